@@ -1,0 +1,24 @@
+#include "kiln/behaviour.h"
+
+#include "kiln/engine.h"
+
+namespace kiln {
+
+Transform& Component::transform() const { return game_object_->transform(); }
+
+void Behaviour::set_enabled(bool enabled) { engine().SetBehaviourEnabled(*this, enabled); }
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+  if (!alive() || destroying_ || !gameObject().activeInHierarchy()) {
+    engine().debug().LogError("Coroutine couldn't be started because the game object '" +
+                              gameObject().name() + "' is inactive!");
+    return {};
+  }
+  return engine().routines().Start(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineHandle handle) { engine().routines().Stop(handle); }
+
+void Behaviour::StopAllRoutines() { engine().routines().StopAll(*this); }
+
+}  // namespace kiln

@@ -1,0 +1,95 @@
+#pragma once
+// File access that every writer of the system goes through, so that tests
+// can inject failures (a full disk, a failed rename) without a real one.
+// Thread-safe: download workers and log writers use it off the main thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace kiln {
+
+enum class FileOp { Open, Write, Sync, Rename, Remove };
+
+// A scripted failure: the first `skip` matching operations pass, the next
+// `count` fail with `error`. A Write fault lets `bytes_before_failure` bytes
+// through first (a disk that fills mid-write).
+struct FileFault {
+  FileOp op = FileOp::Write;
+  std::string path_contains;  // empty matches every path
+  int skip = 0;
+  int count = 1;
+  size_t bytes_before_failure = 0;
+  std::errc error = std::errc::no_space_on_device;
+};
+
+class FileSystem;
+
+// An open file for writing. Closing without Commit leaves what was written.
+class FileWriter {
+ public:
+  FileWriter() = default;
+  FileWriter(FileWriter&&) noexcept;
+  FileWriter& operator=(FileWriter&&) noexcept;
+  ~FileWriter();
+
+  bool is_open() const { return fd_ >= 0; }
+  std::error_code Write(std::span<const std::byte> data);
+  std::error_code Write(std::string_view text) {
+    return Write(std::as_bytes(std::span(text.data(), text.size())));
+  }
+  std::error_code Sync();
+  std::error_code Close();
+  uint64_t size() const { return written_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  friend class FileSystem;
+  FileSystem* fs_ = nullptr;
+  int fd_ = -1;
+  uint64_t written_ = 0;
+  std::filesystem::path path_;
+};
+
+class FileSystem {
+ public:
+  enum class Mode { Truncate, Append };
+
+  std::error_code Open(const std::filesystem::path& path, Mode mode, FileWriter& out);
+
+  // Writes a temp file in the same folder, syncs it, renames it over `path`
+  // and syncs the folder. On any failure the old file is left whole.
+  std::error_code WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data);
+  std::error_code WriteAtomic(const std::filesystem::path& path, std::string_view text) {
+    return WriteAtomic(path, std::as_bytes(std::span(text.data(), text.size())));
+  }
+  // Atomic replace of `to` by `from` (same file system).
+  std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+  std::error_code Remove(const std::filesystem::path& path);
+  static std::optional<std::string> ReadAll(const std::filesystem::path& path,
+                                            std::error_code& error);
+
+  void InjectFault(FileFault fault);
+  void ClearFaults();
+
+ private:
+  friend class FileWriter;
+  // The error to report for this operation, if a fault says so; for writes,
+  // `allowed` is set to how many bytes may still go through.
+  std::error_code CheckFault(FileOp op, const std::filesystem::path& path, size_t size,
+                             size_t* allowed);
+  std::error_code SyncFolder(const std::filesystem::path& folder);
+
+  std::mutex mutex_;  // guards faults_
+  std::vector<FileFault> faults_;
+};
+
+}  // namespace kiln

@@ -1,0 +1,54 @@
+#include "kiln/type_registry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "kiln/behaviour.h"
+#include "kiln/game_object.h"
+#include "kiln/transform.h"
+
+namespace kiln {
+
+TypeRegistry::TypeRegistry() {
+  Register<Object>("Object");
+  Register<GameObject>("GameObject");
+  Register<Component>("Component");
+  Register<Transform>("Transform");
+  Register<Behaviour>("Behaviour");
+}
+
+void TypeRegistry::Add(TypeInfo info) {
+  auto owned = std::make_unique<TypeInfo>(std::move(info));
+  by_name_[owned->name] = owned.get();
+  by_type_.insert_or_assign(owned->type, owned.get());
+  infos_.push_back(std::move(owned));
+}
+
+const TypeInfo* TypeRegistry::FindByName(std::string_view name) const {
+  auto it = by_name_.find(std::string(name));
+  return it == by_name_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::FindByType(std::type_index type) const {
+  auto it = by_type_.find(type);
+  return it == by_type_.end() ? nullptr : it->second;
+}
+
+std::string_view TypeRegistry::NameOf(const Object& object) const {
+  std::type_index type = typeid(object);
+  if (const TypeInfo* info = FindByType(type)) return info->name;
+  auto it = demangled_.find(type);
+  if (it == demangled_.end()) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
+    std::string text = status == 0 && name ? name.get() : type.name();
+    // Show the bare class name, as engine type names are unqualified.
+    if (auto colon = text.rfind("::"); colon != std::string::npos) text = text.substr(colon + 2);
+    it = demangled_.emplace(type, std::move(text)).first;
+  }
+  return it->second;
+}
+
+}  // namespace kiln
