@@ -9,7 +9,7 @@ Transform& Component::transform() const { return game_object_->transform(); }
 void Behaviour::set_enabled(bool enabled) { engine().SetBehaviourEnabled(*this, enabled); }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-  if (!alive() || destroying_ || !gameObject().activeInHierarchy()) {
+  if (!alive() || destroying() || !gameObject().activeInHierarchy()) {
     engine().debug().LogError("Coroutine couldn't be started because the game object '" +
                               gameObject().name() + "' is inactive!");
     return {};

@@ -69,26 +69,6 @@ void Engine::RunHooks(FramePhase phase) {
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
 
-template <class Fn>
-void Engine::Dispatch(Behaviour& b, const char* what, Fn&& fn) {
-  ++dispatch_depth_;
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    debug_.LogException(std::string(types_.NameOf(b)) + "." + what + ": " + e.what());
-  }
-  --dispatch_depth_;
-}
-
-template <class Fn>
-void Engine::RunPhase(FramePhaseList& list, uint8_t phase_bit, Fn&& call) {
-  list.ForEach([&](Behaviour& b) {
-    if (!b.started_) return;
-    Dispatch(b, "update", [&] { call(b); });
-    if (b.unused_phases_ & phase_bit) list.Remove(b);
-  });
-}
-
 void Engine::step(double dt) {
   if (dt < 0) dt = 0;
   ++time_.frame_count_;

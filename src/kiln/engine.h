@@ -229,4 +229,25 @@ class Engine {
   Instances instances_;
 };
 
+// Used by the frame loop and the lifecycle code alike.
+template <class Fn>
+inline void Engine::Dispatch(Behaviour& b, const char* what, Fn&& fn) {
+  ++dispatch_depth_;
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    debug_.LogException(std::string(types_.NameOf(b)) + "." + what + ": " + e.what());
+  }
+  --dispatch_depth_;
+}
+
+template <class Fn>
+inline void Engine::RunPhase(FramePhaseList& list, uint8_t phase_bit, Fn&& call) {
+  list.ForEach([&](Behaviour& b) {
+    if (!b.started_) return;
+    Dispatch(b, "update", [&] { call(b); });
+    if (b.unused_phases_ & phase_bit) list.Remove(b);
+  });
+}
+
 }  // namespace kiln

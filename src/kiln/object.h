@@ -37,6 +37,8 @@ class Object {
 
   // The registered type name ("GameObject", "Transform", ...).
   std::string_view type_name() const;
+  // True while its OnDisable/OnDestroy are running.
+  bool destroying() const { return destroying_; }
 
  protected:
   // Called once when the engine destroys a plain (non-scene) object such as

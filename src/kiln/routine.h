@@ -51,6 +51,7 @@ class Routine {
 
  private:
   friend class RoutineTask;
+  friend class RoutineScheduler;
   explicit Routine(Handle h) : handle_(h) {}
   void Reset() {
     if (handle_) handle_.destroy();

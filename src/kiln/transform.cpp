@@ -108,7 +108,7 @@ void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (world_position_stays) {
     set_position(world_pos);
     set_rotation(world_rot);
-    Vector3 parent_scale = parent ? parent->lossyScale() : Vector3::one();
+    Vector3 parent_scale = parent ? parent->lossyScale() : Vector3::one;
     auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
     local_scale_ = {div(world_scale.x, parent_scale.x), div(world_scale.y, parent_scale.y),
                     div(world_scale.z, parent_scale.z)};

@@ -46,12 +46,12 @@ class Transform final : public Component {
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   void set_eulerAngles(const Vector3& e) { set_rotation(Quaternion::Euler(e)); }
   Vector3 lossyScale() const;
-  Vector3 forward() const { return rotation() * Vector3::forward(); }
-  Vector3 up() const { return rotation() * Vector3::up(); }
-  Vector3 right() const { return rotation() * Vector3::right(); }
+  Vector3 forward() const { return rotation() * Vector3::forward; }
+  Vector3 up() const { return rotation() * Vector3::up; }
+  Vector3 right() const { return rotation() * Vector3::right; }
   void set_forward(const Vector3& f) { set_rotation(Quaternion::LookRotation(f)); }
-  void set_up(const Vector3& u) { set_rotation(Quaternion::FromToRotation(Vector3::up(), u)); }
-  void set_right(const Vector3& r) { set_rotation(Quaternion::FromToRotation(Vector3::right(), r)); }
+  void set_up(const Vector3& u) { set_rotation(Quaternion::FromToRotation(Vector3::up, u)); }
+  void set_right(const Vector3& r) { set_rotation(Quaternion::FromToRotation(Vector3::right, r)); }
   Matrix4x4 localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
 
@@ -70,7 +70,7 @@ class Transform final : public Component {
   void Translate(const Vector3& delta, bool relative_to_self = true);
   void Rotate(const Vector3& euler, bool relative_to_self = true);
   void RotateAround(const Vector3& point, const Vector3& axis, float angle);
-  void LookAt(const Vector3& target, const Vector3& world_up = Vector3::up());
+  void LookAt(const Vector3& target, const Vector3& world_up = Vector3::up);
 
  private:
   friend class Engine;
@@ -79,9 +79,9 @@ class Transform final : public Component {
 
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  Vector3 local_position_ = Vector3::zero();
-  Quaternion local_rotation_ = Quaternion::identity();
-  Vector3 local_scale_ = Vector3::one();
+  Vector3 local_position_ = Vector3::zero;
+  Quaternion local_rotation_ = Quaternion::identity;
+  Vector3 local_scale_ = Vector3::one;
 };
 
 }  // namespace kiln
