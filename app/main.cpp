@@ -1,0 +1,33 @@
+// vorn: starts the client layer on a product folder and runs it in real time.
+#include <csignal>
+#include <cstdio>
+
+#include "host.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int) { g_stop_signal = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  vorn_host::ParsedCommand command = vorn_host::ParseCommandLine(args);
+  if (!command.run) return command.exit_code;
+
+  vorn_host::Host host(*command.run);
+  std::string error;
+  if (!host.Prepare(error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  host.engine().AddFrameHook(kiln::FramePhase::FrameEnd, [&host] {
+    if (g_stop_signal) host.Stop();
+  });
+  host.Run();
+  return 0;
+}

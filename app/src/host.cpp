@@ -1,0 +1,93 @@
+#include "host.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "kiln/game_object.h"
+#include "kiln/scene.h"
+#include "startup_placeholder.h"
+
+namespace vorn_host {
+
+namespace fs = std::filesystem;
+
+bool IsReadableFolder(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder, ec) && ::access(folder.c_str(), R_OK | X_OK) == 0;
+}
+
+Host::Host(HostOptions options) : options_(std::move(options)) {}
+
+bool Host::Prepare(std::string& error) {
+  if (!IsReadableFolder(options_.product)) {
+    error = "vorn: product folder '" + options_.product.string() + "' is missing or unreadable";
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(options_.data, ec);
+  if (ec) {
+    error = "vorn: cannot create data folder '" + options_.data.string() + "': " + ec.message();
+    return false;
+  }
+  engine_ = std::make_unique<kiln::Engine>(kiln::EngineOptions{options_.platform});
+  engine_->debug().set_console(stderr);
+  engine_->application().targetFrameRate = options_.fps;
+  ConfigurePaths();
+  RegisterStartupScene();
+  return true;
+}
+
+void Host::ConfigurePaths() {
+  kiln::Application& app = engine_->application();
+  const std::string product = fs::absolute(options_.product).lexically_normal().string();
+  const std::string data = fs::absolute(options_.data).lexically_normal().string();
+  if (options_.platform == kiln::PlatformProfile::Android) {
+    // The product folder plays the installed package: its contents are what
+    // "{dataPath}!/assets" holds on a phone.
+    app.dataPath = product;
+    app.streamingAssetsPath = "jar:file://" + product + "!/assets";
+  } else {
+    app.dataPath = product;
+    app.streamingAssetsPath = product;
+  }
+  app.persistentDataPath = data;
+  app.temporaryCachePath = data + "/cache";
+  engine_->prefs().Open(data + "/prefs.json");
+}
+
+void Host::RegisterStartupScene() {
+  const std::string product = options_.product.string();
+  engine_->scenes().Register(kStartupScene, [product](kiln::Scene&) {
+    kiln::Engine& engine = *kiln::Engine::Current();
+    auto& placeholder = engine.CreateGameObject("VornApp").AddComponent<StartupPlaceholder>();
+    placeholder.product = product;
+  });
+  engine_->scenes().LoadScene(kStartupScene);
+}
+
+int64_t Host::Run() {
+  using clock = std::chrono::steady_clock;
+  const auto frame_time = std::chrono::duration<double>(1.0 / options_.fps);
+  auto last = clock::now();
+  auto next = last;
+  int64_t frames = 0;
+  while (true) {
+    if (stop_requested_.load() && !engine_->quitting()) engine_->Quit();
+    if (engine_->quitting() || engine_->application().quit_requested()) break;
+    if (options_.frames && frames >= *options_.frames) break;
+    const auto now = clock::now();
+    engine_->step(std::chrono::duration<double>(now - last).count());
+    last = now;
+    ++frames;
+    next += std::chrono::duration_cast<clock::duration>(frame_time);
+    if (next < clock::now()) next = clock::now();  // behind: don't try to catch up
+    std::this_thread::sleep_until(next);
+  }
+  if (!engine_->quitting()) engine_->Quit();
+  return frames;
+}
+
+}  // namespace vorn_host
