@@ -100,7 +100,7 @@ void Engine::step(double dt) {
 
   time_.fixed_accumulator_ += time_.delta_time_;
   int fixed_steps = 0;
-  while (time_.fixed_accumulator_ + 1e-9 >= time_.fixed_delta_time_) {
+  while (time_.fixed_accumulator_ + 1e-6 >= time_.fixed_delta_time_) {
     if (fixed_steps == time_.max_fixed_steps_) {
       time_.fixed_accumulator_ = 0;  // drop the backlog rather than spiral
       break;
@@ -145,8 +145,10 @@ void Engine::RunPendingStarts() {
 // --- application events ------------------------------------------------------------
 
 void Engine::BroadcastToBehaviours(const char* what, const std::function<void(Behaviour&)>& fn) {
+  // Only what has woken on an active object hears application events.
   std::vector<Ref<Behaviour>> all;
-  for (auto* b : FindObjectsOfType<Behaviour>(true)) all.emplace_back(b);
+  for (auto* b : FindObjectsOfType<Behaviour>(true))
+    if (b->awoken_ && b->gameObject().activeInHierarchy()) all.emplace_back(b);
   for (auto& ref : all)
     if (Behaviour* b = ref.get()) Dispatch(*b, what, [&] { fn(*b); });
   if (dispatch_depth_ == 0) FreeGraveyard();

@@ -16,7 +16,8 @@ using Log = std::vector<std::string>;
 // act in the middle of a frame.
 class Recorder : public kiln::Behaviour {
  public:
-  Log* log = nullptr;
+  explicit Recorder(Log& log) : log(&log) {}
+  Log* log;
   std::function<void()> on_update;
 
  protected:
@@ -44,9 +45,7 @@ class Lifecycle : public ::testing::Test {
   Recorder& Make(const std::string& name, bool active = true) {
     kiln::GameObject& go = engine.CreateGameObject(name);
     if (!active) go.SetActive(false);
-    auto& r = go.AddComponent<Recorder>();
-    r.log = &log;
-    return r;
+    return go.AddComponent<Recorder>(log);
   }
   // One frame with exactly one fixed step.
   Log Frame() {
@@ -55,8 +54,8 @@ class Lifecycle : public ::testing::Test {
     return log;
   }
 
+  Log log;  // outlives the engine, whose teardown still reports
   kiln::Engine engine;
-  Log log;
 };
 
 TEST_F(Lifecycle, OrderedCallbacksThroughActivationAndDestruction) {
