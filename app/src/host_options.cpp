@@ -9,7 +9,7 @@ namespace vorn_host {
 ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
   CLI::App app{"vorn: the game client host. Starts the client layer on a product folder.", "vorn"};
   app.set_version_flag("--version", std::string("vorn ") + VORN_VERSION);
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);  // no subcommand: run with the defaults
 
   HostOptions options;
   int64_t frames = 0;

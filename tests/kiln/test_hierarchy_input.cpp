@@ -30,9 +30,10 @@ TEST(Hierarchy, FindByPathAndWorldPositions) {
   // Re-parenting keeps the world position unless asked not to.
   arm.transform().SetParent(nullptr);
   ExpectNear(arm.transform().position(), {11, 0, 0});
+  // Not kept: the local position (11,0,0) is now turned and moved by root.
   arm.transform().SetParent(&root.transform(), /*world_position_stays=*/false);
-  ExpectNear(arm.transform().position(), {11, 0, 0});
-  ExpectNear(hand.transform().position(), {11, 0, 0});
+  ExpectNear(arm.transform().position(), {10, 0, -11});
+  ExpectNear(hand.transform().position(), {10, 0, -11});
 }
 
 TEST(InputTouches, AnEndedTouchIsCountedInItsLastFrame) {
