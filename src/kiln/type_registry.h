@@ -31,7 +31,10 @@ class TypeRegistry {
   template <class T>
   void Register(std::string name) {
     TypeInfo info{std::move(name), typeid(T),
-                  [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; },
+                  [](const Object& o) {
+                    if constexpr (std::is_same_v<T, Object>) return true;
+                    else return dynamic_cast<const T*>(&o) != nullptr;
+                  },
                   {}};
     if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
                   !std::is_abstract_v<T>) {

@@ -37,7 +37,9 @@ TEST(HostOptions, CommandLines) {
     testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(parsed.run.has_value(), c.runs);
-    if (!c.runs) EXPECT_EQ(parsed.exit_code != 0, c.exit_code != 0);
+    if (!c.runs) {
+      EXPECT_EQ(parsed.exit_code != 0, c.exit_code != 0);
+    }
   }
   const auto full = ParseCommandLine({"run", "--product", "p", "--data", "d", "--platform", "osx", "--frames",
                                       "5", "--fps", "60"});
