@@ -21,4 +21,11 @@ void Behaviour::StopRoutine(RoutineHandle handle) { engine().routines().Stop(han
 
 void Behaviour::StopAllRoutines() { engine().routines().StopAll(*this); }
 
+void Behaviour::MarkPhaseUnused(uint8_t phase_bit) {
+  unused_phases_ |= phase_bit;
+  // Told through the engine so the frame loop need not read the behaviour
+  // again after each call.
+  engine().phase_unused_ = true;
+}
+
 }  // namespace kiln

@@ -29,9 +29,10 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() { unused_phases_ |= kFixedUpdatePhase; }
-  virtual void Update() { unused_phases_ |= kUpdatePhase; }
-  virtual void LateUpdate() { unused_phases_ |= kLateUpdatePhase; }
+  // Not overridden: the frame loop stops calling it after the first time.
+  virtual void FixedUpdate() { MarkPhaseUnused(kFixedUpdatePhase); }
+  virtual void Update() { MarkPhaseUnused(kUpdatePhase); }
+  virtual void LateUpdate() { MarkPhaseUnused(kLateUpdatePhase); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
@@ -45,6 +46,7 @@ class Behaviour : public Component {
   static constexpr uint8_t kFixedUpdatePhase = 1;
   static constexpr uint8_t kUpdatePhase = 2;
   static constexpr uint8_t kLateUpdatePhase = 4;
+  void MarkPhaseUnused(uint8_t phase_bit);
 
   bool enabled_ = true;
   bool awoken_ = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+
+#include "kiln/component_pool.h"
 #include "kiln/object.h"
 
 namespace kiln {
@@ -15,6 +18,12 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // Components of a size sit together (see ComponentPool).
+  static void* operator new(std::size_t size) { return ComponentPool::Instance().Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    ComponentPool::Instance().Free(block, size);
+  }
 
  private:
   friend class Engine;

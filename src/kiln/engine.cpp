@@ -108,7 +108,7 @@ void Engine::step(double dt) {
     time_.fixed_accumulator_ -= time_.fixed_delta_time_;
     time_.fixed_time_ += time_.fixed_delta_time_;
     time_.in_fixed_step_ = true;
-    RunPhase(fixed_list_, Behaviour::kFixedUpdatePhase, [](Behaviour& b) { b.FixedUpdate(); });
+    RunPhase(fixed_list_, "FixedUpdate", [](Behaviour& b) { b.FixedUpdate(); });
     RunHooks(FramePhase::PhysicsStep);
     waits_.RunFixedStep();
     time_.in_fixed_step_ = false;
@@ -116,11 +116,11 @@ void Engine::step(double dt) {
   }
   RunPendingStarts();
 
-  RunPhase(update_list_, Behaviour::kUpdatePhase, [](Behaviour& b) { b.Update(); });
+  RunPhase(update_list_, "Update", [](Behaviour& b) { b.Update(); });
   RunHooks(FramePhase::PostUpdate);
   async_.Tick();
   waits_.RunFramePhase();
-  RunPhase(late_list_, Behaviour::kLateUpdatePhase, [](Behaviour& b) { b.LateUpdate(); });
+  RunPhase(late_list_, "LateUpdate", [](Behaviour& b) { b.LateUpdate(); });
   RunHooks(FramePhase::Render);
   waits_.RunEndOfFrame();
   RunDeferredDestroys();
@@ -137,6 +137,7 @@ void Engine::RunPendingStarts() {
       if (!b || b->started_ || !b->active_enabled_) continue;
       b->started_ = true;
       Dispatch(*b, "Start", [b] { b->Start(); });
+      if (ref.get() && b->active_enabled_ && !b->destroying_) AddToPhaseLists(*b);
     }
     // Behaviours enabled by a Start also start before this frame's updates.
   }

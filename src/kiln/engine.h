@@ -158,8 +158,10 @@ class Engine {
   void DeactivateBehaviour(Behaviour& b);
   void SetBehaviourEnabled(Behaviour& b, bool enabled);
   void RunPendingStarts();
+  // Phase lists hold started behaviours only, so the loop need not check.
+  void AddToPhaseLists(Behaviour& b);
   template <class Fn>
-  void RunPhase(FramePhaseList& list, uint8_t phase_bit, Fn&& call);
+  void RunPhase(FramePhaseList& list, const char* what, Fn&& call);
   template <class Fn>
   void Dispatch(Behaviour& b, const char* what, Fn&& fn);
   void RunHooks(FramePhase phase);
@@ -199,6 +201,7 @@ class Engine {
   std::unordered_map<int32_t, std::unique_ptr<Object>> objects_;
   std::vector<std::unique_ptr<Object>> graveyard_;  // freed at a safe point
   int dispatch_depth_ = 0;
+  bool phase_unused_ = false;  // the behaviour just called has no such phase
 
   FramePhaseList fixed_list_{0};
   FramePhaseList update_list_{1};
@@ -242,12 +245,22 @@ inline void Engine::Dispatch(Behaviour& b, const char* what, Fn&& fn) {
 }
 
 template <class Fn>
-inline void Engine::RunPhase(FramePhaseList& list, uint8_t phase_bit, Fn&& call) {
+inline void Engine::RunPhase(FramePhaseList& list, const char* what, Fn&& call) {
+  // One depth count for the whole phase (nothing destroyed in it is freed
+  // before it ends), not one per behaviour: this loop is the frame's cost.
+  ++dispatch_depth_;
   list.ForEach([&](Behaviour& b) {
-    if (!b.started_) return;
-    Dispatch(b, "update", [&] { call(b); });
-    if (b.unused_phases_ & phase_bit) list.Remove(b);
+    try {
+      call(b);
+    } catch (const std::exception& e) {
+      debug_.LogException(std::string(types_.NameOf(b)) + "." + what + ": " + e.what());
+    }
+    if (phase_unused_) {
+      phase_unused_ = false;
+      list.Remove(b);
+    }
   });
+  --dispatch_depth_;
 }
 
 }  // namespace kiln

@@ -32,11 +32,17 @@ void Engine::ActivateBehaviour(Behaviour& b) {
   }
   if (!b.enabled_ || b.active_enabled_) return;
   b.active_enabled_ = true;
+  if (b.started_)
+    AddToPhaseLists(b);
+  else
+    pending_start_.emplace_back(&b);
+  Dispatch(b, "OnEnable", [&b] { b.OnEnable(); });
+}
+
+void Engine::AddToPhaseLists(Behaviour& b) {
   if (!(b.unused_phases_ & Behaviour::kFixedUpdatePhase)) fixed_list_.Add(b);
   if (!(b.unused_phases_ & Behaviour::kUpdatePhase)) update_list_.Add(b);
   if (!(b.unused_phases_ & Behaviour::kLateUpdatePhase)) late_list_.Add(b);
-  if (!b.started_) pending_start_.emplace_back(&b);
-  Dispatch(b, "OnEnable", [&b] { b.OnEnable(); });
 }
 
 void Engine::DeactivateBehaviour(Behaviour& b) {

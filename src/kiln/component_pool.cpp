@@ -1,0 +1,43 @@
+#include "kiln/component_pool.h"
+
+#include <new>
+
+namespace kiln {
+
+ComponentPool& ComponentPool::Instance() {
+  static ComponentPool* pool = new ComponentPool;  // outlives every engine, even static ones
+  return *pool;
+}
+
+void* ComponentPool::Allocate(std::size_t size) {
+  if (size == 0 || size > kLargest) return ::operator new(size);
+  const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
+  std::lock_guard lock(mutex_);
+  SizeClass& sc = classes_[rounded / kGranule - 1];
+  if (FreeBlock* block = sc.free) {
+    sc.free = block->next;
+    return block;
+  }
+  if (static_cast<std::size_t>(sc.end - sc.cursor) < rounded) {
+    chunks_.push_back(std::make_unique<std::byte[]>(kChunkBytes));
+    sc.cursor = chunks_.back().get();
+    sc.end = sc.cursor + kChunkBytes;
+  }
+  void* block = sc.cursor;
+  sc.cursor += rounded;
+  return block;
+}
+
+void ComponentPool::Free(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  if (size == 0 || size > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
+  std::lock_guard lock(mutex_);
+  SizeClass& sc = classes_[rounded / kGranule - 1];
+  sc.free = new (block) FreeBlock{sc.free};
+}
+
+}  // namespace kiln

@@ -1,0 +1,40 @@
+#pragma once
+// Storage for components, by size class. A frame walks every behaviour, so
+// keeping components of one size side by side (instead of scattered among
+// their objects' other allocations) is what keeps a frame in cache.
+// Freed blocks are reused, never returned; any thread may allocate or free.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kiln {
+
+class ComponentPool {
+ public:
+  static ComponentPool& Instance();
+
+  void* Allocate(std::size_t size);
+  void Free(void* block, std::size_t size) noexcept;
+
+ private:
+  static constexpr std::size_t kGranule = 16;
+  static constexpr std::size_t kLargest = 1024;  // bigger ones go to the heap
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+  struct FreeBlock {
+    FreeBlock* next;
+  };
+  struct SizeClass {
+    FreeBlock* free = nullptr;
+    std::byte* cursor = nullptr;  // the unused tail of the newest chunk
+    std::byte* end = nullptr;
+  };
+
+  std::mutex mutex_;
+  std::array<SizeClass, kLargest / kGranule> classes_;
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;
+};
+
+}  // namespace kiln
