@@ -4,13 +4,22 @@
 
 namespace kiln {
 
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+// Reused blocks would hide a use after free from the address sanitizer.
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+}  // namespace
+
 ComponentPool& ComponentPool::Instance() {
   static ComponentPool* pool = new ComponentPool;  // outlives every engine, even static ones
   return *pool;
 }
 
 void* ComponentPool::Allocate(std::size_t size) {
-  if (size == 0 || size > kLargest) return ::operator new(size);
+  if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
   const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
   std::lock_guard lock(mutex_);
   SizeClass& sc = classes_[rounded / kGranule - 1];
@@ -30,7 +39,7 @@ void* ComponentPool::Allocate(std::size_t size) {
 
 void ComponentPool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
-  if (size == 0 || size > kLargest) {
+  if (!kPooled || size == 0 || size > kLargest) {
     ::operator delete(block);
     return;
   }
