@@ -17,3 +17,12 @@ if(VORN_CLIENT_SOURCES)
     endif()
   endforeach()
 endif()
+
+# VornConf's built-in server base URLs (each ending in "/"), chosen per build.
+set(VORN_DEFAULT_BACK_DOMAIN "https://api.vorn.example/" CACHE STRING "Built-in back-end base URL")
+set(VORN_DEFAULT_RES_DOMAIN "https://cdn.vorn.example/" CACHE STRING "Built-in content (CDN) base URL")
+set(VORN_DEFAULT_UPLOAD_DOMAIN "https://upload.vorn.example/" CACHE STRING "Built-in upload base URL")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/core/vorn_conf.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+  VORN_DEFAULT_BACK_DOMAIN="${VORN_DEFAULT_BACK_DOMAIN}"
+  VORN_DEFAULT_RES_DOMAIN="${VORN_DEFAULT_RES_DOMAIN}"
+  VORN_DEFAULT_UPLOAD_DOMAIN="${VORN_DEFAULT_UPLOAD_DOMAIN}")

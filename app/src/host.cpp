@@ -8,7 +8,7 @@
 
 #include "kiln/game_object.h"
 #include "kiln/scene.h"
-#include "startup_placeholder.h"
+#include "startup_wiring.h"
 
 namespace vorn_host {
 
@@ -59,11 +59,9 @@ void Host::ConfigurePaths() {
 }
 
 void Host::RegisterStartupScene() {
-  const std::string product = options_.product.string();
-  engine_->scenes().Register(kStartupScene, [product](kiln::Scene&) {
-    kiln::Engine& engine = *kiln::Engine::Current();
-    auto& placeholder = engine.CreateGameObject("VornApp").AddComponent<StartupPlaceholder>();
-    placeholder.product = product;
+  WireStartupServices(*engine_);
+  engine_->scenes().Register(kStartupScene, [](kiln::Scene&) {
+    BuildStartupObjects(*kiln::Engine::Current());
   });
   engine_->scenes().LoadScene(kStartupScene);
 }

@@ -26,7 +26,7 @@ void AsyncOperation::Complete(std::string error) {
 
 void AsyncRunner::Start(std::shared_ptr<AsyncOperation> op, std::function<std::string()> finish,
                         int frames) {
-  Job job{std::move(op), std::move(finish), frames < 1 ? default_frames_ : frames};
+  Job job{std::move(op), std::move(finish), frames < 1 ? default_frames_ : frames, 0, {}, frame_};
   if (fail_next_ > 0) {
     --fail_next_;
     job.forced_error = fail_error_;
@@ -49,6 +49,10 @@ void AsyncRunner::Tick() {
   std::vector<Job> keep;
   for (auto& job : current) {
     if (job.op->isDone()) continue;
+    if (job.started_frame == frame_) {
+      keep.push_back(std::move(job));
+      continue;
+    }
     ++job.frames_done;
     if (job.frames_done < job.frames_total) {
       job.op->SetProgress(0.9f * static_cast<float>(job.frames_done) / job.frames_total);

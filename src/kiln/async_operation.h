@@ -1,6 +1,7 @@
 #pragma once
 // Work that completes on a later frame: scene and asset loads. Main thread.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ class AsyncRunner {
   // The next `count` operations started fail with `error` instead of finishing.
   void FailNext(int count, std::string error);
 
+  // Once per frame, by the engine, before anything of the frame runs. A job
+  // counts only the frames after the one it started in, so no operation
+  // completes in the frame that started it.
+  void BeginFrame() { ++frame_; }
   void Tick();  // once per frame, by the engine
   size_t running() const { return jobs_.size(); }
 
@@ -64,10 +69,12 @@ class AsyncRunner {
     int frames_total;
     int frames_done = 0;
     std::string forced_error;
+    uint64_t started_frame = 0;
   };
   std::vector<Job> jobs_;
   int default_frames_ = 1;
   int fail_next_ = 0;
+  uint64_t frame_ = 0;
   std::string fail_error_;
 };
 

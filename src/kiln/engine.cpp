@@ -78,6 +78,7 @@ void Engine::step(double dt) {
   time_.delta_time_ = std::min(dt, time_.maximum_delta_time_) * time_.time_scale_;
   time_.time_ += time_.delta_time_;
   waits_.BeginFrame();
+  async_.BeginFrame();
   input_.NewFrame(time_.deltaTime());
 
   std::vector<std::function<void()>> posted;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "kiln/assets/asset_types.h"
 #include "kiln/behaviour.h"
 #include "kiln/game_object.h"
 #include "kiln/transform.h"
@@ -16,6 +17,7 @@ TypeRegistry::TypeRegistry() {
   Register<Component>("Component");
   Register<Transform>("Transform");
   Register<Behaviour>("Behaviour");
+  RegisterAssetTypes(*this);
 }
 
 void TypeRegistry::Add(TypeInfo info) {

@@ -1,0 +1,17 @@
+#pragma once
+// Fills the start-up registry's slots with the subsystems that exist, and
+// builds the start-up scene's objects: the platform bridge and the
+// application object. Slots of subsystems not built yet stay empty and are
+// skipped by the start-up sequence.
+
+namespace kiln {
+class Engine;
+}
+
+namespace vorn_host {
+
+void WireStartupServices(kiln::Engine& engine);
+// Called while the start-up scene is built.
+void BuildStartupObjects(kiln::Engine& engine);
+
+}  // namespace vorn_host

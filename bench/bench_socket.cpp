@@ -1,0 +1,197 @@
+// SocketConnection against a plain blocking socket: 100,000 frames of 64
+// bytes to a loopback echo server and back, in the same run.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kiln/engine.h"
+#include "net/socket_connection.h"
+
+namespace {
+
+constexpr int kFrames = 100000;
+constexpr size_t kPayload = 64;
+using Bytes = std::vector<uint8_t>;
+
+bool ReadExact(int fd, uint8_t* out, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::recv(fd, out + got, n - got, 0);
+    if (r <= 0) return false;
+    got += static_cast<size_t>(r);
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::send(fd, data + done, n - done, MSG_NOSIGNAL);
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+void NoDelay(int fd) {
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+// Accepts one client, answers every 10-byte-header frame with a 14-byte-header
+// frame carrying the same payload, until the client closes.
+class EchoServer {
+ public:
+  EchoServer() {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listen_fd_, 4) != 0)
+      throw std::runtime_error("echo server: cannot listen");
+    socklen_t length = sizeof address;
+    getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~EchoServer() {
+    thread_.join();
+    ::close(listen_fd_);
+  }
+  uint16_t port() const { return port_; }
+
+ private:
+  void Serve() {
+    int fd = ::accept(listen_fd_, nullptr, nullptr);
+    if (fd < 0) return;
+    NoDelay(fd);
+    std::vector<uint8_t> in(1 << 16), out;
+    size_t have = 0;
+    for (;;) {
+      ssize_t r = ::recv(fd, in.data() + have, in.size() - have, 0);
+      if (r <= 0) break;
+      have += static_cast<size_t>(r);
+      size_t at = 0;
+      out.clear();
+      while (have - at >= 10) {
+        uint32_t length = in[at] | in[at + 1] << 8 | in[at + 2] << 16 | uint32_t(in[at + 3]) << 24;
+        if (have - at < 10 + length) break;
+        out.insert(out.end(), in.begin() + at, in.begin() + at + 10);  // size, type, seq
+        out.insert(out.end(), {0, 0, 0, 0});                           // second sequence
+        out.insert(out.end(), in.begin() + at + 10, in.begin() + at + 10 + length);
+        at += 10 + length;
+      }
+      std::memmove(in.data(), in.data() + at, have - at);
+      have -= at;
+      if (!out.empty() && !WriteAll(fd, out.data(), out.size())) break;
+    }
+    ::close(fd);
+  }
+
+  int listen_fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+std::map<std::string, double>& Rates() {
+  static std::map<std::string, double> rates;
+  return rates;
+}
+
+void BM_SocketConnection(benchmark::State& state) {
+  for (auto _ : state) {
+    EchoServer server;
+    kiln::Engine engine;
+    auto& connection = vorn::SocketConnection::Create(engine);
+    int received = 0;
+    bool connected = false;
+    connection.OnSocketConnected = [&](vorn::SocketConnection&) { connected = true; };
+    connection.OnSocketMessage = [&](vorn::SocketConnection&, uint16_t, uint32_t, uint32_t,
+                                     const Bytes& payload) {
+      received += payload.size() == kPayload;
+    };
+    connection.Connect("127.0.0.1", server.port());
+    while (!connected) {
+      connection.WaitForEvents(std::chrono::milliseconds(100));
+      engine.step(1.0 / 60);
+    }
+    const Bytes payload(kPayload, 0x5A);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) connection.Send(1, connection.NextSequence(), payload);
+    while (received < kFrames) {
+      connection.WaitForEvents(std::chrono::milliseconds(100));
+      engine.step(1.0 / 60);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    Rates()["SocketConnection"] = kFrames / seconds;
+    state.counters["msgs_per_s"] = kFrames / seconds;
+    connection.Disconnect();
+  }
+}
+
+void BM_PlainSocket(benchmark::State& state) {
+  for (auto _ : state) {
+    EchoServer server;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      state.SkipWithError("connect failed");
+    NoDelay(fd);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread writer([fd] {
+      uint8_t frame[10 + kPayload];
+      std::memset(frame, 0x5A, sizeof frame);
+      frame[0] = kPayload;
+      frame[1] = frame[2] = frame[3] = 0;
+      for (int i = 0; i < kFrames; ++i)
+        if (!WriteAll(fd, frame, sizeof frame)) return;  // one write per frame, as the client does
+    });
+    int received = 0;
+    uint8_t header[14], body[kPayload];
+    while (received < kFrames && ReadExact(fd, header, 14) && ReadExact(fd, body, kPayload))
+      ++received;
+    writer.join();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    Rates()["PlainSocket"] = kFrames / seconds;
+    state.counters["msgs_per_s"] = kFrames / seconds;
+    ::close(fd);
+  }
+}
+
+BENCHMARK(BM_PlainSocket)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocketConnection)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const double plain = Rates()["PlainSocket"];
+  const double ours = Rates()["SocketConnection"];
+  if (plain > 0 && ours > 0)
+    std::printf("plain socket: %.0f msgs/s, SocketConnection: %.0f msgs/s, ratio %.2f\n", plain,
+                ours, ours / plain);
+  return 0;
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A strict, bounded reader of MS-NRBF streams: classes with and without type
+// information, system classes, strings, boxed primitives, references, null
+// records and arrays. It builds a flat graph and checks every reference;
+// what the graph means is for the caller to decide.
+//
+// Every length and count is checked against the bytes still unread before
+// anything is allocated, so a damaged or hostile stream costs at most a
+// small multiple of its own size. Errors are nrbf::FormatError with the
+// byte offset.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/nrbf_format.h"
+
+namespace vorn::nrbf {
+
+// One class member or array element.
+struct Value {
+  enum class Kind : uint8_t { Null, Primitive, Object };
+  Kind kind = Kind::Null;
+  PrimitiveType type = PrimitiveType::Null;  // Primitive only
+  bool boxed = false;  // a member-primitive-typed record rather than a raw value
+  int32_t id = 0;      // Object: the object's id (inline or referenced)
+  uint64_t bits = 0;   // Primitive: the raw little-endian value (0 for Decimal)
+  uint32_t offset = 0;  // where the value starts in the stream
+
+  bool is_null() const { return kind == Kind::Null; }
+  bool is(PrimitiveType t) const { return kind == Kind::Primitive && type == t; }
+  int32_t AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(bits)); }
+  float AsSingle() const;
+};
+
+struct ClassInfo {
+  std::string_view name;
+  std::vector<std::string_view> member_names;
+  bool has_types = false;
+  std::vector<BinaryType> member_types;                // when has_types
+  std::vector<PrimitiveType> member_primitive_types;  // for Primitive members
+};
+
+struct Object {
+  enum class Kind : uint8_t { String, Class, Array };
+  Kind kind = Kind::String;
+  int32_t id = 0;
+  uint32_t offset = 0;
+  std::string_view text;     // String
+  uint32_t class_index = 0;  // Class
+  uint32_t first = 0;        // Class members / Array elements in the value list
+  uint32_t count = 0;
+  int32_t rank = 1;  // Array
+};
+
+class Graph {
+ public:
+  int32_t root_id() const { return root_id_; }
+  // Null when no object has that id.
+  const Object* Find(int32_t id) const;
+  const ClassInfo& ClassOf(const Object& object) const { return classes_[object.class_index]; }
+  const ClassInfo& ClassAt(uint32_t class_index) const { return classes_[class_index]; }
+  std::span<const Value> Values(const Object& object) const {
+    return std::span(values_).subspan(object.first, object.count);
+  }
+  // A class's member by name; null when the class has none of that name.
+  const Value* Member(const Object& object, std::string_view name) const;
+  size_t object_count() const { return objects_.size(); }
+
+ private:
+  friend class Reader;
+  int32_t root_id_ = 0;
+  std::vector<Object> objects_;
+  std::unordered_map<int32_t, uint32_t> index_;  // object id -> objects_
+  std::vector<ClassInfo> classes_;
+  std::unordered_map<int32_t, uint32_t> class_by_id_;  // id of the defining record
+  std::vector<Value> values_;
+};
+
+// Reads one whole stream, up to and including its message end. `bytes`
+// must outlive the graph: strings point into it.
+Graph Read(std::string_view bytes);
+
+}  // namespace vorn::nrbf

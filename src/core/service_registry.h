@@ -1,0 +1,116 @@
+#pragma once
+// The ordered service registry: one named slot per step of the start-up
+// sequence's reset and run lists, plus the screen calls, the start of Lua
+// and the few platform answers the application object needs. A subsystem
+// fills its slots when it is built, so the application object never
+// includes a higher subsystem.
+//
+// Running a list calls every slot in order. An empty slot is skipped with a
+// line in the engine log; a slot that throws is logged and the next one
+// still runs. One registry per engine (Instance()). Main thread.
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+enum class ResetSlot : int {
+  ResModule,
+  VornScheduler,
+  VornCo,
+  VornCore,
+  VornSDK,
+  VornNotification,
+  ShakeTest,
+  LuaManager,
+  HttpRequest,
+  LabelFontMaterial,
+  VolumetricLights,
+  SceneUtils,
+  StringMappingData,
+  kCount,
+};
+
+enum class RunSlot : int {
+  UICamera,
+  ResModule,
+  VornScheduler,
+  VornCore,
+  VornSDK,
+  VornNotification,
+  LuaManager,
+  SoundEffects,
+  ShaderCache,
+  VolumetricLights,
+  kCount,
+};
+
+class ServiceRegistry {
+ public:
+  using Step = std::function<void()>;
+  using Done = std::function<void()>;
+  // A screen that calls `done` once, when it has finished (or at once).
+  using ScreenWithDone = std::function<void(Done done)>;
+
+  // The platform-services calls the start-up needs.
+  struct Bridge {
+    std::function<std::string(int weight_a, int weight_b, const std::string& experiment)>
+        GetDeviceGroups;
+    std::function<void(const std::string& experiment, const std::string& player_id,
+                       const std::string& event, const std::string& value,
+                       const std::string& group)>
+        UploadTargetExperimentalLog;
+    std::function<int()> GetAppMaxWidth;
+    std::function<int()> GetAppMaxHeight;
+    std::function<void(const std::string& text, int stage, const std::string& app_version)>
+        LogGameLoginEvent;
+  };
+
+  // Answers of helpers outside core.
+  struct Queries {
+    std::function<bool()> IsKo;                    // the game language is "ko_kr"
+    std::function<bool()> IsGooglePlayGamesOnPC;   // the Android build runs on a PC
+  };
+
+  static ServiceRegistry& Instance();
+
+  void SetReset(ResetSlot slot, Step step);
+  void SetRun(RunSlot slot, Step step);
+  void SetShowSplash(ScreenWithDone show) { show_splash_ = std::move(show); }
+  void SetShowKoInform(ScreenWithDone show) { show_ko_inform_ = std::move(show); }
+  void SetShowLoading(Step step) { show_loading_ = std::move(step); }
+  void SetCloseAll(Step step) { close_all_ = std::move(step); }
+  void SetStartLua(Step step) { start_lua_ = std::move(step); }
+  Bridge& bridge() { return bridge_; }
+  Queries& queries() { return queries_; }
+
+  void RunReset(ResetSlot slot);
+  void RunRun(RunSlot slot);
+  void ShowSplash(Done done);
+  void ShowKoInform(Done done);
+  void ShowLoading();
+  void CloseAll();
+  void StartLua();
+
+  static std::string_view NameOf(ResetSlot slot);
+  static std::string_view NameOf(RunSlot slot);
+
+ private:
+  void Call(std::string_view name, const Step& step);
+  void CallScreen(std::string_view name, const ScreenWithDone& show, Done done);
+
+  std::array<Step, static_cast<size_t>(ResetSlot::kCount)> resets_;
+  std::array<Step, static_cast<size_t>(RunSlot::kCount)> runs_;
+  ScreenWithDone show_splash_;
+  ScreenWithDone show_ko_inform_;
+  Step show_loading_;
+  Step close_all_;
+  Step start_lua_;
+  Bridge bridge_;
+  Queries queries_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,314 @@
+#include "core/stream_prefs_codec.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "core/nrbf_format.h"
+#include "core/nrbf_reader.h"
+#include "core/nrbf_type_name.h"
+
+namespace vorn {
+namespace {
+
+using nrbf::FormatError;
+using nrbf::Graph;
+using nrbf::Object;
+using nrbf::PrimitiveType;
+using nrbf::RecordType;
+using nrbf::Value;
+
+#define VORN_MSCORLIB "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089"
+constexpr std::string_view kDictionaryType =
+    "System.Collections.Generic.Dictionary`2[[System.String, " VORN_MSCORLIB
+    "],[System.Object, " VORN_MSCORLIB "]]";
+constexpr std::string_view kComparerType =
+    "System.Collections.Generic.GenericEqualityComparer`1[[System.String, " VORN_MSCORLIB "]]";
+constexpr std::string_view kPairType =
+    "System.Collections.Generic.KeyValuePair`2[[System.String, " VORN_MSCORLIB
+    "],[System.Object, " VORN_MSCORLIB "]]";
+constexpr std::string_view kPairArrayType =
+    "System.Collections.Generic.KeyValuePair`2[[System.String, " VORN_MSCORLIB
+    "],[System.Object, " VORN_MSCORLIB "]][]";
+#undef VORN_MSCORLIB
+
+constexpr std::string_view kDictionaryShape =
+    "System.Collections.Generic.Dictionary`2[[System.String],[System.Object]]";
+constexpr std::string_view kPairShape =
+    "System.Collections.Generic.KeyValuePair`2[[System.String],[System.Object]]";
+
+// --- reading -----------------------------------------------------------------
+
+const Object& Resolve(const Graph& graph, const Value& value) {
+  // Every reference was checked by the reader.
+  return *graph.Find(value.id);
+}
+
+int32_t RequireInt32Member(const Graph& graph, const Object& dictionary, std::string_view name) {
+  const Value* value = graph.Member(dictionary, name);
+  if (!value) throw FormatError(dictionary.offset, "dictionary has no " + std::string(name));
+  if (!value->is(PrimitiveType::Int32))
+    throw FormatError(value->offset, "dictionary member " + std::string(name) + " is not an integer");
+  return value->AsInt32();
+}
+
+class PairReader {
+ public:
+  explicit PairReader(const Graph& graph) : graph_(graph) {}
+
+  StreamPrefsEntryView Read(const Value& element) {
+    if (element.kind != Value::Kind::Object)
+      throw FormatError(element.offset, "key/value pair expected");
+    const Object& pair = Resolve(graph_, element);
+    if (pair.kind != Object::Kind::Class || !IsPairClass(pair.class_index))
+      throw FormatError(pair.offset, "key/value pair expected");
+    const Value* key = graph_.Member(pair, "key");
+    const Value* value = graph_.Member(pair, "value");
+    if (!key || !value) throw FormatError(pair.offset, "key/value pair without key or value");
+
+    StreamPrefsEntryView entry;
+    entry.offset = pair.offset;
+    if (key->kind != Value::Kind::Object) throw FormatError(key->offset, "key is not a string");
+    const Object& key_object = Resolve(graph_, *key);
+    if (key_object.kind != Object::Kind::String)
+      throw FormatError(key->offset, "key is not a string");
+    entry.key = key_object.text;
+
+    switch (value->kind) {
+      case Value::Kind::Null: entry.value = std::string_view(); break;
+      case Value::Kind::Object: {
+        const Object& text = Resolve(graph_, *value);
+        if (text.kind != Object::Kind::String)
+          throw FormatError(value->offset, "value of \"" + std::string(entry.key) +
+                                               "\" is not a string, integer or float");
+        entry.value = text.text;
+        break;
+      }
+      case Value::Kind::Primitive:
+        if (value->is(PrimitiveType::Int32)) {
+          entry.value = value->AsInt32();
+        } else if (value->is(PrimitiveType::Single)) {
+          entry.value = value->AsSingle();
+        } else {
+          throw FormatError(value->offset, "value of \"" + std::string(entry.key) +
+                                               "\" has primitive type " +
+                                               std::to_string(static_cast<int>(value->type)));
+        }
+        break;
+    }
+    return entry;
+  }
+
+ private:
+  // Every pair shares one class record; check its name once.
+  bool IsPairClass(uint32_t class_index) {
+    if (checked_ && class_index == pair_class_) return true;
+    const nrbf::ClassInfo& info = graph_.ClassAt(class_index);
+    if (nrbf::StripAssemblyNames(info.name) != kPairShape) return false;
+    checked_ = true;
+    pair_class_ = class_index;
+    return true;
+  }
+
+  const Graph& graph_;
+  bool checked_ = false;
+  uint32_t pair_class_ = 0;
+};
+
+// --- writing -------------------------------------------------------------------
+
+void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
+void PutU8(std::string& out, RecordType t) { PutU8(out, static_cast<uint8_t>(t)); }
+void PutI32(std::string& out, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                   static_cast<char>(u >> 24)};
+  out.append(bytes, 4);
+}
+void PutString(std::string& out, std::string_view text) {
+  auto length = static_cast<uint32_t>(text.size());
+  do {
+    uint8_t b = length & 0x7F;
+    length >>= 7;
+    PutU8(out, length ? static_cast<uint8_t>(b | 0x80) : b);
+  } while (length);
+  out.append(text);
+}
+
+// The bucket count the platform's dictionary reaches after `count` adds
+// from empty; its reader only needs it to be non-zero, but matching it
+// keeps our files byte-identical with the platform's.
+bool IsPrime(int64_t n) {
+  if (n < 2) return false;
+  if (n % 2 == 0) return n == 2;
+  for (int64_t d = 3; d * d <= n; d += 2)
+    if (n % d == 0) return false;
+  return true;
+}
+
+int64_t NextTablePrime(int64_t min) {
+  static constexpr std::array<int64_t, 72> kPrimes = {
+      3,       7,       11,      17,      23,      29,      37,      47,      59,
+      71,      89,      107,     131,     163,     197,     239,     293,     353,
+      431,     521,     631,     761,     919,     1103,    1327,    1597,    1931,
+      2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+      12143,   14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,
+      62851,   75431,   90523,   108631,  130363,  156437,  187751,  225307,  270371,
+      324449,  389357,  467237,  560689,  672827,  807403,  968897,  1162687, 1395263,
+      1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
+  for (int64_t p : kPrimes)
+    if (p >= min) return p;
+  for (int64_t i = min | 1;; i += 2)
+    if (IsPrime(i) && (i - 1) % 101 != 0) return i;
+}
+
+int32_t HashSizeFor(size_t count) {
+  if (count == 0) return 0;
+  int64_t size = 3;
+  while (size < static_cast<int64_t>(count)) size = NextTablePrime(2 * size);
+  return static_cast<int32_t>(size);
+}
+
+}  // namespace
+
+std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes) {
+  Graph graph = nrbf::Read(bytes);
+  const Object& root = *graph.Find(graph.root_id());
+  if (root.kind != Object::Kind::Class)
+    throw FormatError(root.offset, "root object is not a dictionary");
+  std::string root_type = nrbf::StripAssemblyNames(graph.ClassOf(root).name);
+  if (root_type != kDictionaryShape)
+    throw FormatError(root.offset, "root object is a " + root_type +
+                                       ", not a dictionary of string keys and object values");
+  RequireInt32Member(graph, root, "Version");
+  RequireInt32Member(graph, root, "HashSize");
+  if (!graph.Member(root, "Comparer")) throw FormatError(root.offset, "dictionary has no Comparer");
+
+  std::vector<StreamPrefsEntryView> entries;
+  const Value* pairs = graph.Member(root, "KeyValuePairs");
+  if (!pairs || pairs->is_null()) return entries;  // a dictionary that never held entries
+  if (pairs->kind != Value::Kind::Object)
+    throw FormatError(pairs->offset, "KeyValuePairs is not an array");
+  const Object& array = Resolve(graph, *pairs);
+  if (array.kind != Object::Kind::Array || array.rank != 1)
+    throw FormatError(pairs->offset, "KeyValuePairs is not a one-dimensional array");
+
+  PairReader reader(graph);
+  auto elements = graph.Values(array);
+  entries.reserve(elements.size());
+  for (const Value& element : elements) entries.push_back(reader.Read(element));
+  return entries;
+}
+
+StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count) : expected_(entry_count) {
+  out_.reserve(1400 + entry_count * 64);
+  shared_.reserve(entry_count);
+
+  PutU8(out_, RecordType::SerializedStreamHeader);
+  PutI32(out_, 1);   // root id
+  PutI32(out_, -1);  // header id
+  PutI32(out_, 1);   // major version
+  PutI32(out_, 0);   // minor version
+
+  // A dictionary that never held entries has no KeyValuePairs member.
+  const bool has_pairs = entry_count > 0;
+  PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
+  PutI32(out_, 1);
+  PutString(out_, kDictionaryType);
+  PutI32(out_, has_pairs ? 4 : 3);
+  PutString(out_, "Version");
+  PutString(out_, "Comparer");
+  PutString(out_, "HashSize");
+  if (has_pairs) PutString(out_, "KeyValuePairs");
+  PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Primitive));
+  PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
+  PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Primitive));
+  if (has_pairs) PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
+  PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
+  PutString(out_, kComparerType);
+  PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
+  if (has_pairs) PutString(out_, kPairArrayType);
+
+  PutI32(out_, static_cast<int32_t>(entry_count));  // Version: one change per add
+  PutU8(out_, RecordType::MemberReference);
+  PutI32(out_, 2);
+  PutI32(out_, HashSizeFor(entry_count));
+  if (has_pairs) {
+    PutU8(out_, RecordType::MemberReference);
+    PutI32(out_, 3);
+  }
+
+  PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
+  PutI32(out_, 2);
+  PutString(out_, kComparerType);
+  PutI32(out_, 0);
+
+  if (has_pairs) {
+    PutU8(out_, RecordType::BinaryArray);
+    PutI32(out_, 3);
+    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryArrayType::Single));
+    PutI32(out_, 1);  // rank
+    PutI32(out_, static_cast<int32_t>(entry_count));
+    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
+    PutString(out_, kPairType);
+  }
+}
+
+void StreamPrefsEncoder::WriteString(std::string_view text, bool share) {
+  if (share) {
+    auto [it, added] = shared_.try_emplace(text, next_id_);
+    if (!added) {
+      PutU8(out_, RecordType::MemberReference);
+      PutI32(out_, it->second);
+      return;
+    }
+  }
+  PutU8(out_, RecordType::BinaryObjectString);
+  PutI32(out_, next_id_++);
+  PutString(out_, text);
+}
+
+void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value) {
+  if (added_ >= expected_) throw std::logic_error("StreamPrefsEncoder: more entries than declared");
+  // Pairs are value types: the platform gives them negative ids.
+  const int32_t pair_id = -next_id_++;
+  if (added_ == 0) {
+    PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
+    PutI32(out_, pair_id);
+    PutString(out_, kPairType);
+    PutI32(out_, 2);
+    PutString(out_, "key");
+    PutString(out_, "value");
+    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::String));
+    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Object));
+    first_pair_id_ = pair_id;
+  } else {
+    PutU8(out_, RecordType::ClassWithId);
+    PutI32(out_, pair_id);
+    PutI32(out_, first_pair_id_);
+  }
+  ++added_;
+  WriteString(key, false);
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    WriteString(*text, true);
+  } else if (const auto* number = std::get_if<int32_t>(&value)) {
+    PutU8(out_, RecordType::MemberPrimitiveTyped);
+    PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
+    PutI32(out_, *number);
+  } else {
+    float f = std::get<float>(value);
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    PutU8(out_, RecordType::MemberPrimitiveTyped);
+    PutU8(out_, static_cast<uint8_t>(PrimitiveType::Single));
+    PutI32(out_, static_cast<int32_t>(bits));
+  }
+}
+
+std::string StreamPrefsEncoder::Finish() {
+  if (added_ != expected_) throw std::logic_error("StreamPrefsEncoder: fewer entries than declared");
+  PutU8(out_, RecordType::MessageEnd);
+  return std::move(out_);
+}
+
+}  // namespace vorn

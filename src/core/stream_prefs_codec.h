@@ -1,0 +1,52 @@
+#pragma once
+// The stream-preferences file: a dictionary of string keys and object
+// values serialised in MS-NRBF, as the platform's serialiser writes it
+// (mscorlib 4.0.0.0 type names), so that files of earlier clients load and
+// older clients can read what we write. Values are strings, 32-bit integers
+// and 32-bit floats.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace vorn {
+
+using StreamPrefsValue = std::variant<std::string, int32_t, float>;
+
+struct StreamPrefsEntryView {
+  std::string_view key;
+  std::variant<std::string_view, int32_t, float> value;
+  uint32_t offset = 0;  // of the key/value pair in the stream
+};
+
+// The entries in file order. Throws nrbf::FormatError when the stream is not
+// such a dictionary. A null value reads as an empty string. The views point
+// into `bytes`.
+std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes);
+
+// Builds a whole file, one entry after another. The strings given to Add
+// must stay alive until Finish.
+class StreamPrefsEncoder {
+ public:
+  explicit StreamPrefsEncoder(size_t entry_count);
+  void Add(std::string_view key, const StreamPrefsValue& value);
+  std::string Finish();
+
+ private:
+  void WriteString(std::string_view text, bool share);
+
+  size_t expected_;
+  size_t added_ = 0;
+  int32_t next_id_ = 4;  // 1 dictionary, 2 comparer, 3 pair array
+  int32_t first_pair_id_ = 0;  // its record holds the pair class for the others
+  std::string out_;
+  // Equal value texts are written once and referenced after, as the
+  // platform does for a shared string object; the views point into the
+  // caller's entries, which outlive the encoder.
+  std::unordered_map<std::string_view, int32_t> shared_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,46 @@
+#include "kiln/packages/bundle_requests.h"
+
+#include "kiln/engine.h"
+#include "kiln/packages/asset_bundle.h"
+
+namespace kiln {
+
+void PendingOperation::Begin(Engine& engine, const std::shared_ptr<PendingOperation>& op, Work work) {
+  op->work_ = std::move(work);
+  // The runner owns the operation until it completes, so the raw pointer
+  // stays valid for the job's life.
+  engine.async().Start(op, [raw = op.get()] { return raw->RunWork(); });
+}
+
+std::string PendingOperation::RunWork() {
+  if (!work_) return {};
+  Work work = std::move(work_);
+  work_ = nullptr;
+  return work();
+}
+
+void PendingOperation::CompleteNow() {
+  if (!isDone()) Complete(RunWork());
+}
+
+AssetBundle* AssetBundleCreateRequest::assetBundle() {
+  CompleteNow();
+  return bundle_.get();
+}
+
+Object* AssetBundleRequest::asset() {
+  CompleteNow();
+  for (auto& ref : assets_)
+    if (ref) return ref.get();
+  return nullptr;
+}
+
+std::vector<Object*> AssetBundleRequest::allAssets() {
+  CompleteNow();
+  std::vector<Object*> out;
+  for (auto& ref : assets_)
+    if (ref) out.push_back(ref.get());
+  return out;
+}
+
+}  // namespace kiln

@@ -1,0 +1,206 @@
+#include "kiln/web/detail/web_transfer.h"
+
+#include <charconv>
+#include <stdexcept>
+
+#include "kiln/web/detail/form_encoding.h"
+
+namespace kiln::detail {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// "HTTP/1.1 302 Found", "HTTP/2 200"
+void ParseStatusLine(std::string_view line, WebResponse& out) {
+  line.remove_prefix(5);  // "HTTP/"
+  const size_t space = line.find(' ');
+  std::string_view version = line.substr(0, space);
+  const size_t dot = version.find('.');
+  std::from_chars(version.data(), version.data() + (dot == std::string_view::npos ? version.size() : dot),
+                  out.versionMajor);
+  out.versionMinor = 0;
+  if (dot != std::string_view::npos)
+    std::from_chars(version.data() + dot + 1, version.data() + version.size(), out.versionMinor);
+  if (space == std::string_view::npos) return;
+  std::string_view rest = Trim(line.substr(space + 1));
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), out.statusCode);
+  if (ec != std::errc()) out.statusCode = 0;
+  out.statusMessage = std::string(Trim(rest.substr(static_cast<size_t>(end - rest.data()))));
+}
+
+}  // namespace
+
+WebTransfer::WebTransfer(const TransferSetup& setup)
+    : is_file_(setup.is_file), fragment_size_(setup.fragment_size) {
+  EnsureCurlInitialised();
+  easy_.reset(curl_easy_init());
+  if (!easy_) throw std::runtime_error("web request: cannot make a transfer");
+  SetPointer(CURLOPT_ERRORBUFFER, error_);
+  SetPointer(CURLOPT_URL, setup.url.c_str());
+  SetPointer(CURLOPT_PRIVATE, this);
+  Set(CURLOPT_NOSIGNAL, 1);
+  // Urls come from scripts and servers: only what the game uses.
+  SetPointer(CURLOPT_PROTOCOLS_STR, "http,https,file");
+  Set(CURLOPT_FOLLOWLOCATION, 0);
+  Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup.connect_timeout.count()));
+  Set(CURLOPT_TIMEOUT_MS, static_cast<long>(setup.timeout.count()));
+  SetPointer(CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
+  SetPointer(CURLOPT_HEADERDATA, this);
+  SetPointer(CURLOPT_WRITEFUNCTION, &WebTransfer::OnBody);
+  SetPointer(CURLOPT_WRITEDATA, this);
+  SetPointer(CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnProgress);
+  SetPointer(CURLOPT_XFERINFODATA, this);
+  Set(CURLOPT_NOPROGRESS, 0);
+
+  if (setup.headers)
+    for (const auto& [name, value] : *setup.headers) Append(header_list_, (name + ": " + value).c_str());
+  if (setup.disable_cache) {
+    Append(header_list_, "Cache-Control: no-cache");
+    Append(header_list_, "Pragma: no-cache");
+  }
+  if (setup.method == HttpMethod::Post) ApplyBody(setup);
+  if (header_list_) SetPointer(CURLOPT_HTTPHEADER, header_list_.get());
+}
+
+void WebTransfer::ApplyBody(const TransferSetup& setup) {
+  // Waiting for "100 Continue" would only add a round trip.
+  Append(header_list_, "Expect:");
+  Set(CURLOPT_POST, 1);
+  if (setup.raw_body) {
+    post_body_.assign(setup.raw_body->begin(), setup.raw_body->end());
+    Append(header_list_, ("Content-Type: " + setup.raw_content_type).c_str());
+  } else if (setup.form && setup.form->EffectiveUsage() == FormUsage::Multipart) {
+    mime_ = BuildMultipart(easy_.get(), *setup.form);
+    SetPointer(CURLOPT_MIMEPOST, mime_.get());
+    return;
+  } else if (setup.form && setup.form->EffectiveUsage() == FormUsage::RawJson) {
+    post_body_ = EncodeJsonForm(*setup.form);
+    Append(header_list_, "Content-Type: application/json");
+  } else if (setup.form) {
+    post_body_ = EncodeUrlForm(easy_.get(), *setup.form);
+  }
+  SetPointer(CURLOPT_POSTFIELDS, post_body_.data());
+  if (curl_easy_setopt(easy_.get(), CURLOPT_POSTFIELDSIZE_LARGE,
+                       static_cast<curl_off_t>(post_body_.size())) != CURLE_OK)
+    throw std::runtime_error("web request: cannot set the body size");
+}
+
+void WebTransfer::Set(CURLoption option, long value) {
+  if (CURLcode rc = curl_easy_setopt(easy_.get(), option, value); rc != CURLE_OK)
+    throw std::runtime_error(std::string("web request: ") + curl_easy_strerror(rc));
+}
+
+template <class T>
+void WebTransfer::SetPointer(CURLoption option, T value) {
+  if (CURLcode rc = curl_easy_setopt(easy_.get(), option, value); rc != CURLE_OK)
+    throw std::runtime_error(std::string("web request: ") + curl_easy_strerror(rc));
+}
+
+WebTransfer* WebTransfer::From(CURL* easy) {
+  char* self = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIVATE, &self);
+  return reinterpret_cast<WebTransfer*>(self);
+}
+
+bool WebTransfer::connected() const {
+  if (header_seen_ || dl_now_ > 0) return true;
+  curl_off_t connect_time = 0;
+  curl_easy_getinfo(easy_.get(), CURLINFO_CONNECT_TIME_T, &connect_time);
+  return connect_time > 0;
+}
+
+std::pair<int64_t, int64_t> WebTransfer::download_progress() const {
+  curl_off_t length = -1;
+  if (header_seen_) curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  return {dl_now_, length < 0 ? -1 : length};
+}
+
+std::pair<int64_t, int64_t> WebTransfer::upload_progress() const {
+  if (ul_total_ <= 0 && ul_now_ <= 0) return {0, -1};
+  return {ul_now_, ul_total_ > 0 ? ul_total_ : -1};
+}
+
+std::vector<WebTransfer::Fragment> WebTransfer::TakeFullFragments() { return std::exchange(full_, {}); }
+
+std::vector<WebTransfer::Fragment> WebTransfer::TakeLastFragments() {
+  auto all = std::exchange(full_, {});
+  if (!current_.empty()) all.push_back(std::exchange(current_, {}));
+  return all;
+}
+
+std::string WebTransfer::ErrorText() const {
+  return error_[0] ? std::string(error_) : std::string(curl_easy_strerror(result_));
+}
+
+WebResponse WebTransfer::TakeResponse() {
+  WebResponse out = std::move(response_);
+  response_ = {};
+  if (is_file_) {
+    // A file has no status line; having read it is the success.
+    out.statusCode = 200;
+    out.statusMessage = "OK";
+  }
+  return out;
+}
+
+size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
+  static_cast<WebTransfer*>(self)->HeaderLine(std::string_view(data, size * count));
+  return size * count;
+}
+
+void WebTransfer::HeaderLine(std::string_view line) {
+  line = Trim(line);
+  if (line.empty()) return;
+  header_seen_ = true;
+  if (line.starts_with("HTTP/")) {
+    // Interim (1xx) responses come first; only the last status line counts.
+    response_ = {};
+    ParseStatusLine(line, response_);
+    return;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  response_.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
+                                 std::string(Trim(line.substr(colon + 1))));
+}
+
+size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
+  static_cast<WebTransfer*>(self)->Body(data, size * count);
+  return size * count;
+}
+
+bool WebTransfer::streamed_body() const {
+  return streaming_body_ ? *streaming_body_ : fragment_size_ > 0 && (is_file_ || response_.isSuccess());
+}
+
+void WebTransfer::Body(const char* data, size_t size) {
+  if (!streaming_body_) streaming_body_ = streamed_body();
+  if (!*streaming_body_) {
+    response_.data.insert(response_.data.end(), data, data + size);
+    return;
+  }
+  while (size > 0) {
+    if (current_.capacity() < fragment_size_) current_.reserve(fragment_size_);
+    const size_t take = std::min(size, fragment_size_ - current_.size());
+    current_.insert(current_.end(), data, data + take);
+    data += take;
+    size -= take;
+    if (current_.size() == fragment_size_) full_.push_back(std::exchange(current_, {}));
+  }
+}
+
+int WebTransfer::OnProgress(void* self, curl_off_t, curl_off_t dl_now, curl_off_t ul_total,
+                            curl_off_t ul_now) {
+  auto* t = static_cast<WebTransfer*>(self);
+  t->dl_now_ = dl_now;
+  t->ul_now_ = ul_now;
+  t->ul_total_ = ul_total;
+  return 0;
+}
+
+}  // namespace kiln::detail

@@ -1,0 +1,172 @@
+// Instances of registered classes: userdata boxes, casts and their errors.
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "kiln/object.h"
+#include "lbind/convert.h"
+#include "lbind/detail/class_info.h"
+#include "lbind/detail/keys.h"
+#include "lbind/detail/stub.h"
+#include "lbind/state.h"
+
+namespace lbind::detail {
+
+bool ClassInfo::IsA(const ClassInfo* other) const {
+  if (this == other) return true;
+  for (const auto& link : bases)
+    if (link.base->IsA(other)) return true;
+  return false;
+}
+
+void* ClassInfo::Upcast(void* payload, const ClassInfo* target) const {
+  if (this == target) return payload;
+  for (const auto& link : bases) {
+    if (!link.base->IsA(target)) continue;
+    void* p = kind == Kind::Shared && link.upcast ? link.upcast(payload) : payload;
+    return link.base->Upcast(p, target);
+  }
+  return nullptr;
+}
+
+ClassInfo& ClassTable::Add(std::unique_ptr<ClassInfo> info) {
+  ClassInfo& ref = *info;
+  if (by_slot_.size() <= static_cast<size_t>(ref.slot)) by_slot_.resize(ref.slot + 1, nullptr);
+  by_slot_[ref.slot] = &ref;
+  by_type_[ref.type] = &ref;
+  infos_.push_back(std::move(info));
+  return ref;
+}
+
+std::string Demangle(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  return status == 0 && out ? std::string(out.get()) : std::string(name);
+}
+
+ClassInfo& ClassOf(lua_State* L, int slot, const char* cpp_name) {
+  State* state = State::From(L);
+  ClassInfo* cls = state ? state->classes().Find(slot) : nullptr;
+  if (!cls) throw std::runtime_error("class " + Demangle(cpp_name) + " is not registered");
+  return *cls;
+}
+
+ClassInfo* FindClass(State& state, int slot) { return state.classes().Find(slot); }
+
+void* NewInstance(lua_State* L, ClassInfo& cls) {
+  auto* box = static_cast<Box*>(lua_newuserdata(L, cls.userdata_size));
+  box->cls = &cls;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
+  lua_setmetatable(L, -2);
+  return PayloadOf(box);
+}
+
+void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot) {
+  if (!object || !object->alive()) return lua_pushnil(L);
+  State* state = State::From(L);
+  if (!state) throw std::runtime_error("lbind: not a state of this layer");
+  // Cached by the object's life block, which the userdata keeps alive, so
+  // the key cannot be reused while the entry exists.
+  const void* key = object->life().get();
+  lua_pushlightuserdata(L, Key(kObjectCacheKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_pushlightuserdata(L, const_cast<void*>(key));
+  lua_rawget(L, -2);
+  if (!lua_isnil(L, -1)) {
+    lua_remove(L, -2);
+    return;
+  }
+  lua_pop(L, 1);
+  ClassInfo* cls = state->classes().FindDynamic(typeid(*object));
+  if (!cls) cls = state->classes().Find(static_slot);
+  if (!cls) {
+    lua_pop(L, 1);
+    throw std::runtime_error("class " + Demangle(typeid(*object).name()) + " is not registered");
+  }
+  new (NewInstance(L, *cls)) kiln::Ref<kiln::Object>(object);
+  lua_pushlightuserdata(L, const_cast<void*>(key));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, -4);
+  lua_remove(L, -2);
+}
+
+void* InstanceAt(lua_State* L, int index, int slot, Box** box_out) {
+  Box* box = ToBox(L, index);
+  *box_out = box;
+  if (!box) return nullptr;
+  ClassInfo* cls = box->cls;
+  void* payload = PayloadOf(box);
+  if (cls->kind == Kind::Shared) payload = static_cast<std::shared_ptr<void>*>(payload)->get();
+  if (cls->slot == slot) return payload;
+  State* state = State::From(L);
+  ClassInfo* target = state ? state->classes().Find(slot) : nullptr;
+  if (!target || !cls->IsA(target)) return nullptr;
+  // Engine payloads stay the handle; the caller casts from kiln::Object.
+  return cls->kind == Kind::Engine ? payload : cls->Upcast(payload, target);
+}
+
+std::string TypeNameAt(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TNONE) return "no value";
+  if (Box* box = ToBox(L, index)) return box->cls->name;
+  return luaL_typename(L, index);
+}
+
+std::string ClassNameOfSlot(lua_State* L, int slot, const char* fallback) {
+  State* state = State::From(L);
+  ClassInfo* cls = state ? state->classes().Find(slot) : nullptr;
+  return cls ? cls->name : std::string(fallback);
+}
+
+void ThrowTypeError(lua_State* L, int index, const std::string& expected) {
+  throw ArgError(index, expected + " expected, got " + TypeNameAt(L, index));
+}
+
+void ThrowNilObject(lua_State* L, int index, int slot) {
+  throw ArgError(index, ClassNameOfSlot(L, slot, "object") + " expected, got " + TypeNameAt(L, index));
+}
+
+void ThrowDestroyed(const ClassInfo& cls) {
+  throw std::runtime_error("object of type " + cls.name + " has been destroyed");
+}
+
+void PushBytes(lua_State* L, const void* data, size_t size) {
+  lua_pushlstring(L, static_cast<const char*>(data), size);
+}
+
+std::string FormatArgError(lua_State* L, const ArgError& error) {
+  lua_Debug ar;
+  std::string name = "?";
+  int index = error.index();
+  if (lua_getstack(L, 0, &ar)) {
+    lua_getinfo(L, "nf", &ar);
+    // The bound name, found by the stub or its upvalue; else Lua's guess.
+    const std::string* bound = nullptr;
+    if (State* state = State::From(L)) {
+      if (lua_CFunction fn = lua_tocfunction(L, -1))
+        bound = state->classes().FindName(reinterpret_cast<const void*>(fn));
+      if (lua_getupvalue(L, -1, 1)) {
+        if (const void* up = lua_touserdata(L, -1); up && state->classes().FindName(up))
+          bound = state->classes().FindName(up);
+        lua_pop(L, 1);
+      }
+    }
+    lua_pop(L, 1);
+    if (bound) name = *bound;
+    else if (ar.name) name = ar.name;
+    // obj:Method(x) counts x as argument #1, as Lua's own messages do.
+    if (ar.namewhat && std::string_view(ar.namewhat) == "method") --index;
+  }
+  if (index <= 0) return "calling '" + name + "' on bad self (" + error.what() + ")";
+  return "bad argument #" + std::to_string(index) + " to '" + name + "' (" + error.what() + ")";
+}
+
+void RaiseStackImbalance(lua_State* L, int expected, int actual) {
+  (void)L;
+  throw std::logic_error("stack imbalance: expected top " + std::to_string(expected) + ", found " +
+                         std::to_string(actual));
+}
+
+}  // namespace lbind::detail

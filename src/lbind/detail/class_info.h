@@ -1,0 +1,123 @@
+#pragma once
+// Runtime data of a registered class and the userdata that holds instances.
+// Internal to the layer; glue code uses registry.h and convert.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "lbind/lua_api.h"
+
+namespace kiln {
+class Object;
+}
+
+namespace lbind::detail {
+
+// A dense process-wide number per C++ type, used to find classes fast.
+int NextTypeSlot();
+template <class T>
+int TypeSlot() {
+  static const int slot = NextTypeSlot();
+  return slot;
+}
+
+enum class Kind : uint8_t {
+  Engine = 0,  // kiln::Object subclass: userdata holds a weak kiln::Ref
+  Shared = 1,  // plain C++ class: userdata holds a std::shared_ptr
+  Value = 2,   // copyable value (vectors, colours): userdata holds the value
+};
+
+struct OverloadSet;
+
+struct ClassInfo {
+  std::string name;
+  int slot = -1;
+  std::type_index type = typeid(void);
+  Kind kind = Kind::Shared;
+  size_t userdata_size = 0;
+  void (*destroy)(void* payload) = nullptr;  // runs from __gc
+  struct BaseLink {
+    ClassInfo* base;
+    void* (*upcast)(void*);  // derived payload pointer -> base pointer (Shared)
+  };
+  std::vector<BaseLink> bases;
+  std::vector<ClassInfo*> derived;
+  bool has_properties = false;  // own or inherited getters/setters
+  // Registry slots of the class's tables.
+  int metatable_ref = LUA_NOREF;
+  int methods_ref = LUA_NOREF;  // methods, chained to the bases' methods
+  int getters_ref = LUA_NOREF;
+  int setters_ref = LUA_NOREF;
+  int static_ref = LUA_NOREF;   // the class table scripts see ("vorn.Foo")
+  int static_getters_ref = LUA_NOREF;
+  int static_setters_ref = LUA_NOREF;
+  std::unordered_map<std::string, std::unique_ptr<OverloadSet>> overloads;
+
+  bool IsA(const ClassInfo* other) const;
+  // The payload pointer seen as `target` (applies Shared upcasts).
+  void* Upcast(void* payload, const ClassInfo* target) const;
+};
+
+// Userdata layout: the header, then the payload at kPayloadOffset.
+struct Box {
+  ClassInfo* cls;
+};
+inline constexpr size_t kPayloadOffset = 16;
+inline void* PayloadOf(Box* box) { return reinterpret_cast<char*>(box) + kPayloadOffset; }
+
+// Our userdata at `index` (checked through its metatable), or null.
+inline Box* ToBox(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+  lua_rawgeti(L, -1, 1);
+  auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, -1));
+  lua_pop(L, 2);
+  if (!cls || lua_objlen(L, index) != cls->userdata_size) return nullptr;
+  auto* box = static_cast<Box*>(lua_touserdata(L, index));
+  return box->cls == cls ? box : nullptr;
+}
+
+class ClassTable {
+ public:
+  ClassInfo* Find(int slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < by_slot_.size() ? by_slot_[slot] : nullptr;
+  }
+  ClassInfo* FindDynamic(std::type_index type) const {
+    auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
+  }
+  ClassInfo& Add(std::unique_ptr<ClassInfo> info);
+  // Keeps registration data (defaults, callables) alive as long as the state.
+  void Keep(std::shared_ptr<void> data) { kept_.push_back(std::move(data)); }
+  // Names of bound functions for error messages, by stub or upvalue address.
+  void Name(const void* key, std::string name) { names_.emplace(key, std::move(name)); }
+  const std::string* FindName(const void* key) const {
+    auto it = names_.find(key);
+    return it == names_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::vector<std::unique_ptr<ClassInfo>> infos_;
+  std::vector<ClassInfo*> by_slot_;
+  std::unordered_map<std::type_index, ClassInfo*> by_type_;
+  std::vector<std::shared_ptr<void>> kept_;
+  std::unordered_map<const void*, std::string> names_;
+};
+
+// Pushes an engine object as its most derived registered class (falling
+// back to `static_slot`), the same userdata for the same live object; nil
+// for null or destroyed. Throws std::runtime_error when no class fits.
+void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot);
+// Pushes a new userdata of `cls` and returns its payload storage (uninitialised).
+void* NewInstance(lua_State* L, ClassInfo& cls);
+// The registered class of `slot` in L's state; throws when not registered.
+ClassInfo& ClassOf(lua_State* L, int slot, const char* cpp_name);
+
+// Text for error messages: a Lua type name, or the class name of our userdata.
+std::string TypeNameAt(lua_State* L, int index);
+
+}  // namespace lbind::detail

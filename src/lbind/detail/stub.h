@@ -1,0 +1,528 @@
+#pragma once
+// Turns C++ functions into lua_CFunction stubs. One flat stub per bound
+// function: arguments are read with fold expressions over an index
+// sequence, so compile cost grows linearly with the number of parameters and
+// overload sets are plain runtime lists. Internal to the layer.
+
+#include <cxxabi.h>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "lbind/convert.h"
+#include "lbind/detail/class_info.h"
+#include "lbind/error.h"
+#include "lbind/lua_api.h"
+
+namespace lbind {
+class State;
+class TableRef;
+template <class T>
+class Out;
+}  // namespace lbind
+
+namespace lbind::detail {
+
+// --- the one trampoline ------------------------------------------------------
+std::string FormatArgError(lua_State* L, const ArgError& error);
+[[noreturn]] void RaiseStackImbalance(lua_State* L, int expected, int actual);
+
+#ifdef NDEBUG
+inline constexpr bool kCheckStack = false;
+#else
+inline constexpr bool kCheckStack = true;
+#endif
+
+// Runs `body` (which returns its result count). A C++ exception becomes a
+// Lua error carrying its text, raised only after the catch block is left
+// and the message's C++ storage is gone, so no longjmp or foreign unwind
+// ever leaves a handler. Lua's own errors (foreign exceptions on x64) pass.
+template <class Body>
+inline int Protect(lua_State* L, Body&& body) {
+  {
+    std::string error;
+    try {
+      return body();
+    } catch (const ArgError& e) {
+      error = FormatArgError(L, e);
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      if (!abi::__cxa_current_exception_type()) throw;  // a Lua error unwinding
+      error = "unknown C++ exception";
+    }
+    lua_pushlstring(L, error.data(), error.size());
+  }
+  return lua_error(L);
+}
+
+// --- parameter classes ----------------------------------------------------------
+template <class T, class = void>
+struct HasConvert : std::false_type {};
+template <class T>
+struct HasConvert<T, std::void_t<decltype(sizeof(Convert<T>))>> : std::true_type {};
+
+// A class bound by reference (engine object or shared class).
+template <class D>
+inline constexpr bool kByHandle = std::is_class_v<D> && !HasConvert<D>::value;
+
+template <class T>
+struct IsOut : std::false_type {};
+template <class T>
+struct IsOut<Out<T>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+[[noreturn]] void ThrowNilObject(lua_State* L, int index, int slot);
+
+template <class P, class = void>
+struct Param {
+  using D = std::remove_cvref_t<P>;
+  static constexpr bool kConsumes = true;
+  static constexpr bool kOptional = IsOptional<D>::value;
+  using Holder = D;
+  static Holder get(lua_State* L, int i) { return Convert<D>::get(L, i); }
+  static bool match(lua_State* L, int i) { return Convert<D>::match(L, i); }
+  static std::string expected(lua_State* L) { return Convert<D>::expected(L); }
+  // Holders live for one call, so by-value and rvalue parameters take them.
+  static decltype(auto) pass(Holder& h) {
+    if constexpr (std::is_lvalue_reference_v<P>) return (h);
+    else return std::move(h);
+  }
+};
+
+template <>
+struct Param<lua_State*> {
+  static constexpr bool kConsumes = false;
+  static constexpr bool kOptional = false;
+  using Holder = lua_State*;
+  static decltype(auto) pass(Holder& h) { return h; }
+};
+
+template <class T>
+struct Param<Out<T>> {
+  static constexpr bool kConsumes = false;
+  static constexpr bool kOptional = false;
+  using Holder = T;
+  static Out<T> pass(Holder& h) { return Out<T>(h); }
+};
+
+// T& / const T& of a handle class: a live, non-null instance.
+template <class P>
+struct Param<P, std::enable_if_t<std::is_reference_v<P> && kByHandle<std::remove_cvref_t<P>>>> {
+  using D = std::remove_cvref_t<P>;
+  static constexpr bool kConsumes = true;
+  static constexpr bool kOptional = false;
+  using Holder = D*;
+  static Holder get(lua_State* L, int i) {
+    D* p = Convert<D*>::get(L, i);
+    if (!p) ThrowNilObject(L, i, TypeSlot<D>());
+    return p;
+  }
+  static bool match(lua_State* L, int i) { return !IsNoneOrNil(L, i) && Convert<D*>::match(L, i); }
+  static std::string expected(lua_State* L) { return Convert<D*>::expected(L); }
+  static D& pass(Holder& h) { return *h; }
+};
+
+// T& of a value type: the value inside the userdata (changes are seen by Lua).
+template <class P>
+struct Param<P, std::enable_if_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
+                                 IsValueType<std::remove_cvref_t<P>>::value>> {
+  using D = std::remove_cvref_t<P>;
+  static constexpr bool kConsumes = true;
+  static constexpr bool kOptional = false;
+  using Holder = D*;
+  static Holder get(lua_State* L, int i) {
+    D* p = Convert<D*>::get(L, i);
+    if (!p) ThrowNilObject(L, i, TypeSlot<D>());
+    return p;
+  }
+  static bool match(lua_State* L, int i) { return !IsNoneOrNil(L, i) && Convert<D*>::match(L, i); }
+  static std::string expected(lua_State* L) { return Convert<D*>::expected(L); }
+  static D& pass(Holder& h) { return *h; }
+};
+
+// --- results --------------------------------------------------------------------
+template <class R>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+
+template <class R>
+inline int PushResult(lua_State* L, R&& r) {
+  using D = std::remove_cvref_t<R>;
+  if constexpr (IsTuple<D>::value) {
+    std::apply([L](auto&&... e) { (PushResult(L, std::forward<decltype(e)>(e)), ...); }, std::forward<R>(r));
+    return static_cast<int>(std::tuple_size_v<D>);
+  } else if constexpr (std::is_pointer_v<D>) {
+    Convert<D>::push(L, r);
+    return 1;
+  } else if constexpr (kByHandle<D>) {
+    if constexpr (std::is_lvalue_reference_v<R>) {
+      Convert<D*>::push(L, &r);
+    } else {
+      static_assert(KindOf<D> == Kind::Shared, "engine objects are returned by pointer or reference");
+      Convert<std::shared_ptr<D>>::push(L, std::make_shared<D>(std::forward<R>(r)));
+    }
+    return 1;
+  } else {
+    Push(L, r);
+    return 1;
+  }
+}
+
+// --- function shapes ------------------------------------------------------------
+template <class F>
+struct FnTraits;
+template <class R, class... A>
+struct FnTraits<R (*)(A...)> {
+  using Ret = R;
+  using Params = std::tuple<A...>;
+  static constexpr bool kMember = false;
+};
+template <class R, class... A>
+struct FnTraits<R (*)(A...) noexcept> : FnTraits<R (*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...)> {
+  using Ret = R;
+  using Params = std::tuple<C&, A...>;
+  static constexpr bool kMember = true;
+};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const> {
+  using Ret = R;
+  using Params = std::tuple<const C&, A...>;
+  static constexpr bool kMember = true;
+};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...) const> {};
+
+// Lua argument index of each parameter (0 when it takes none).
+template <class... P>
+constexpr std::array<int, sizeof...(P) + 1> LuaIndices() {
+  std::array<int, sizeof...(P) + 1> out{};
+  constexpr bool consumes[] = {Param<P>::kConsumes..., false};
+  int next = 1;
+  for (size_t i = 0; i < sizeof...(P); ++i) out[i] = consumes[i] ? next++ : 0;
+  out[sizeof...(P)] = next - 1;  // total consumed
+  return out;
+}
+
+// Smallest argument count: trailing defaults and optionals may be left out.
+template <size_t kDefaults, class... P>
+constexpr int MinArgs() {
+  constexpr bool consumes[] = {Param<P>::kConsumes..., false};
+  constexpr bool optional[] = {Param<P>::kOptional..., false};
+  int required = 0;
+  int consumed = 0;
+  int total = 0;
+  for (size_t i = 0; i < sizeof...(P); ++i) total += consumes[i] ? 1 : 0;
+  for (size_t i = 0; i < sizeof...(P); ++i) {
+    if (!consumes[i]) continue;
+    ++consumed;
+    bool defaulted = consumed > total - static_cast<int>(kDefaults);
+    if (!defaulted && !optional[i]) required = consumed;
+  }
+  return required;
+}
+
+template <class Tuple>
+struct DefaultCount : std::integral_constant<size_t, 0> {};
+template <class... D>
+struct DefaultCount<std::tuple<D...>> : std::integral_constant<size_t, sizeof...(D)> {};
+
+template <auto F, class Defaults, class... P>
+struct Binder {
+  static constexpr auto kIndex = LuaIndices<P...>();
+  static constexpr int kMaxArgs = kIndex[sizeof...(P)];
+  static constexpr size_t kDefaults = DefaultCount<Defaults>::value;
+  static constexpr int kMinArgs = MinArgs<kDefaults, P...>();
+  static constexpr int kFirstDefault = kMaxArgs - static_cast<int>(kDefaults) + 1;
+
+  template <size_t I>
+  static auto Arg(lua_State* L, int nargs, const void* defaults) {
+    using Pi = std::tuple_element_t<I, std::tuple<P...>>;
+    using H = typename Param<Pi>::Holder;
+    if constexpr (!Param<Pi>::kConsumes) {
+      if constexpr (std::is_same_v<H, lua_State*>) return L;
+      else return H{};
+    } else {
+      constexpr int idx = kIndex[I];
+      if constexpr (kDefaults > 0 && idx >= kFirstDefault) {
+        if (idx > nargs) {
+          const auto& d = std::get<idx - kFirstDefault>(*static_cast<const Defaults*>(defaults));
+          using Dd = std::decay_t<decltype(d)>;
+          if constexpr (std::is_constructible_v<H, const Dd&>)
+            return H(d);
+          else
+            return H(&const_cast<Dd&>(d));
+        }
+      }
+      return Param<Pi>::get(L, idx);
+    }
+  }
+
+  template <size_t... I>
+  static int Call(lua_State* L, [[maybe_unused]] const void* defaults, std::index_sequence<I...>) {
+    int nargs = lua_gettop(L);
+    std::tuple<typename Param<P>::Holder...> held{Arg<I>(L, nargs, defaults)...};
+    using R = typename FnTraits<decltype(F)>::Ret;
+    int n = 0;
+    if constexpr (std::is_void_v<R>) {
+      std::invoke(F, Param<P>::pass(std::get<I>(held))...);
+    } else {
+      n = PushResult<R>(L, std::invoke(F, Param<P>::pass(std::get<I>(held))...));
+    }
+    ((n += PushOut<P>(L, std::get<I>(held))), ...);
+    if constexpr (kCheckStack) {
+      if (lua_gettop(L) != nargs + n) RaiseStackImbalance(L, nargs + n, lua_gettop(L));
+    }
+    return n;
+  }
+  template <class Pi, class H>
+  static int PushOut(lua_State* L, H& h) {
+    if constexpr (IsOut<Pi>::value) return PushResult(L, h);
+    else return 0;
+  }
+
+  static int Body(lua_State* L, const void* defaults) {
+    return Protect(L, [&] { return Call(L, defaults, std::index_sequence_for<P...>{}); });
+  }
+  static int Direct(lua_State* L) { return Body(L, nullptr); }
+  static int WithDefaults(lua_State* L) { return Body(L, lua_touserdata(L, lua_upvalueindex(1))); }
+
+  template <size_t... I>
+  static bool MatchAll([[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs, std::index_sequence<I...>) {
+    return ((!Param<P>::kConsumes || MatchOne<P>(L, kIndex[I], nargs)) && ...);
+  }
+  template <class Pi>
+  static bool MatchOne(lua_State* L, int idx, int nargs) {
+    if constexpr (Param<Pi>::kConsumes) {
+      if (idx > nargs) return idx >= kMinArgs + 1;  // left out: default or optional
+      return Param<Pi>::match(L, idx);
+    } else {
+      return true;
+    }
+  }
+  static bool Match(lua_State* L, int nargs) {
+    return nargs >= kMinArgs && nargs <= kMaxArgs && MatchAll(L, nargs, std::index_sequence_for<P...>{});
+  }
+};
+
+template <auto F, class Defaults, class Params>
+struct BinderOf;
+template <auto F, class Defaults, class... P>
+struct BinderOf<F, Defaults, std::tuple<P...>> {
+  using type = Binder<F, Defaults, P...>;
+};
+
+// One callable form of a bound function.
+struct Entry {
+  int (*body)(lua_State*, const void* defaults) = nullptr;
+  bool (*match)(lua_State*, int nargs) = nullptr;
+  lua_CFunction direct = nullptr;        // when there are no defaults
+  lua_CFunction with_defaults = nullptr;  // reads defaults from upvalue 1
+  const void* defaults = nullptr;
+  int min_args = 0;
+  int max_args = 0;
+};
+
+struct OverloadSet {
+  std::string name;     // "vorn.Foo.Bar", for messages
+  bool method = false;  // argument 1 is self (left out of messages)
+  std::vector<Entry> entries;
+  OverloadSet& Add(Entry e) {
+    entries.push_back(e);
+    return *this;
+  }
+};
+
+template <auto F, bool kMethod, class Defaults = void>
+Entry EntryOfTyped(const void* defaults) {
+  using B = typename BinderOf<F, Defaults, typename FnTraits<decltype(F)>::Params>::type;
+  Entry e;
+  e.body = &B::Body;
+  e.match = &B::Match;
+  e.direct = &B::Direct;
+  if constexpr (!std::is_void_v<Defaults>) e.with_defaults = &B::WithDefaults;
+  e.defaults = defaults;
+  e.min_args = B::kMinArgs;
+  e.max_args = B::kMaxArgs;
+  return e;
+}
+
+// The defaults' type is recovered from the KeepDefaults handle.
+template <class Tuple>
+struct DefaultsHandle {
+  const void* ptr;
+};
+
+template <auto F, bool kMethod>
+Entry EntryOf(std::nullptr_t) {
+  return EntryOfTyped<F, kMethod, void>(nullptr);
+}
+template <auto F, bool kMethod, class Tuple>
+Entry EntryOf(DefaultsHandle<Tuple> defaults) {
+  return EntryOfTyped<F, kMethod, Tuple>(defaults.ptr);
+}
+
+// --- properties -----------------------------------------------------------------
+template <class M>
+struct MemberObject;
+template <class V, class C>
+struct MemberObject<V C::*> {
+  using Value = V;
+  using Class = C;
+};
+
+template <class F>
+struct SelfOf {
+  using type = std::remove_cvref_t<std::tuple_element_t<0, typename FnTraits<F>::Params>>;
+};
+
+template <auto Get>
+int GetterBody(lua_State* L) {
+  return Protect(L, [&] {
+    if constexpr (std::is_member_object_pointer_v<decltype(Get)>) {
+      using C = typename MemberObject<decltype(Get)>::Class;
+      C& self = *Param<C&>::get(L, 1);
+      return PushResult<decltype(self.*Get)>(L, self.*Get);
+    } else {
+      using C = typename SelfOf<decltype(Get)>::type;
+      C& self = *Param<C&>::get(L, 1);
+      return PushResult<typename FnTraits<decltype(Get)>::Ret>(L, std::invoke(Get, self));
+    }
+  });
+}
+
+template <auto Set>
+int SetterBody(lua_State* L) {
+  return Protect(L, [&] {
+    if constexpr (std::is_member_object_pointer_v<decltype(Set)>) {
+      using C = typename MemberObject<decltype(Set)>::Class;
+      using V = typename MemberObject<decltype(Set)>::Value;
+      C& self = *Param<C&>::get(L, 1);
+      auto value = Param<const V&>::get(L, 3);
+      self.*Set = Param<const V&>::pass(value);
+    } else {
+      using C = typename SelfOf<decltype(Set)>::type;
+      using V = std::tuple_element_t<1, typename FnTraits<decltype(Set)>::Params>;
+      C& self = *Param<C&>::get(L, 1);
+      auto value = Param<V>::get(L, 3);
+      std::invoke(Set, self, Param<V>::pass(value));
+    }
+    return 0;
+  });
+}
+
+// A static setter `void (V)` called from __newindex (table, key, value).
+template <auto Set>
+int StaticSetterBody(lua_State* L) {
+  return Protect(L, [&] {
+    using V = std::tuple_element_t<0, typename FnTraits<decltype(Set)>::Params>;
+    auto value = Param<V>::get(L, 3);
+    std::invoke(Set, Param<V>::pass(value));
+    return 0;
+  });
+}
+
+template <auto Get>
+Entry GetterEntry() {
+  Entry e;
+  e.direct = &GetterBody<Get>;
+  return e;
+}
+template <auto Set>
+Entry SetterEntry() {
+  Entry e;
+  e.direct = &SetterBody<Set>;
+  return e;
+}
+template <auto Set>
+Entry StaticSetterEntry() {
+  Entry e;
+  e.direct = &StaticSetterBody<Set>;
+  return e;
+}
+
+// --- registration plumbing (registry.cpp) ---------------------------------------
+enum class MemberKind { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Meta };
+
+void AddFunction(State& state, const TableRef& table, const std::string& path, std::string_view name,
+                 Entry entry);
+void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind,
+               std::string_view name, Entry entry);
+void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*));
+void AddEnum(State& state, ClassInfo& cls, std::string_view name,
+             std::initializer_list<std::pair<const char*, long long>> values);
+// Makes the class's tables (or, with a null `info`, shows the class of
+// `slot` registered earlier under `name` in `table` too).
+ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_view name, int slot,
+                            std::unique_ptr<ClassInfo> info);
+TableRef StaticTable(State& state, ClassInfo& cls);
+void KeepData(State& state, std::shared_ptr<void> data);
+ClassInfo* FindClass(State& state, int slot);
+
+template <class Tuple>
+DefaultsHandle<Tuple> KeepDefaults(State& state, Tuple values) {
+  auto kept = std::make_shared<Tuple>(std::move(values));
+  const void* ptr = kept.get();
+  KeepData(state, std::move(kept));
+  return {ptr};
+}
+
+template <class T, class B>
+void* Upcast(void* p) {
+  return static_cast<B*>(static_cast<T*>(p));
+}
+
+template <class T, class... A>
+auto Construct(A... args) {
+  if constexpr (KindOf<T> == Kind::Value) {
+    return T(std::move(args)...);
+  } else {
+    static_assert(KindOf<T> == Kind::Shared, "engine objects are made by the engine: use Factory<F>()");
+    return std::make_shared<T>(std::move(args)...);
+  }
+}
+
+template <class T>
+void DestroyPayload(void* payload) {
+  if constexpr (KindOf<T> == Kind::Engine) static_cast<kiln::Ref<kiln::Object>*>(payload)->~Ref();
+  else if constexpr (KindOf<T> == Kind::Shared) static_cast<std::shared_ptr<void>*>(payload)->~shared_ptr();
+  else static_cast<T*>(payload)->~T();
+}
+
+std::string Demangle(const char* name);
+
+template <class T>
+ClassInfo& DeclareClass(State& state, const TableRef& table, std::string_view name) {
+  if (FindClass(state, TypeSlot<T>())) return DeclareClassImpl(state, table, name, TypeSlot<T>(), nullptr);
+  auto info = std::make_unique<ClassInfo>();
+  info->name = std::string(name);
+  info->slot = TypeSlot<T>();
+  info->type = typeid(T);
+  info->kind = KindOf<T>;
+  size_t payload = KindOf<T> == Kind::Engine   ? sizeof(kiln::Ref<kiln::Object>)
+                   : KindOf<T> == Kind::Shared ? sizeof(std::shared_ptr<void>)
+                                               : sizeof(T);
+  info->userdata_size = kPayloadOffset + payload;
+  info->destroy = &DestroyPayload<T>;
+  return DeclareClassImpl(state, table, name, TypeSlot<T>(), std::move(info));
+}
+
+}  // namespace lbind::detail

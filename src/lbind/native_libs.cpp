@@ -1,0 +1,122 @@
+#include "lbind/native_libs.h"
+
+#include <stdexcept>
+
+#include "lbind/lbind.h"
+
+extern "C" {
+int luaopen_cjson(lua_State* L);
+int luaopen_cjson_safe(lua_State* L);
+int luaopen_lpeg(lua_State* L);
+int luaopen_socket_core(lua_State* L);
+int luaopen_mime_core(lua_State* L);
+#ifdef LBIND_HAVE_PB
+int luaopen_pb(lua_State* L);
+#endif
+#ifdef LBIND_HAVE_PROTOBUF_C
+int luaopen_protobuf_c(lua_State* L);
+#endif
+#ifdef LBIND_HAVE_SPROTO
+int luaopen_sproto_core(lua_State* L);
+#endif
+#ifdef LBIND_HAVE_LSQLITE3
+int luaopen_lsqlite3(lua_State* L);
+#endif
+}
+
+namespace lbind {
+namespace {
+
+struct Library {
+  const char* name;
+  lua_CFunction open;  // null when this build lacks it
+  enum class Where { Loaded, Preload, Both } where;
+};
+
+constexpr Library kLibraries[] = {
+    {"pb",
+#ifdef LBIND_HAVE_PB
+     &luaopen_pb,
+#else
+     nullptr,
+#endif
+     Library::Where::Both},
+    {"sproto.core",
+#ifdef LBIND_HAVE_SPROTO
+     &luaopen_sproto_core,
+#else
+     nullptr,
+#endif
+     Library::Where::Both},
+    {"protobuf.c",
+#ifdef LBIND_HAVE_PROTOBUF_C
+     &luaopen_protobuf_c,
+#else
+     nullptr,
+#endif
+     Library::Where::Both},
+    {"lpeg", &luaopen_lpeg, Library::Where::Both},
+    {"lsqlite3",
+#ifdef LBIND_HAVE_LSQLITE3
+     &luaopen_lsqlite3,
+#else
+     nullptr,
+#endif
+     Library::Where::Both},
+    {"cjson", &luaopen_cjson, Library::Where::Loaded},
+    {"cjson.safe", &luaopen_cjson_safe, Library::Where::Loaded},
+    {"socket.core", &luaopen_socket_core, Library::Where::Preload},
+    {"mime.core", &luaopen_mime_core, Library::Where::Preload},
+};
+
+// Stores opener(name) in _LOADED[name]; errors of the opener go through the
+// state's error handler and leave the library out.
+bool OpenLoaded(lua_State* L, const Library& lib) {
+  detail::TopGuard guard(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_pushcfunction(L, lib.open);
+  lua_pushstring(L, lib.name);
+  if (!detail::ProtectedCall(L, 1, 1, ErrorAction::Report)) return false;
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushboolean(L, 1);
+  }
+  lua_setfield(L, -2, lib.name);
+  return true;
+}
+
+void Preload(lua_State* L, const Library& lib) {
+  detail::TopGuard guard(L);
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "preload");
+  lua_pushcfunction(L, lib.open);
+  lua_setfield(L, -2, lib.name);
+}
+
+}  // namespace
+
+NativeLibraries OpenNativeLibraries(State& state) {
+  lua_State* L = state.lua();
+  if (!L) throw std::logic_error("lbind: the state is closed");
+  NativeLibraries out;
+  for (const Library& lib : kLibraries) {
+    if (!lib.open) {
+      out.missing.emplace_back(lib.name);
+      continue;
+    }
+    bool ok = true;
+    if (lib.where == Library::Where::Preload || lib.where == Library::Where::Both) Preload(L, lib);
+    if (lib.where == Library::Where::Loaded || lib.where == Library::Where::Both) ok = OpenLoaded(L, lib);
+    if (ok) out.opened.emplace_back(lib.name);
+    else out.missing.emplace_back(lib.name);
+  }
+  return out;
+}
+
+NativeLibraries AvailableNativeLibraries() {
+  NativeLibraries out;
+  for (const Library& lib : kLibraries) (lib.open ? out.opened : out.missing).emplace_back(lib.name);
+  return out;
+}
+
+}  // namespace lbind

@@ -1,0 +1,494 @@
+// Class and module tables, their metamethods and overload dispatch.
+#include "lbind/registry.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "kiln/object.h"
+#include "lbind/detail/call_impl.h"
+#include "lbind/detail/class_info.h"
+#include "lbind/detail/keys.h"
+#include "lbind/state.h"
+
+namespace lbind {
+namespace detail {
+namespace {
+
+// Module functions' overload sets, per state.
+struct ModuleOverloads {
+  std::unordered_map<std::string, std::unique_ptr<OverloadSet>> sets;
+};
+
+template <class F>
+void* FnToPtr(F fn) {
+  return reinterpret_cast<void*>(fn);
+}
+lua_CFunction PtrToFn(void* p) { return reinterpret_cast<lua_CFunction>(p); }
+
+ClassInfo* UpvalueClass(lua_State* L) { return static_cast<ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1))); }
+
+// Looks `key` (at index 2) up in the getters/setters tables of `cls` and its
+// bases; the stored C function, or null.
+lua_CFunction FindAccessor(lua_State* L, const ClassInfo* cls, int ClassInfo::*table) {
+  for (const ClassInfo* c = cls; c; c = c->bases.empty() ? nullptr : c->bases.front().base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c->*table);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    void* p = lua_touserdata(L, -1);
+    lua_pop(L, 2);
+    if (p) return PtrToFn(p);
+  }
+  return nullptr;
+}
+
+std::string KeyText(lua_State* L) {
+  const char* s = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
+  return s ? s : std::string("(") + luaL_typename(L, 2) + ")";
+}
+
+// __index of instances of classes with properties: methods, then getters.
+int InstanceIndex(lua_State* L) {
+  ClassInfo* cls = UpvalueClass(L);
+  lua_settop(L, 2);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->methods_ref);
+  lua_pushvalue(L, 2);
+  lua_gettable(L, -2);
+  if (!lua_isnil(L, -1)) return 1;
+  lua_settop(L, 2);
+  if (lua_CFunction getter = FindAccessor(L, cls, &ClassInfo::getters_ref)) return getter(L);
+  lua_pushnil(L);
+  return 1;
+}
+
+int InstanceNewIndex(lua_State* L) {
+  ClassInfo* cls = UpvalueClass(L);
+  lua_settop(L, 3);
+  if (lua_CFunction setter = FindAccessor(L, cls, &ClassInfo::setters_ref)) return setter(L);
+  bool has_getter = FindAccessor(L, cls, &ClassInfo::getters_ref) != nullptr;
+  return Protect(L, [&]() -> int {
+    if (has_getter) throw std::runtime_error("property '" + KeyText(L) + "' of " + cls->name + " is read-only");
+    throw std::runtime_error(cls->name + " has no property '" + KeyText(L) + "'");
+  });
+}
+
+int StaticIndex(lua_State* L) {
+  ClassInfo* cls = UpvalueClass(L);
+  lua_settop(L, 2);
+  if (lua_CFunction getter = FindAccessor(L, cls, &ClassInfo::static_getters_ref)) return getter(L);
+  // Inherited statics, then methods (Foo.Method(obj, ...) works too).
+  for (const ClassInfo* c = cls->bases.empty() ? nullptr : cls->bases.front().base; c;
+       c = c->bases.empty() ? nullptr : c->bases.front().base) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c->static_ref);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (!lua_isnil(L, -1)) return 1;
+    lua_settop(L, 2);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->methods_ref);
+  lua_pushvalue(L, 2);
+  lua_gettable(L, -2);
+  return 1;
+}
+
+int StaticNewIndex(lua_State* L) {
+  ClassInfo* cls = UpvalueClass(L);
+  lua_settop(L, 3);
+  if (lua_CFunction setter = FindAccessor(L, cls, &ClassInfo::static_setters_ref)) return setter(L);
+  if (FindAccessor(L, cls, &ClassInfo::static_getters_ref)) {
+    return Protect(L, [&]() -> int {
+      throw std::runtime_error("property '" + KeyText(L) + "' of " + cls->name + " is read-only");
+    });
+  }
+  lua_rawset(L, 1);  // scripts may add their own fields to a class table
+  return 0;
+}
+
+// Foo(...) is Foo.New(...).
+int StaticCall(lua_State* L) {
+  ClassInfo* cls = UpvalueClass(L);
+  lua_pushliteral(L, "New");
+  lua_rawget(L, 1);
+  if (lua_isnil(L, -1)) {
+    return Protect(L, [&]() -> int { throw std::runtime_error(cls->name + " has no constructor"); });
+  }
+  lua_replace(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int InstanceGc(lua_State* L) {
+  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  if (box && box->cls) {
+    ClassInfo* cls = box->cls;
+    box->cls = nullptr;  // a resurrected box no longer passes ToBox
+    cls->destroy(PayloadOf(box));
+  }
+  return 0;
+}
+
+int InstanceToString(lua_State* L) {
+  Box* box = ToBox(L, 1);
+  if (!box) {
+    lua_pushliteral(L, "null");
+    return 1;
+  }
+  if (box->cls->kind == Kind::Engine) {
+    kiln::Object* o = static_cast<kiln::Ref<kiln::Object>*>(PayloadOf(box))->get();
+    if (!o) lua_pushliteral(L, "null");
+    else lua_pushfstring(L, "%s: %s", box->cls->name.c_str(), o->name().c_str());
+    return 1;
+  }
+  lua_pushfstring(L, "%s: %p", box->cls->name.c_str(), lua_topointer(L, 1));
+  return 1;
+}
+
+// Distinct userdata of engine objects are equal only when both were
+// destroyed (a live object always has one userdata).
+int EngineEq(lua_State* L) {
+  Box* a = ToBox(L, 1);
+  Box* b = ToBox(L, 2);
+  auto object = [](Box* box) -> kiln::Object* {
+    if (!box || box->cls->kind != Kind::Engine) return nullptr;
+    return static_cast<kiln::Ref<kiln::Object>*>(PayloadOf(box))->get();
+  };
+  bool equal = a && b && object(a) == object(b);
+  lua_pushboolean(L, equal);
+  return 1;
+}
+
+// The one __eq closure of engine objects (Lua 5.1 calls __eq only when
+// both operands share the same metamethod value).
+void PushEngineEq(lua_State* L) {
+  lua_pushlightuserdata(L, Key(kSharedMetaKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &EngineEq);
+    lua_pushlightuserdata(L, Key(kSharedMetaKey));
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+  }
+}
+
+std::string ArgumentList(lua_State* L, int first) {
+  std::string out = "(";
+  for (int i = first; i <= lua_gettop(L); ++i) {
+    if (i > first) out += ", ";
+    out += TypeNameAt(L, i);
+  }
+  return out + ")";
+}
+
+int Dispatch(lua_State* L) {
+  auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int nargs = lua_gettop(L);
+  for (const Entry& e : set->entries)
+    if (e.match(L, nargs)) return e.body(L, e.defaults);
+  return Protect(L, [&]() -> int {
+    throw std::runtime_error("no overload of " + set->name + " takes " + ArgumentList(L, set->method ? 2 : 1));
+  });
+}
+
+// Sets table[name] (table at `index`) to the callable form of `set`.
+void PushCallable(lua_State* L, OverloadSet& set) {
+  if (set.entries.size() == 1) {
+    const Entry& e = set.entries.front();
+    if (e.defaults) {
+      lua_pushlightuserdata(L, const_cast<void*>(e.defaults));
+      lua_pushcclosure(L, e.with_defaults, 1);
+    } else {
+      lua_pushcfunction(L, e.direct);
+    }
+  } else {
+    lua_pushlightuserdata(L, &set);
+    lua_pushcclosure(L, &Dispatch, 1);
+  }
+}
+
+void AddToSet(lua_State* L, int table_ref_or_index, bool is_ref, OverloadSet& set, std::string_view name) {
+  if (State* state = State::From(L)) {
+    const Entry& e = set.entries.back();
+    std::string short_name(name);
+    state->classes().Name(FnToPtr(e.direct), short_name);
+    if (e.defaults) state->classes().Name(e.defaults, short_name);
+    state->classes().Name(&set, short_name);
+  }
+  if (is_ref) lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_or_index);
+  else lua_pushvalue(L, table_ref_or_index);
+  lua_pushlstring(L, name.data(), name.size());
+  PushCallable(L, set);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void RefreshIndex(lua_State* L, ClassInfo& cls) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
+  if (cls.has_properties) {
+    lua_pushlightuserdata(L, &cls);
+    lua_pushcclosure(L, &InstanceIndex, 1);
+  } else {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
+  }
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
+}
+
+void MarkProperties(lua_State* L, ClassInfo& cls) {
+  if (!cls.has_properties) {
+    cls.has_properties = true;
+    RefreshIndex(L, cls);
+  }
+  for (ClassInfo* d : cls.derived) MarkProperties(L, *d);
+}
+
+int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
+
+lua_State* OpenLua(State& state) {
+  lua_State* L = state.lua();
+  if (!L) throw std::logic_error("lbind: the state is closed");
+  return L;
+}
+
+OverloadSet& SetOf(std::unordered_map<std::string, std::unique_ptr<OverloadSet>>& sets, const std::string& key,
+                   std::string display, bool method) {
+  auto& slot = sets[key];
+  if (!slot) {
+    slot = std::make_unique<OverloadSet>();
+    slot->name = std::move(display);
+    slot->method = method;
+  }
+  return *slot;
+}
+
+}  // namespace
+
+void KeepData(State& state, std::shared_ptr<void> data) { state.classes().Keep(std::move(data)); }
+
+void AddFunction(State& state, const TableRef& table, const std::string& path, std::string_view name,
+                 Entry entry) {
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  std::string display = path.empty() ? std::string(name) : path + "." + std::string(name);
+  auto& sets = state.Extension<ModuleOverloads>().sets;
+  OverloadSet& set = SetOf(sets, display + "@" + std::to_string(reinterpret_cast<uintptr_t>(table.identity())),
+                           display, false);
+  set.entries.push_back(entry);
+  table.Push(L);
+  AddToSet(L, lua_gettop(L), false, set, name);
+}
+
+void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,
+               Entry entry) {
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  std::string key(name);
+  std::string display = qualified + "." + key;
+  switch (kind) {
+    case MemberKind::Method:
+      AddToSet(L, cls.methods_ref, true, SetOf(cls.overloads, "m:" + key, display, true).Add(entry), name);
+      break;
+    case MemberKind::Static:
+      AddToSet(L, cls.static_ref, true, SetOf(cls.overloads, "s:" + key, display, false).Add(entry), name);
+      break;
+    case MemberKind::Meta:
+      if (key == "__index" || key == "__newindex" || key == "__gc" || key.rfind("__", 0) != 0)
+        throw std::logic_error("lbind: " + key + " cannot be bound as a metamethod");
+      AddToSet(L, cls.metatable_ref, true, SetOf(cls.overloads, "x:" + key, display, false).Add(entry), name);
+      break;
+    case MemberKind::Getter:
+    case MemberKind::Setter:
+    case MemberKind::StaticGetter:
+    case MemberKind::StaticSetter: {
+      int ref = kind == MemberKind::Getter         ? cls.getters_ref
+                : kind == MemberKind::Setter       ? cls.setters_ref
+                : kind == MemberKind::StaticGetter ? cls.static_getters_ref
+                                                   : cls.static_setters_ref;
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      lua_pushlstring(L, name.data(), name.size());
+      lua_pushlightuserdata(L, FnToPtr(entry.direct));
+      lua_rawset(L, -3);
+      if (kind == MemberKind::Getter || kind == MemberKind::Setter) MarkProperties(L, cls);
+      break;
+    }
+  }
+}
+
+void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)) {
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  ClassInfo* base = state.classes().Find(base_slot);
+  if (!base) throw std::logic_error("lbind: register the base of " + cls.name + " first");
+  for (const auto& link : cls.bases)
+    if (link.base == base) return;
+  if (!cls.bases.empty()) throw std::logic_error("lbind: " + cls.name + " already has a base");
+  cls.bases.push_back({base, upcast});
+  base->derived.push_back(&cls);
+  // Methods: a miss in the class's table continues in the base's.
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
+  lua_newtable(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, base->methods_ref);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  if (base->has_properties) MarkProperties(L, cls);
+}
+
+void AddEnum(State& state, ClassInfo& cls, std::string_view name,
+             std::initializer_list<std::pair<const char*, long long>> values) {
+  Module m(state, StaticTable(state, cls), cls.name);
+  m.Enum(name, values);
+}
+
+ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_view name, int slot,
+                            std::unique_ptr<ClassInfo> info) {
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  ClassInfo* cls = nullptr;
+  if (!info) {
+    cls = state.classes().Find(slot);
+  } else {
+    cls = &state.classes().Add(std::move(info));
+    lua_newtable(L);
+    cls->methods_ref = NewRef(L);
+    lua_newtable(L);
+    cls->getters_ref = NewRef(L);
+    lua_newtable(L);
+    cls->setters_ref = NewRef(L);
+    lua_newtable(L);
+    cls->static_getters_ref = NewRef(L);
+    lua_newtable(L);
+    cls->static_setters_ref = NewRef(L);
+
+    lua_newtable(L);  // instance metatable
+    lua_pushlightuserdata(L, cls);
+    lua_rawseti(L, -2, 1);
+    lua_pushcfunction(L, &InstanceGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushlightuserdata(L, cls);
+    lua_pushcclosure(L, &InstanceNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, &InstanceToString);
+    lua_setfield(L, -2, "__tostring");
+    if (cls->kind == Kind::Engine) {
+      PushEngineEq(L);
+      lua_setfield(L, -2, "__eq");
+    }
+    lua_pushstring(L, cls->name.c_str());
+    lua_setfield(L, -2, "__name");
+    cls->metatable_ref = NewRef(L);
+    RefreshIndex(L, *cls);
+
+    lua_newtable(L);  // the class table
+    lua_newtable(L);
+    lua_pushlightuserdata(L, cls);
+    lua_pushcclosure(L, &StaticIndex, 1);
+    lua_setfield(L, -2, "__index");
+    lua_pushlightuserdata(L, cls);
+    lua_pushcclosure(L, &StaticNewIndex, 1);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushlightuserdata(L, cls);
+    lua_pushcclosure(L, &StaticCall, 1);
+    lua_setfield(L, -2, "__call");
+    lua_setmetatable(L, -2);
+    cls->static_ref = NewRef(L);
+  }
+  if (!cls) throw std::logic_error("lbind: class slot not registered");
+  table.Push(L);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls->static_ref);
+  lua_rawset(L, -3);
+  return *cls;
+}
+
+TableRef StaticTable(State& state, ClassInfo& cls) {
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.static_ref);
+  return TableRef::FromStack(L, -1);
+}
+
+}  // namespace detail
+
+Module Module::Sub(std::string_view name) {
+  lua_State* L = detail::OpenLua(*state_);
+  detail::TopGuard guard(L);
+  table_.Push(L);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_rawget(L, -2);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+  } else if (lua_type(L, -1) != LUA_TTABLE) {
+    throw std::logic_error("lbind: '" + std::string(name) + "' in " + (path_.empty() ? "_G" : path_) +
+                           " is not a table");
+  }
+  return Module(*state_, TableRef::FromStack(L, -1), path_.empty() ? std::string(name) : path_ + "." + std::string(name));
+}
+
+namespace {
+
+struct RawFunction {
+  lua_CFunction fn;
+  int results;
+  std::string name;
+};
+
+// Hand-written functions still run inside the trampoline; debug builds also
+// check the promised stack effect.
+int RunRaw(lua_State* L) {
+  auto* raw = static_cast<RawFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int top = lua_gettop(L);
+  return detail::Protect(L, [&] {
+    int n = raw->fn(L);
+    if (detail::kCheckStack && n >= 0 && raw->results >= 0 && (n != raw->results || lua_gettop(L) != top + n)) {
+      throw std::logic_error("stack imbalance in '" + raw->name + "': promised " + std::to_string(raw->results) +
+                             " results above the arguments, left " + std::to_string(lua_gettop(L) - top) +
+                             " and returned " + std::to_string(n));
+    }
+    return n;
+  });
+}
+
+}  // namespace
+
+Module& Module::Raw(std::string_view name, lua_CFunction fn, int results) {
+  lua_State* L = detail::OpenLua(*state_);
+  detail::TopGuard guard(L);
+  auto raw = std::make_shared<RawFunction>(RawFunction{fn, results, path_.empty() ? std::string(name) : path_ + "." + std::string(name)});
+  table_.Push(L);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_pushlightuserdata(L, raw.get());
+  lua_pushcclosure(L, &RunRaw, 1);
+  state_->classes().Name(raw.get(), std::string(name));
+  lua_rawset(L, -3);
+  detail::KeepData(*state_, std::move(raw));
+  return *this;
+}
+
+namespace {
+int ReadOnlyEnum(lua_State* L) {
+  return detail::Protect(L, [&]() -> int { throw std::runtime_error("enum values are read-only"); });
+}
+}  // namespace
+
+Module& Module::Enum(std::string_view name, std::initializer_list<std::pair<const char*, long long>> values) {
+  lua_State* L = detail::OpenLua(*state_);
+  detail::TopGuard guard(L);
+  table_.Push(L);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_createtable(L, 0, static_cast<int>(values.size()));
+  for (const auto& [key, value] : values) {
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+    lua_setfield(L, -2, key);
+  }
+  lua_newtable(L);
+  lua_pushcfunction(L, &ReadOnlyEnum);
+  lua_setfield(L, -2, "__newindex");
+  lua_setmetatable(L, -2);
+  lua_rawset(L, -3);
+  return *this;
+}
+
+}  // namespace lbind

@@ -1,0 +1,252 @@
+// The main-thread side of SocketConnection: script calls and the pump.
+#include "net/socket_connection.h"
+
+#include <utility>
+
+#include "core/vorn_log.h"
+#include "kiln/engine.h"
+#include "net/tcp_socket.h"
+
+namespace vorn {
+namespace {
+constexpr const char* kTag = "SocketConnection";
+}
+
+ObjectDisposedError::ObjectDisposedError(std::string object_name)
+    : std::logic_error("Cannot access a disposed object.\nObject name: '" + object_name + "'."),
+      object_name_(std::move(object_name)) {}
+
+SocketConnection& SocketConnection::Create(kiln::Engine& engine) {
+  return engine.CreateGameObject("SocketConnection").AddComponent<SocketConnection>();
+}
+
+SocketConnection::SocketConnection() = default;
+
+SocketConnection::~SocketConnection() { Shutdown(); }
+
+uint32_t SocketConnection::NextSequence() {
+  // Skipping 0 in the counter itself keeps the number after the wrap unique.
+  if (++send_sequence_ == 0) send_sequence_ = 1;
+  return send_sequence_;
+}
+
+void SocketConnection::Init() {
+  connection_timeout_s_.store(kDefaultConnectionTimeout);
+  send_timeout_ms_.store(kDefaultSendTimeout);
+  last_send_time_.store(-1);
+  last_receive_time_.store(-1);
+  if (is_disposed_.load()) return;
+  send_thread_ = std::thread([this] { SendThread(); });
+  process_thread_ = std::thread([this] { ProcessThread(); });
+}
+
+void SocketConnection::Connect(const std::string& host, uint16_t port) {
+  if (!is_initialized_) {
+    Init();
+    is_initialized_ = true;
+  }
+  if (is_disposed_.load()) throw ObjectDisposedError("SockentConnection");
+  host_ = host;
+  port_ = port;
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(state_mutex_);
+    generation = ++generation_;
+  }
+  connect_done_.notify_all();  // an older connect thread stops waiting
+  ReapFinishedThreads();
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread thread([this, generation, host, port, done, timeout = ConnectionTimeout()] {
+    ConnectThread(generation, host, port, timeout);
+    done->store(true);
+  });
+  connect_threads_.push_back({std::move(thread), std::move(done)});
+  LogLine("[SockentConnection] GameConnect: " + host + ":" + std::to_string(port) +
+          ", GameConnect: connection created");
+}
+
+void SocketConnection::Send(uint16_t type, uint32_t sequence_id_f, Bytes data) {
+  CheckSendPayloadSize(data.size());
+  if (is_disposed_.load() || !IsSocketConnected()) return;
+  send_queue_.Push(std::make_shared<const NSSendData>(type, sequence_id_f, std::move(data)));
+  send_event_.Set();
+}
+
+void SocketConnection::CancelCurrentSend() {
+  if (is_disposed_.load() || !IsSocketConnected()) return;
+  const uint64_t generation = CurrentGeneration();
+  auto cancelled = send_queue_.CancelHead();
+  if (cancelled && cancelled->sent > 0) {
+    // Closed before sending resumes, so no byte of the next frame follows
+    // the cut one.
+    CloseWithError(generation, "CancelCurrentSend: " + std::to_string(cancelled->sent) + " of " +
+                                   std::to_string(cancelled->frame->FrameSize()) +
+                                   " bytes of the frame were already sent; connection closed");
+    return;
+  }
+  pause_sending_.store(false);
+  send_event_.Set();
+}
+
+void SocketConnection::ResumeSend() {
+  if (is_disposed_.load() || !IsSocketConnected()) return;
+  pause_sending_.store(false);
+  send_event_.Set();
+}
+
+void SocketConnection::Disconnect(bool force) {
+  DropClient(0);
+  if (force) OnClosed(CurrentGeneration());
+}
+
+void SocketConnection::Dispose() {
+  if (is_disposed_.exchange(true)) return;
+  {
+    std::lock_guard lock(state_mutex_);
+    ++generation_;  // whatever is still in flight belongs to the past
+  }
+  connect_done_.notify_all();
+  send_event_.Set();
+  DropClient(0);
+  msg_event_.Set();
+  kiln::GameObject& owner = gameObject();
+  if (owner.alive() && !owner.destroy_pending() && !owner.destroying()) engine().Destroy(&owner);
+}
+
+void SocketConnection::set_SendTimeout(int milliseconds) {
+  if (milliseconds <= 0 && milliseconds != -1)
+    throw std::invalid_argument("SendTimeout must be positive or -1, not " +
+                                std::to_string(milliseconds));
+  send_timeout_ms_.store(milliseconds);
+}
+
+void SocketConnection::set_ConnectionTimeout(int seconds) {
+  if (seconds < 0)
+    throw std::invalid_argument("ConnectionTimeout must not be negative, not " +
+                                std::to_string(seconds));
+  connection_timeout_s_.store(seconds);
+}
+
+bool SocketConnection::IsSocketConnected() const {
+  std::lock_guard lock(state_mutex_);
+  return client_ && client_->connected();
+}
+
+bool SocketConnection::WaitForEvents(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(queue_mutex_);
+  return queue_filled_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+}
+
+size_t SocketConnection::PendingEventCount() const {
+  size_t count = 0;
+  {
+    std::lock_guard lock(msg_mutex_);
+    count += msg_queue_.size();
+  }
+  std::lock_guard lock(queue_mutex_);
+  return count + queue_.size();
+}
+
+size_t SocketConnection::ReadyEventCount() const {
+  std::lock_guard lock(queue_mutex_);
+  return queue_.size();
+}
+
+void SocketConnection::Update() {
+  std::deque<QueuedEvent> batch;
+  {
+    std::lock_guard lock(queue_mutex_);
+    batch.swap(queue_);
+  }
+  for (QueuedEvent& queued : batch) {
+    // A handler may dispose or reconnect; nothing older is delivered then.
+    if (is_disposed_.load()) break;
+    if (queued.generation != CurrentGeneration()) continue;
+    ProcessEvent(queued.event);
+  }
+  curr_time_.store(engine().time().time());
+}
+
+void SocketConnection::ProcessEvent(const NSEvent& event) {
+  try {
+    switch (event.Type) {
+      case NSEventType::ConnectTimedout:
+        LogLine("[SockentConnection] ProcessEvent: Connection Timedout");
+        if (OnConnectTimedout) OnConnectTimedout(*this);
+        break;
+      case NSEventType::SendTimedout:
+        LogLine("[SockentConnection] ProcessEvent: Sending Timedout");
+        if (OnSendTimedout) OnSendTimedout(*this);
+        break;
+      case NSEventType::Connected:
+        LogLine("[SockentConnection] ProcessEvent: Connection to GameServer");
+        if (OnSocketConnected) OnSocketConnected(*this);
+        break;
+      case NSEventType::Disconnected:
+        LogLine("[SockentConnection] ProcessEvent: Disconnected from Game");
+        if (OnSocketDisconnected) OnSocketDisconnected(*this);
+        break;
+      case NSEventType::Message:
+        if (OnSocketMessage && IsSocketConnected())
+          OnSocketMessage(*this, event.MessageID, event.SequenceIDf, event.SequenceIDb,
+                          event.Message);
+        break;
+      case NSEventType::Error:
+        LogLine("[SockentConnection] ProcessEvent: game error: " + event.ErrorText);
+        if (OnSocketError) OnSocketError(*this, event.ErrorText);
+        break;
+      case NSEventType::Connecting:
+        break;
+    }
+  } catch (const std::exception& e) {
+    VornLog::LogException(kTag, e);
+  } catch (...) {
+    VornLog::LogException(kTag, std::runtime_error("unknown exception in a socket handler"));
+  }
+}
+
+void SocketConnection::OnDestroy() { Shutdown(); }
+
+void SocketConnection::Shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  is_disposed_.store(true);
+  std::vector<Worker> io_threads;
+  {
+    std::lock_guard lock(state_mutex_);
+    ++generation_;
+    if (client_) client_->Close();
+    client_.reset();
+    stream_ready_ = false;
+    io_threads.swap(io_threads_);
+  }
+  connect_done_.notify_all();
+  send_event_.Set();
+  msg_event_.Set();
+  for (Worker& worker : connect_threads_)
+    if (worker.thread.joinable()) worker.thread.join();
+  connect_threads_.clear();
+  // Connect threads may have started I/O threads until they ended.
+  {
+    std::lock_guard lock(state_mutex_);
+    for (Worker& worker : io_threads_) io_threads.push_back(std::move(worker));
+    io_threads_.clear();
+  }
+  for (Worker& worker : io_threads)
+    if (worker.thread.joinable()) worker.thread.join();
+  if (send_thread_.joinable()) send_thread_.join();
+  if (process_thread_.joinable()) process_thread_.join();
+}
+
+void SocketConnection::ReapFinishedThreads() {
+  std::erase_if(connect_threads_, [](Worker& worker) {
+    if (!worker.done->load()) return false;
+    worker.thread.join();
+    return true;
+  });
+}
+
+void SocketConnection::LogLine(const std::string& line) { engine().debug().Log(line); }
+void SocketConnection::LogErrorLine(const std::string& line) { engine().debug().LogError(line); }
+
+}  // namespace vorn

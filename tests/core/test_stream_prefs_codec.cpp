@@ -1,0 +1,452 @@
+#include "core/stream_prefs_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/nrbf_format.h"
+#include "nrbf_test_bytes.h"
+
+namespace vorn {
+namespace {
+
+using nrbf_test::Bytes;
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(VORN_TEST_FIXTURES) + "/streamprefs/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+struct Entry {
+  std::string key;
+  StreamPrefsValue value;
+};
+
+uint32_t FloatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, 4);
+  return bits;
+}
+
+float FloatFromBits(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
+// Floats compare by bit pattern so NaN and -0 are checked exactly.
+bool SameValue(const StreamPrefsValue& a, const StreamPrefsValue& b) {
+  if (a.index() != b.index()) return false;
+  if (a.index() == 2) return FloatBits(std::get<float>(a)) == FloatBits(std::get<float>(b));
+  return a == b;
+}
+
+std::string Describe(const StreamPrefsValue& v) {
+  switch (v.index()) {
+    case 0: return "string \"" + std::get<0>(v) + "\"";
+    case 1: return "int " + std::to_string(std::get<1>(v));
+    default: return "float bits " + std::to_string(FloatBits(std::get<2>(v)));
+  }
+}
+
+std::vector<Entry> Owned(const std::vector<StreamPrefsEntryView>& views) {
+  std::vector<Entry> out;
+  for (const auto& v : views) {
+    StreamPrefsValue value;
+    if (v.value.index() == 0) value = std::string(std::get<0>(v.value));
+    else if (v.value.index() == 1) value = std::get<1>(v.value);
+    else value = std::get<2>(v.value);
+    out.push_back({std::string(v.key), value});
+  }
+  return out;
+}
+
+void ExpectEntries(const std::vector<Entry>& got, const std::vector<Entry>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].key, want[i].key) << "entry " << i;
+    EXPECT_TRUE(SameValue(got[i].value, want[i].value))
+        << "entry " << i << " \"" << want[i].key << "\": got " << Describe(got[i].value)
+        << ", want " << Describe(want[i].value);
+  }
+}
+
+std::vector<Entry> ReadJsonl(const std::string& name) {
+  std::vector<Entry> out;
+  std::istringstream lines(ReadFixture(name));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    auto j = nlohmann::json::parse(line);
+    Entry e;
+    e.key = j.at("key").get<std::string>();
+    std::string type = j.at("type").get<std::string>();
+    if (type == "string") e.value = j.at("value").get<std::string>();
+    else if (type == "int") e.value = j.at("value").get<int32_t>();
+    else e.value = FloatFromBits(static_cast<uint32_t>(std::stoul(j.at("value").get<std::string>())));
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+std::string Encode(const std::vector<Entry>& entries) {
+  StreamPrefsEncoder encoder(entries.size());
+  for (const auto& e : entries) encoder.Add(e.key, e.value);
+  return encoder.Finish();
+}
+
+// --- files written by the platform's own serialiser ---------------------------
+
+class PlatformFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PlatformFixture, LoadsExactlyTheListedEntries) {
+  const std::string bytes = ReadFixture(GetParam() + ".bin");
+  ExpectEntries(Owned(DecodeStreamPrefs(bytes)), ReadJsonl(GetParam() + ".jsonl"));
+}
+
+// Byte-identical output is the strongest evidence that an older client,
+// which reads with that serialiser, reads what we write.
+TEST_P(PlatformFixture, WritingTheSameEntriesGivesTheSameBytes) {
+  const std::string bytes = ReadFixture(GetParam() + ".bin");
+  EXPECT_EQ(Encode(ReadJsonl(GetParam() + ".jsonl")), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(StreamPrefsCodec, PlatformFixture, ::testing::Values("small", "lazy300"));
+
+// --- round trips ------------------------------------------------------------------
+
+struct RoundTripCase {
+  std::string name;
+  std::vector<Entry> entries;
+};
+
+std::vector<RoundTripCase> RoundTripCases() {
+  const float inf = std::numeric_limits<float>::infinity();
+  std::vector<RoundTripCase> cases = {
+      {"empty", {}},
+      {"one string", {{"k", std::string("v")}}},
+      {"empty key and value", {{"", std::string("")}, {"e", std::string("")}}},
+      {"non-ASCII", {{"名前", std::string("Ünïcödé ✓ 😀")}, {"ключ", std::string("значение")}}},
+      {"extreme ints",
+       {{"min", std::numeric_limits<int32_t>::min()},
+        {"max", std::numeric_limits<int32_t>::max()},
+        {"neg", -1},
+        {"zero", 0}}},
+      {"special floats",
+       {{"nan", std::numeric_limits<float>::quiet_NaN()},
+        {"inf", inf},
+        {"-inf", -inf},
+        {"-0", -0.0f},
+        {"denormal", std::numeric_limits<float>::denorm_min()},
+        {"max", std::numeric_limits<float>::max()}}},
+      {"equal values share one string",
+       {{"a", std::string("same")}, {"b", std::string("same")}, {"c", std::string("same")}}},
+      {"key equal to a value", {{"x", std::string("y")}, {"y", std::string("x")}}},
+      {"long texts",
+       {{std::string(128, 'k'), std::string(127, 'v')},
+        {"16384", std::string(16384, 'w')},
+        {"2097152", std::string(2097152, 'z')}}},
+      {"embedded NUL", {{std::string("a\0b", 3), std::string("\0", 1)}}},
+  };
+  RoundTripCase many{"10000 mixed entries", {}};
+  for (int i = 0; i < 10000; ++i) {
+    std::string key = "__lazy_lua_download__src/mod" + std::to_string(i) + ".lua";
+    if (i % 3 == 0) many.entries.push_back({key, std::string("{\"res\":\"r" + std::to_string(i) + "\"}")});
+    else if (i % 3 == 1) many.entries.push_back({key, i * 7919 - 40000000});
+    else many.entries.push_back({key, static_cast<float>(i) / 7.0f});
+  }
+  cases.push_back(std::move(many));
+  return cases;
+}
+
+TEST(StreamPrefsCodec, RoundTripGivesTheSameEntries) {
+  for (const auto& c : RoundTripCases()) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Encode(c.entries);
+    ExpectEntries(Owned(DecodeStreamPrefs(bytes)), c.entries);
+  }
+}
+
+TEST(StreamPrefsCodec, EncoderRefusesAWrongEntryCount) {
+  StreamPrefsEncoder fewer(2);
+  fewer.Add("a", 1);
+  EXPECT_THROW(fewer.Finish(), std::logic_error);
+  StreamPrefsEncoder more(1);
+  more.Add("a", 1);
+  EXPECT_THROW(more.Add("b", 2), std::logic_error);
+}
+
+// --- hand-built streams of other shapes that earlier clients may have written ---
+
+// Shared strings (a value and a key written as references to earlier
+// objects), a null value, and a comparer from a game library whose array
+// member holds null runs.
+TEST(StreamPrefsCodec, ReadsSharedReferencesAndNullRecords) {
+  Bytes b;
+  b.Header();
+  b.U8(12).I32(7).Str("Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+  b.U8(4).I32(1).Str(nrbf_test::DictionaryType());
+  b.I32(4).Str("Version").Str("Comparer").Str("HashSize").Str("KeyValuePairs");
+  b.U8(0).U8(4).U8(0).U8(3);
+  b.U8(8).Str("Game.KeyComparer").I32(7).U8(8).Str(nrbf_test::PairType() + "[]");
+  b.I32(9).Ref(2).I32(7).Ref(3);
+  // The comparer: a class of the game's library with an object-array member.
+  b.U8(5).I32(2).Str("Game.KeyComparer").I32(2).Str("ignoreCase").Str("table");
+  b.U8(0).U8(5).U8(1).I32(7);
+  b.U8(1);  // ignoreCase = true
+  b.U8(16).I32(20).I32(8);  // single-object array of 8
+  b.U8(13).U8(3).String(21, "t").U8(14).I32(3).Ref(21);
+  b.PairArray(5);
+  b.FirstPair(-4).String(5, "first").String(6, "shared text");
+  b.NextPair(-7, -4).String(8, "second").Ref(6);
+  b.NextPair(-9, -4).String(10, "nothing").Null();
+  b.NextPair(-11, -4).Ref(21).BoxedInt(-5);  // the key is the comparer's string
+  b.NextPair(-12, -4).String(13, "f").BoxedFloat(2.5f);
+  b.End();
+
+  ExpectEntries(Owned(DecodeStreamPrefs(b.str())),
+                {{"first", std::string("shared text")},
+                 {"second", std::string("shared text")},
+                 {"nothing", std::string("")},
+                 {"t", -5},
+                 {"f", 2.5f}});
+}
+
+TEST(StreamPrefsCodec, ReadsLengthPrefixesOverOneByte) {
+  const std::string key(200, 'k');       // two-byte prefix
+  const std::string value(20000, 'v');  // three-byte prefix
+  Bytes b;
+  b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+  b.FirstPair(-4).String(5, key).String(6, value).End();
+  EXPECT_EQ(static_cast<uint8_t>(b.str()[b.str().find(key) - 2]), 0xC8);  // 200 = 0xC8 0x01
+  ExpectEntries(Owned(DecodeStreamPrefs(b.str())), {{key, value}});
+}
+
+// Classes written without type information carry every member as a
+// record; other runtimes qualify names with other versions.
+TEST(StreamPrefsCodec, ReadsUntypedRecordsAndOtherAssemblyVersions) {
+  const std::string assembly = "mscorlib, Version=2.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+  Bytes b;
+  b.Header();
+  b.U8(2).I32(1).Str(nrbf_test::DictionaryType(assembly));
+  b.I32(4).Str("Version").Str("Comparer").Str("HashSize").Str("KeyValuePairs");
+  b.BoxedInt(2).Null().BoxedInt(3).Ref(3);
+  b.U8(16).I32(3).I32(2);
+  b.U8(2).I32(-4).Str(nrbf_test::PairType(assembly)).I32(2).Str("key").Str("value");
+  b.String(5, "a").BoxedInt(1);
+  b.NextPair(-6, -4).String(7, "b").String(8, "two");
+  b.End();
+  ExpectEntries(Owned(DecodeStreamPrefs(b.str())), {{"a", 1}, {"b", std::string("two")}});
+}
+
+TEST(StreamPrefsCodec, DictionaryThatNeverHeldEntriesIsEmpty) {
+  Bytes b;
+  b.Header();
+  b.U8(4).I32(1).Str(nrbf_test::DictionaryType());
+  b.I32(3).Str("Version").Str("Comparer").Str("HashSize").U8(0).U8(3).U8(0);
+  b.U8(8).Str(nrbf_test::ComparerType()).U8(8);
+  b.I32(0).Ref(2).I32(0).EmptyComparer().End();
+  EXPECT_TRUE(DecodeStreamPrefs(b.str()).empty());
+}
+
+// --- damaged and hostile streams -------------------------------------------------
+
+struct DamagedCase {
+  std::string name;
+  std::string bytes;
+  std::string message;  // part of the error text
+};
+
+std::string ValidSmall() { return Encode({{"k", std::string("value")}, {"n", 5}}); }
+
+std::vector<DamagedCase> DamagedCases() {
+  std::vector<DamagedCase> cases;
+  const std::string valid = ValidSmall();
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{9}, size_t{17}, size_t{18}, size_t{100},
+                     size_t{300}, valid.size() / 2, valid.size() - 2, valid.size() - 1}) {
+    // Cut inside a string, the error names the string's length instead.
+    cases.push_back({"truncated at " + std::to_string(cut), valid.substr(0, cut), ""});
+  }
+
+  auto with_string_length = [](uint32_t length) {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1).FirstPair(-4);
+    b.U8(6).I32(5).Length(length).Raw("abc");
+    return b.str();
+  };
+  cases.push_back({"huge string length", with_string_length(0x7FFFFFFF), "exceeds"});
+  cases.push_back({"string length over 2^31", Bytes().Header().U8(6).I32(1).Raw("\xFF\xFF\xFF\xFF\x0F").str(), "over 2^31"});
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer();
+    b.U8(7).I32(3).U8(0).I32(1).I32(0x7FFFFFFF).U8(3).Str(nrbf_test::PairType()).End();
+    cases.push_back({"huge array length", b.str(), "exceeds"});
+  }
+  {
+    Bytes b;
+    b.Header().U8(4).I32(1).Str(nrbf_test::DictionaryType()).I32(0x40000000);
+    cases.push_back({"huge member count", b.str(), "exceeds"});
+  }
+  {
+    Bytes b;
+    b.Header().U8(7).I32(1).U8(2).I32(3).I32(60000).I32(60000).I32(60000);
+    cases.push_back({"huge rectangular array", b.str(), "exceeds"});
+  }
+  {
+    Bytes b;
+    b.Header().U8(4).I32(1).Str("System.Collections.Hashtable").I32(1).Str("LoadFactor").U8(0).U8(11);
+    b.F32(0.72f).End();
+    cases.push_back({"another root class", b.str(), "not a dictionary"});
+  }
+  {
+    Bytes b;
+    b.Header().U8(4).I32(1).Str("System.Collections.Generic.Dictionary`2[[" +
+                                    nrbf_test::Qualified("System.Int32") + "],[" +
+                                    nrbf_test::Qualified("System.Object") + "]]");
+    b.I32(0).End();
+    cases.push_back({"dictionary of other key type", b.str(), "not a dictionary"});
+  }
+  cases.push_back({"root is a string", Bytes().Header().String(1, "hello").End().str(), "not a dictionary"});
+  {
+    Bytes b;
+    b.Header();
+    b.U8(4).I32(1).Str(nrbf_test::DictionaryType());
+    b.I32(4).Str("Version").Str("Comparer").Str("HashSize").Str("KeyValuePairs");
+    b.U8(0).U8(3).U8(0).U8(3).U8(8).Str(nrbf_test::ComparerType()).U8(8).Str(nrbf_test::PairType() + "[]");
+    b.I32(1).Ref(2).I32(3).Ref(1);  // KeyValuePairs is the dictionary itself
+    b.EmptyComparer().End();
+    cases.push_back({"reference cycle to the root", b.str(), "not a one-dimensional array"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.FirstPair(-4).String(5, "k").Ref(3).End();  // the value is the array holding the pair
+    cases.push_back({"reference cycle through a value", b.str(), "is not a string, integer or float"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.Ref(3).End();  // the array's element is the array
+    cases.push_back({"array holding itself", b.str(), "key/value pair expected"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.FirstPair(-4).String(5, "k").Ref(99).End();
+    cases.push_back({"dangling reference", b.str(), "missing object 99"});
+  }
+  cases.push_back({"unknown record type", Bytes().Header().U8(0x30).str(), "unknown record type 48"});
+  cases.push_back({"method call record", Bytes().Header().U8(21).str(), "method call"});
+  cases.push_back({"no header", Bytes().U8(4).I32(1).str(), "no stream header"});
+  cases.push_back({"other format version", Bytes().U8(0).I32(1).I32(-1).I32(2).I32(0).End().str(), "version 2.0"});
+  cases.push_back({"missing root", Bytes().Header(5).String(1, "x").End().str(), "root object 5 is missing"});
+  {
+    Bytes b;
+    b.Header().TypedDictionary(2).EmptyComparer().PairArray(2);
+    b.FirstPair(-4).String(5, "same").BoxedInt(1).NextPair(-6, -4).String(7, "twice").U8(8).U8(9).I64(1).End();
+    cases.push_back({"a long value", b.str(), "primitive type 9"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.FirstPair(-4).Null().String(5, "v").End();
+    cases.push_back({"null key", b.str(), "key is not a string"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.U8(4).I32(-4).Str("Some.Other`2").I32(2).Str("key").Str("value").U8(1).U8(2).String(5, "k").Null().End();
+    cases.push_back({"wrong pair class", b.str(), "key/value pair expected"});
+  }
+  {
+    Bytes b;
+    b.Header().U8(4).I32(1).Str(nrbf_test::DictionaryType()).I32(2).Str("Version").Str("Comparer");
+    b.U8(0).U8(2).U8(8).I32(0).Null().End();
+    cases.push_back({"no HashSize", b.str(), "no HashSize"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.FirstPair(-4).String(5, "k").BoxedInt(1).String(5, "again").End();
+    cases.push_back({"string id reused at top level", b.str(), "defined twice"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1);
+    b.FirstPair(-4).String(5, "k").String(5, "v").End();
+    cases.push_back({"duplicate object id", b.str(), "defined twice"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1);
+    for (int i = 0; i < 100; ++i) b.U8(2).I32(100 + i).Str("Nest").I32(1).Str("inner");
+    cases.push_back({"deep nesting", b.str(), "nested too deeply"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer();
+    b.U8(16).I32(3).I32(2).U8(14).I32(5);
+    cases.push_back({"null run overruns its array", b.str(), "overruns"});
+  }
+  {
+    Bytes b;
+    b.Header().TypedDictionary(1).EmptyComparer().PairArray(1).NextPair(-4, -77);
+    cases.push_back({"class-with-id of unknown class", b.str(), "unknown class metadata -77"});
+  }
+  cases.push_back({"JSON instead", "{\"k\": \"v\"}", "no stream header"});
+  return cases;
+}
+
+TEST(StreamPrefsCodec, DamagedStreamsFailWithOffset) {
+  for (const auto& c : DamagedCases()) {
+    SCOPED_TRACE(c.name);
+    try {
+      DecodeStreamPrefs(c.bytes);
+      ADD_FAILURE() << "decoded";
+    } catch (const nrbf::FormatError& e) {
+      EXPECT_LE(e.offset(), c.bytes.size());
+      EXPECT_NE(std::string(e.what()).find("at byte offset"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Random damage must end in an error or a clean result, never a crash or an
+// allocation beyond the input (run under ASan).
+TEST(StreamPrefsCodec, SurvivesRandomDamage) {
+  std::mt19937 random(1234);
+  const std::string valid = Encode({{"alpha", std::string("one")}, {"beta", 2}, {"gamma", 3.0f},
+                                    {"delta", std::string("one")}});
+  for (int round = 0; round < 3000; ++round) {
+    std::string bytes = valid;
+    int flips = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+    if (random() % 4 == 0) bytes.resize(random() % bytes.size());
+    try {
+      DecodeStreamPrefs(bytes);
+    } catch (const nrbf::FormatError&) {
+    }
+  }
+  for (int round = 0; round < 500; ++round) {
+    std::string bytes(random() % 200, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    if (round % 2 && bytes.size() > 17) bytes.replace(0, 17, valid.substr(0, 17));
+    try {
+      DecodeStreamPrefs(bytes);
+    } catch (const nrbf::FormatError&) {
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,56 @@
+#include "core/vorn_co_services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/service_registry.h"
+#include "core/string_mapping_data.h"
+#include "core/vorn_co.h"
+#include "kiln/engine.h"
+#include "vorn_co_fixture.h"
+
+namespace {
+
+using vorn::ResetSlot;
+using vorn::RunSlot;
+using vorn::ServiceRegistry;
+using vorn::StringMappingData;
+using vorn::VornCo;
+
+class VornCoServicesTest : public ::testing::Test, public vorn_test::VornCoFixture {
+ protected:
+  VornCoServicesTest() {
+    vorn::RegisterWaitServices(ServiceRegistry::Instance());
+    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType) {
+      engine_lines.emplace_back(message);
+    });
+  }
+  std::vector<std::string> engine_lines;
+};
+
+TEST_F(VornCoServicesTest, TheResetSlotsStopTheWaitsForgetTheNamesAndEmptyTheTable) {
+  StringMappingData::AddLuaCacheString("name");
+  VornCo::WaitForFrame(1, Record("fired"), "x");
+  auto& registry = ServiceRegistry::Instance();
+  registry.RunReset(ResetSlot::VornScheduler);
+  registry.RunReset(ResetSlot::VornCo);
+  registry.RunReset(ResetSlot::StringMappingData);
+  registry.RunRun(RunSlot::VornScheduler);
+  EXPECT_FALSE(VornCo::IsWaitCoroutine("x"));
+  EXPECT_EQ(StringMappingData::GetLuaCacheString(0), "");
+  Step(3);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(engine_lines.empty());  // every slot was filled and none failed
+}
+
+TEST_F(VornCoServicesTest, TheSchedulerSlotsDoNothingWithoutAScheduler) {
+  engine.DestroyImmediate(host);
+  auto& registry = ServiceRegistry::Instance();
+  registry.RunReset(ResetSlot::VornScheduler);
+  registry.RunRun(RunSlot::VornScheduler);
+  EXPECT_TRUE(engine_lines.empty());
+}
+
+}  // namespace

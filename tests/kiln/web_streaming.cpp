@@ -1,0 +1,187 @@
+#include "kiln/web/web_request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kiln/web/web_request_service.h"
+#include "support/http_server.h"
+#include "support/temp_dir.h"
+#include "web_frames.h"
+
+namespace {
+
+using kiln::WebRequest;
+using kiln::WebRequestService;
+using kiln::WebRequestState;
+using web_test::StepUntil;
+
+struct Batch {
+  std::vector<size_t> sizes;
+  bool is_last;
+  bool finished_before;
+};
+
+class WebStreaming : public ::testing::Test {
+ protected:
+  vorn_test::HttpServer server;
+  kiln::Engine engine;
+  WebRequestService& web = WebRequestService::Of(engine);
+  web_test::CallbackLog log;
+  std::vector<Batch> batches;
+  std::string received;
+
+  std::shared_ptr<WebRequest> Streaming(const std::string& url, size_t fragment_size) {
+    auto request = web.Create(url);
+    request->SetStreaming(fragment_size);
+    request->OnFragments([this](WebRequest&, std::vector<WebRequest::Fragment> fragments, bool is_last) {
+      log.Note(log.fragments);
+      Batch batch{{}, is_last, log.finished > 0};
+      for (const auto& f : fragments) {
+        batch.sizes.push_back(f.size());
+        received.append(f.begin(), f.end());
+      }
+      batches.push_back(batch);
+    });
+    request->OnFinished([this](WebRequest&) { log.Note(log.finished); });
+    return request;
+  }
+};
+
+std::string Pattern(size_t size, char seed) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>(seed + i % 23);
+  return s;
+}
+
+// The first part must reach the handler while the server still holds the
+// rest, so a large download never sits whole in memory.
+TEST_F(WebStreaming, FragmentsArriveAsTheBodyDoesAndEndWithIsLast) {
+  const std::vector<std::string> chunks = {Pattern(1500, 'a'), Pattern(1500, 'b'), Pattern(1500, 'c'),
+                                           Pattern(2000, 'd')};
+  std::string body;
+  for (const auto& c : chunks) body += c;
+  server.Stream("/big", {chunks, 2, "rest"});
+
+  auto request = Streaming(server.url("/big"), 1000);
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return !batches.empty(); }));
+  EXPECT_FALSE(batches.front().is_last);
+  EXPECT_LE(received.size(), 3000u) << "only the first two chunks were sent";
+  EXPECT_EQ(request->state(), WebRequestState::Processing);
+  EXPECT_EQ(log.finished, 0);
+
+  server.OpenGate("rest");
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_EQ(request->state(), WebRequestState::Finished);
+  EXPECT_TRUE(request->succeeded());
+  EXPECT_EQ(received, body);
+  ASSERT_FALSE(batches.empty());
+  for (size_t i = 0; i < batches.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(batches[i].is_last, i + 1 == batches.size());
+    EXPECT_FALSE(batches[i].finished_before);
+    for (size_t j = 0; j < batches[i].sizes.size(); ++j) {
+      const bool very_last = i + 1 == batches.size() && j + 1 == batches[i].sizes.size();
+      if (!very_last) {
+        EXPECT_EQ(batches[i].sizes[j], 1000u);
+      }
+    }
+  }
+  EXPECT_EQ(batches.back().sizes.back(), 500u);
+  EXPECT_EQ(log.finished, 1);
+  EXPECT_TRUE(request->response()->data.empty()) << "a streamed body is not kept";
+  EXPECT_EQ(request->downloadedBytes(), static_cast<int64_t>(body.size()));
+  EXPECT_FALSE(log.off_main_thread);
+}
+
+TEST_F(WebStreaming, ExactMultipleEndsWithAFullFragment) {
+  server.Serve("/even", Pattern(4096, 'k'));
+  auto request = Streaming(server.url("/even"), 1024);
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_EQ(received, Pattern(4096, 'k'));
+  ASSERT_FALSE(batches.empty());
+  EXPECT_TRUE(batches.back().is_last);
+  size_t fragments = 0;
+  for (const auto& b : batches) {
+    for (size_t s : b.sizes) {
+      EXPECT_EQ(s, 1024u);
+      ++fragments;
+    }
+  }
+  EXPECT_EQ(fragments, 4u);
+}
+
+TEST_F(WebStreaming, EmptyBodyStillEndsWithIsLast) {
+  server.Serve("/empty", "");
+  auto request = Streaming(server.url("/empty"), 64);
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_TRUE(batches[0].is_last);
+  EXPECT_TRUE(batches[0].sizes.empty());
+  EXPECT_EQ(log.finished, 1);
+}
+
+// An error page must not be taken for the file being downloaded.
+TEST_F(WebStreaming, ErrorAnswersKeepTheirBodyInTheResponse) {
+  auto request = Streaming(server.url("/absent"), 16);
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_TRUE(batches.empty());
+  ASSERT_TRUE(request->response());
+  EXPECT_EQ(request->response()->statusCode, 404);
+  EXPECT_EQ(request->response()->text(), "no route for /absent");
+  EXPECT_EQ(log.finished, 1);
+}
+
+TEST_F(WebStreaming, FilesStreamToo) {
+  vorn_test::TempDir dir;
+  const auto path = dir.Write("pkg.bytes", Pattern(2500, 'p'));
+  auto request = Streaming("file://" + path.string(), 1000);
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_TRUE(request->succeeded());
+  EXPECT_EQ(received, Pattern(2500, 'p'));
+  ASSERT_FALSE(batches.empty());
+  EXPECT_TRUE(batches.back().is_last);
+}
+
+// A body cut short must never look complete: no isLast, no response.
+TEST_F(WebStreaming, DroppedConnectionEndsInErrorWithoutIsLast) {
+  server.Drop("/cut", 10000, 3000);
+  auto request = Streaming(server.url("/cut"), 1000);
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_EQ(request->state(), WebRequestState::Error);
+  EXPECT_FALSE(request->response());
+  EXPECT_FALSE(request->error().empty());
+  for (const auto& b : batches) EXPECT_FALSE(b.is_last);
+  EXPECT_LE(received.size(), 3000u);
+  EXPECT_EQ(log.finished, 1);
+}
+
+TEST_F(WebStreaming, AbortFromAFragmentHandlerStopsEverything) {
+  const std::vector<std::string> chunks = {Pattern(2000, 'a'), Pattern(2000, 'b')};
+  server.Stream("/two", {chunks, 1, "second"});
+  auto request = web.Create(server.url("/two"));
+  request->SetStreaming(500);
+  int calls = 0;
+  request->OnFragments([&](WebRequest& self, std::vector<WebRequest::Fragment>, bool) {
+    ++calls;
+    self.Abort();
+  });
+  request->OnFinished([&](WebRequest&) { log.Note(log.finished); });
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return calls > 0; }));
+  server.OpenGate("second");
+  web_test::StepFor(engine, std::chrono::milliseconds(100));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(log.finished, 0);
+  EXPECT_EQ(request->state(), WebRequestState::Aborted);
+  EXPECT_EQ(web.activeCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "package_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "kiln/engine.h"
+#include "kiln/packages/asset_bundle.h"
+#include "kiln/packages/asset_bundle_manifest.h"
+#include "support/temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+using vorn::pack::Build;
+using vorn::pack::BuildError;
+
+TEST(VornPackBuild, VersionFileListsEveryPackageWithSizeAndMd5) {
+  vorn_test::TempDir dir;
+  dir.Write("src/Common/a.txt", "a");
+  dir.Write("src/UI/Icons/b.txt", "b");
+  dir.Write("src/UI/Icons/.hidden", "skip me");
+  dir.Write("src/Later/c.txt", "c");
+  dir.Write("src/Later/package.json", R"({"lazy": true, "dependencies": ["common.bytes"]})");
+  auto result = Build({dir / "src", dir / "out", "Windows", "assets"});
+
+  json version = json::parse(vorn_test::TempDir::Read(dir / "out/version.json"));
+  ASSERT_TRUE(version["resources"].is_array());
+  std::vector<std::string> paths;
+  for (const json& e : version["resources"]) {
+    std::string path = e["path"];
+    paths.push_back(path);
+    std::string bytes = vorn_test::TempDir::Read(dir / "out" / path);
+    EXPECT_EQ(e["size"].get<uint64_t>(), bytes.size()) << path;
+    EXPECT_EQ(e["md5"], vorn::pack::Md5Hex({bytes.begin(), bytes.end()})) << path;
+    EXPECT_EQ(e["res"], path);
+    EXPECT_EQ(e["type"].get<int>(), path == "later.bytes" ? 4 : 1) << path;
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"Windows", "common.bytes", "later.bytes", "ui/icons.bytes"}));
+
+  kiln::Engine engine;
+  auto* manifest_bundle = kiln::AssetBundle::LoadFromFile(engine, (dir / "out/Windows").string());
+  ASSERT_NE(manifest_bundle, nullptr);
+  auto* manifest = manifest_bundle->LoadAsset<kiln::AssetBundleManifest>("AssetBundleManifest");
+  ASSERT_NE(manifest, nullptr);
+  EXPECT_EQ(manifest->GetDirectDependencies("later.bytes"), std::vector<std::string>{"common.bytes"});
+  auto* icons = kiln::AssetBundle::LoadFromFile(engine, (dir / "out/ui/icons.bytes").string());
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ(icons->GetAllAssetNames(), std::vector<std::string>{"assets/ui/icons/b.txt"});
+}
+
+TEST(VornPackBuild, SameInputGivesTheSameBytes) {
+  vorn_test::TempDir dir;
+  dir.Write("src/a/x.txt", "same");
+  auto first = Build({dir / "src", dir / "out1", "Android", "assets"});
+  auto second = Build({dir / "src", dir / "out2", "Android", "assets"});
+  ASSERT_EQ(first.packages.size(), second.packages.size());
+  for (size_t i = 0; i < first.packages.size(); ++i) EXPECT_EQ(first.packages[i].md5, second.packages[i].md5);
+}
+
+TEST(VornPackBuild, AllDependenciesComeInLoadOrder) {
+  vorn_test::TempDir dir;
+  dir.Write("src/base/t.txt", "t");
+  dir.Write("src/mid/m.mat", R"({"textures": {"_MainTex": "assets/base/t.txt"}})");
+  dir.Write("src/top/p.prefab", R"({"components": [{"type": "X", "properties": {"m": {"$asset": "assets/mid/m.mat"}}}]})");
+  auto result = Build({dir / "src", dir / "out", "Android", "assets"});
+  for (const auto& p : result.packages)
+    if (p.name == "top.bytes") {
+      EXPECT_EQ(p.dependencies, std::vector<std::string>{"mid.bytes"});
+      EXPECT_EQ(p.all_dependencies, (std::vector<std::string>{"base.bytes", "mid.bytes"}));
+    }
+}
+
+TEST(VornPackBuild, BadInputFailsBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* expected;
+  } cases[] = {
+      {"broken picture", {{"a/x.png", "\x89PNG\r\n\x1a\n..."}}, "x.png"},
+      {"broken template", {{"a/x.prefab", R"({"layer": 40})"}}, "layer"},
+      {"not a WAV", {{"a/x.wav", "noise"}}, "RIFF"},
+      {"bad options file", {{"a/x.txt", "x"}, {"a/package.json", "[1"}}, "package.json"},
+      {"unknown dependency", {{"a/x.txt", "x"}, {"a/package.json", R"({"dependencies": ["b.bytes"]})"}}, "unknown package"},
+      {"cycle",
+       {{"a/x.txt", "x"},
+        {"a/package.json", R"({"dependencies": ["b.bytes"]})"},
+        {"b/y.txt", "y"},
+        {"b/package.json", R"({"dependencies": ["a.bytes"]})"}},
+       "cycle"},
+      {"name leaving the output", {{"a/x.txt", "x"}, {"a/package.json", R"({"name": "../../evil.bytes"})"}}, ".."},
+      {"two folders, one name",
+       {{"a/x.txt", "x"}, {"b/y.txt", "y"}, {"b/package.json", R"({"name": "a.bytes"})"}},
+       "two folders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vorn_test::TempDir dir;
+    for (const auto& [name, contents] : c.files) dir.Write("src/" + name, contents);
+    try {
+      Build({dir / "src", dir / "out", "Android", "assets"});
+      ADD_FAILURE() << "built";
+    } catch (const BuildError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(fs::exists(dir / "out")) << "nothing written";
+  }
+}
+
+TEST(VornPackBuild, HelpDocumentsTheVersionFile) {
+  std::string help = vorn::pack::HelpText();
+  for (const char* word : {"version.json", "\"resources\"", "\"md5\"", "\"size\"", "\"type\"", "\"res\"", "\"path\""})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace

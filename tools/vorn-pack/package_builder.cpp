@@ -1,0 +1,366 @@
+#include "package_builder.h"
+
+#include <openssl/evp.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "kiln/assets/asset_decoder.h"
+#include "kiln/assets/audio_clip.h"
+#include "kiln/assets/image_codec.h"
+#include "kiln/assets/object_template.h"
+#include "kiln/packages/asset_bundle_manifest.h"
+#include "kiln/packages/package_index.h"
+
+namespace vorn::pack {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kOptionsFile = "package.json";
+constexpr const char* kVersionFile = "version.json";
+// Fixed entry times make equal inputs give byte-equal packages (same md5).
+constexpr time_t kEntryTime = 315532800;  // 1980-01-01, the zip epoch
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+  return s;
+}
+
+std::vector<uint8_t> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw BuildError("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Package names become output paths: keep them inside the output folder.
+void CheckRelativeName(const std::string& name, const std::string& what) {
+  fs::path p(name);
+  bool bad = name.empty() || p.is_absolute() || name.find('\\') != std::string::npos ||
+             name.find('\0') != std::string::npos;
+  for (const auto& part : p) bad = bad || part == ".." || part == ".";
+  if (bad) throw BuildError(what + " '" + name + "' must be a relative path without \"..\"");
+}
+
+struct PlannedAsset {
+  kiln::PackageEntry entry;
+  fs::path source;
+  std::vector<uint8_t> bytes;
+};
+
+struct PlannedPackage {
+  std::string name;
+  fs::path folder;
+  int type = 1;
+  std::vector<PlannedAsset> assets;
+  std::vector<std::string> explicit_dependencies;
+  std::vector<std::string> dependencies;
+  std::vector<std::string> all_dependencies;
+};
+
+bool IsJsonType(const std::string& type) {
+  return type == "Material" || type == "Shader" || type == "Mesh" || type == "AnimationClip" ||
+         type == "GameObject" || type == "Scene";
+}
+
+// Refuses what the engine could not load later.
+void CheckAsset(const PlannedAsset& a) {
+  const std::string& type = a.entry.type;
+  const std::string where = a.source.string();
+  if (type == "Texture2D" || type == "Sprite") {
+    std::string error;
+    if (!kiln::image_codec::Decode(a.bytes, &error)) throw BuildError(where + ": " + error);
+    return;
+  }
+  if (type == "AudioClip") {
+    std::string error;
+    if (!kiln::ReadWavHeader(a.bytes, &error)) throw BuildError(where + ": " + error);
+    return;
+  }
+  if (!IsJsonType(type)) return;
+  json doc = json::parse(a.bytes.begin(), a.bytes.end(), nullptr, false);
+  if (doc.is_discarded()) throw BuildError(where + ": not valid JSON");
+  if (type == "GameObject") {
+    if (auto e = kiln::ValidateTemplate(doc); !e.empty()) throw BuildError(where + ": " + e);
+  } else if (type == "Scene") {
+    if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array())
+      throw BuildError(where + ": expected {\"roots\": [...]}");
+    for (const json& root : doc["roots"])
+      if (auto e = kiln::ValidateTemplate(root); !e.empty()) throw BuildError(where + ": " + e);
+  } else if (type == "Shader") {
+    if (!doc.is_object() || !doc.contains("name") || !doc["name"].is_string())
+      throw BuildError(where + ": a shader needs a \"name\"");
+  } else if (!doc.is_object()) {
+    throw BuildError(where + ": expected a JSON object");
+  }
+}
+
+void CollectStrings(const json& v, std::vector<std::string>& out) {
+  if (v.is_string()) {
+    out.push_back(Lower(v.get<std::string>()));
+  } else if (v.is_structured()) {
+    for (const auto& item : v) CollectStrings(item, out);
+  }
+}
+
+PlannedPackage PlanPackage(const fs::path& folder, const std::vector<fs::path>& files, const BuildOptions& options) {
+  PlannedPackage pkg;
+  pkg.folder = folder;
+  fs::path rel = fs::relative(folder, options.source);
+  json opts = json::object();
+  if (fs::exists(folder / kOptionsFile)) {
+    auto bytes = ReadFile(folder / kOptionsFile);
+    opts = json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (opts.is_discarded() || !opts.is_object()) throw BuildError((folder / kOptionsFile).string() + ": not a JSON object");
+  }
+  if (opts.contains("name")) {
+    if (!opts["name"].is_string()) throw BuildError((folder / kOptionsFile).string() + ": \"name\" must be a string");
+    pkg.name = opts["name"].get<std::string>();
+  } else {
+    if (rel == ".") throw BuildError("files directly in " + options.source.string() + " need a package.json with a \"name\"");
+    pkg.name = Lower(rel.generic_string()) + ".bytes";
+  }
+  CheckRelativeName(pkg.name, "package name");
+  pkg.type = opts.value("lazy", false) ? 4 : 1;
+  for (const json& d : opts.value("dependencies", json::array())) {
+    if (!d.is_string()) throw BuildError((folder / kOptionsFile).string() + ": dependencies must be package names");
+    pkg.explicit_dependencies.push_back(d.get<std::string>());
+  }
+  const json asset_opts = opts.value("assets", json::object());
+  for (const fs::path& file : files) {
+    PlannedAsset a;
+    a.source = file;
+    std::string file_name = file.filename().string();
+    const json spec = asset_opts.value(file_name, json::object());
+    fs::path under_source = fs::relative(file, options.source);
+    std::string prefix = options.asset_prefix.empty() ? "" : Lower(options.asset_prefix) + "/";
+    a.entry.name = spec.value("name", prefix + Lower(under_source.generic_string()));
+    a.entry.file = a.entry.name;
+    CheckRelativeName(a.entry.file, "asset name");
+    a.entry.type = spec.value("type", kiln::AssetTypeForFile(file_name));
+    a.entry.options = spec.value("options", json::object());
+    a.bytes = ReadFile(file);
+    CheckAsset(a);
+    pkg.assets.push_back(std::move(a));
+  }
+  return pkg;
+}
+
+std::vector<PlannedPackage> PlanAll(const BuildOptions& options) {
+  std::error_code ec;
+  if (!fs::is_directory(options.source, ec)) throw BuildError("source folder " + options.source.string() + " not found");
+  std::map<fs::path, std::vector<fs::path>> by_folder;
+  for (auto it = fs::recursive_directory_iterator(options.source, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with(".")) {
+      if (it->is_directory()) it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && name != kOptionsFile) by_folder[it->path().parent_path()].push_back(it->path());
+  }
+  if (ec) throw BuildError("cannot list " + options.source.string() + ": " + ec.message());
+  std::vector<PlannedPackage> packages;
+  for (auto& [folder, files] : by_folder) {
+    std::sort(files.begin(), files.end());
+    packages.push_back(PlanPackage(folder, files, options));
+  }
+  std::sort(packages.begin(), packages.end(), [](auto& a, auto& b) { return a.name < b.name; });
+  return packages;
+}
+
+void ResolveDependencies(std::vector<PlannedPackage>& packages, const std::string& platform) {
+  std::map<std::string, size_t> package_of_asset;  // lower-cased asset name
+  std::map<std::string, size_t> by_name;
+  for (size_t i = 0; i < packages.size(); ++i) {
+    if (packages[i].name == platform) throw BuildError("package '" + platform + "' would replace the manifest package");
+    if (!by_name.emplace(packages[i].name, i).second) throw BuildError("two folders make package '" + packages[i].name + "'");
+    for (auto& a : packages[i].assets)
+      if (!package_of_asset.emplace(Lower(a.entry.name), i).second)
+        throw BuildError("asset '" + a.entry.name + "' is in two packages");
+  }
+  for (size_t i = 0; i < packages.size(); ++i) {
+    PlannedPackage& p = packages[i];
+    std::set<std::string> seen;
+    auto add = [&](const std::string& dep) {
+      if (dep != p.name && seen.insert(dep).second) p.dependencies.push_back(dep);
+    };
+    for (const std::string& d : p.explicit_dependencies) {
+      if (!by_name.count(d)) throw BuildError("package '" + p.name + "' depends on unknown package '" + d + "'");
+      add(d);
+    }
+    // References by full asset name in JSON assets make dependencies.
+    for (auto& a : p.assets) {
+      if (!IsJsonType(a.entry.type)) continue;
+      std::vector<std::string> strings;
+      CollectStrings(json::parse(a.bytes.begin(), a.bytes.end()), strings);
+      for (const std::string& s : strings)
+        if (auto it = package_of_asset.find(s); it != package_of_asset.end()) add(packages[it->second].name);
+    }
+  }
+  // All dependencies in load order (a dependency before what needs it);
+  // a cycle would make loaders wait on each other for ever.
+  std::vector<int> state(packages.size(), 0);  // 0 new, 1 visiting, 2 done
+  std::function<void(size_t)> visit = [&](size_t i) {
+    if (state[i] == 2) return;
+    if (state[i] == 1) throw BuildError("dependency cycle through package '" + packages[i].name + "'");
+    state[i] = 1;
+    std::vector<std::string> all;
+    std::set<std::string> seen;
+    for (const std::string& d : packages[i].dependencies) {
+      size_t j = by_name.at(d);
+      visit(j);
+      for (const std::string& x : packages[j].all_dependencies)
+        if (seen.insert(x).second) all.push_back(x);
+      if (seen.insert(d).second) all.push_back(d);
+    }
+    packages[i].all_dependencies = std::move(all);
+    state[i] = 2;
+  };
+  for (size_t i = 0; i < packages.size(); ++i) visit(i);
+}
+
+struct ZipWriter {
+  zip_t* zip = nullptr;
+  std::vector<std::shared_ptr<std::vector<uint8_t>>> buffers;  // kept until close
+  ~ZipWriter() {
+    if (zip) zip_discard(zip);
+  }
+};
+
+void AddEntry(ZipWriter& w, const std::string& name, std::vector<uint8_t> bytes, bool store) {
+  auto buffer = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+  w.buffers.push_back(buffer);
+  zip_source_t* src = zip_source_buffer(w.zip, buffer->empty() ? nullptr : buffer->data(), buffer->size(), 0);
+  if (!src) throw BuildError(std::string("zip: ") + zip_strerror(w.zip));
+  zip_int64_t index = zip_file_add(w.zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+  if (index < 0) {
+    zip_source_free(src);
+    throw BuildError("zip: cannot add " + name + ": " + zip_strerror(w.zip));
+  }
+  zip_file_set_mtime(w.zip, static_cast<zip_uint64_t>(index), kEntryTime, 0);
+  if (store) zip_set_file_compression(w.zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+// Written to a temp file beside the target and renamed over it.
+void WritePackage(const fs::path& target, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+                  const std::set<std::string>& stored) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) throw BuildError("cannot create " + target.parent_path().string() + ": " + ec.message());
+  fs::path temp = target;
+  temp += ".tmp";
+  ZipWriter w;
+  int code = 0;
+  w.zip = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!w.zip) throw BuildError("cannot create " + temp.string());
+  for (auto& [name, bytes] : entries) AddEntry(w, name, bytes, stored.count(name) != 0);
+  if (zip_close(w.zip) != 0) {
+    std::string why = zip_strerror(w.zip);
+    fs::remove(temp, ec);
+    throw BuildError("cannot write " + target.string() + ": " + why);
+  }
+  w.zip = nullptr;
+  fs::rename(temp, target, ec);
+  if (ec) throw BuildError("cannot replace " + target.string() + ": " + ec.message());
+}
+
+BuiltPackage Finish(const fs::path& file, const std::string& name, int type) {
+  BuiltPackage built;
+  built.name = name;
+  auto bytes = ReadFile(file);
+  built.md5 = Md5Hex(bytes);
+  built.size = bytes.size();
+  built.type = type;
+  return built;
+}
+
+void WriteTextAtomic(const fs::path& target, const std::string& text) {
+  fs::path temp = target;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) throw BuildError("cannot write " + temp.string());
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) throw BuildError("cannot replace " + target.string() + ": " + ec.message());
+}
+
+}  // namespace
+
+std::string Md5Hex(const std::vector<uint8_t>& bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) throw BuildError("md5 failed");
+  static const char* kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < length; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 15];
+  }
+  return out;
+}
+
+BuildResult Build(const BuildOptions& options) {
+  CheckRelativeName(options.platform, "platform name");
+  std::vector<PlannedPackage> packages = PlanAll(options);
+  ResolveDependencies(packages, options.platform);
+
+  BuildResult result;
+  std::vector<kiln::ManifestEntry> manifest;
+  for (PlannedPackage& p : packages) {
+    kiln::PackageIndex index;
+    index.name = p.name;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    std::set<std::string> stored;
+    for (PlannedAsset& a : p.assets) {
+      index.assets.push_back(a.entry);
+      // Pictures are compressed already.
+      if (a.entry.type == "Texture2D" || a.entry.type == "Sprite") stored.insert(a.entry.file);
+      entries.emplace_back(a.entry.file, std::move(a.bytes));
+    }
+    entries.emplace_back(std::string(kiln::kPackageIndexFile), Bytes(index.Serialize()));
+    fs::path target = options.output / p.name;
+    WritePackage(target, entries, stored);
+    BuiltPackage built = Finish(target, p.name, p.type);
+    for (auto& e : index.assets) built.assets.push_back(e.name);
+    built.dependencies = p.dependencies;
+    built.all_dependencies = p.all_dependencies;
+    manifest.push_back({p.name, built.md5, p.dependencies, p.all_dependencies});
+    result.packages.push_back(std::move(built));
+  }
+
+  kiln::PackageIndex manifest_index;
+  manifest_index.name = options.platform;
+  manifest_index.assets.push_back({"AssetBundleManifest", "manifest.json", "AssetBundleManifest", json::object()});
+  WritePackage(options.output / options.platform,
+               {{"manifest.json", Bytes(kiln::AssetBundleManifest::Serialize(manifest))},
+                {std::string(kiln::kPackageIndexFile), Bytes(manifest_index.Serialize())}},
+               {});
+  BuiltPackage manifest_package = Finish(options.output / options.platform, options.platform, 1);
+  manifest_package.assets.push_back("AssetBundleManifest");
+  result.packages.push_back(std::move(manifest_package));
+  std::sort(result.packages.begin(), result.packages.end(), [](auto& a, auto& b) { return a.name < b.name; });
+
+  json resources = json::array();
+  for (const BuiltPackage& p : result.packages)
+    resources.push_back({{"path", p.name}, {"md5", p.md5}, {"type", p.type}, {"res", p.name}, {"size", p.size}});
+  WriteTextAtomic(options.output / kVersionFile, json{{"resources", resources}}.dump(1) + "\n");
+  return result;
+}
+
+}  // namespace vorn::pack
