@@ -11,10 +11,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "lbind/lbind.h"
-#include "ratio_reporter.h"
 
 namespace {
 
@@ -140,11 +141,45 @@ BENCHMARK(BM_c_BoundMethod);
 BENCHMARK(BM_d0_RawPcall);
 BENCHMARK(BM_d_FunctionRef);
 
+// The fastest repetition of each benchmark (CPU time per iteration): the
+// least disturbed by other work on the machine.
+class MinTimeReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      double t = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      auto [it, added] = best_.emplace(run.run_name.function_name, t);
+      if (!added && t < it->second) it->second = t;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Ratio(const std::string& subject, const std::string& reference) const {
+    auto s = best_.find(subject), r = best_.find(reference);
+    if (s == best_.end() || r == best_.end() || r->second <= 0) return -1;
+    return s->second / r->second;
+  }
+
+ private:
+  std::map<std::string, double> best_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  vorn_bench::RatioReporter reporter;
+  // Interleaved repetitions unless the caller chose otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  std::string reps = "--benchmark_repetitions=5";
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  bool chosen = false;
+  for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  if (!chosen) {
+    args.push_back(reps.data());
+    args.push_back(interleave.data());
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  MinTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   struct Pair {

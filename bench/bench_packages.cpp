@@ -77,6 +77,14 @@ void BM_ReadWithLibzip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kAssets);
 }
 
+// The fixed cost inside the package load: open (index parse) and close.
+void BM_OpenAndClose(benchmark::State& state) {
+  auto& fx = Fixture();
+  kiln::Engine engine;
+  for (auto _ : state) kiln::AssetBundle::LoadFromFile(engine, fx.package.string())->Unload(true);
+}
+
+BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromPackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWithLibzip)->Unit(benchmark::kMillisecond);
 

@@ -26,16 +26,6 @@ constexpr int kFrames = 100000;
 constexpr size_t kPayload = 64;
 using Bytes = std::vector<uint8_t>;
 
-bool ReadExact(int fd, uint8_t* out, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    ssize_t r = ::recv(fd, out + got, n - got, 0);
-    if (r <= 0) return false;
-    got += static_cast<size_t>(r);
-  }
-  return true;
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t n) {
   size_t done = 0;
   while (done < n) {
@@ -165,10 +155,23 @@ void BM_PlainSocket(benchmark::State& state) {
       for (int i = 0; i < kFrames; ++i)
         if (!WriteAll(fd, frame, sizeof frame)) return;  // one write per frame, as the client does
     });
+    // Buffered reads, so the baseline pays no more syscalls than it must.
     int received = 0;
-    uint8_t header[14], body[kPayload];
-    while (received < kFrames && ReadExact(fd, header, 14) && ReadExact(fd, body, kPayload))
-      ++received;
+    std::vector<uint8_t> buffer(1 << 16);
+    size_t have = 0;
+    while (received < kFrames) {
+      ssize_t r = ::recv(fd, buffer.data() + have, buffer.size() - have, 0);
+      if (r <= 0) break;
+      have += static_cast<size_t>(r);
+      size_t at = 0;
+      constexpr size_t kFrame = 14 + kPayload;
+      while (have - at >= kFrame) {
+        received += buffer[at] == kPayload;
+        at += kFrame;
+      }
+      std::memmove(buffer.data(), buffer.data() + at, have - at);
+      have -= at;
+    }
     writer.join();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -191,7 +194,8 @@ int main(int argc, char** argv) {
   const double plain = Rates()["PlainSocket"];
   const double ours = Rates()["SocketConnection"];
   if (plain > 0 && ours > 0)
-    std::printf("plain socket: %.0f msgs/s, SocketConnection: %.0f msgs/s, ratio %.2f\n", plain,
-                ours, ours / plain);
+    std::printf("plain socket: %.0f msgs/s, SocketConnection: %.0f msgs/s, ratio %.2fx "
+                "(target >= 0.50x) %s\n",
+                plain, ours, ours / plain, ours / plain >= 0.5 ? "MET" : "MISSED");
   return 0;
 }

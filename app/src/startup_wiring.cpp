@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "core/service_registry.h"
-#include "core/string_mapping_data.h"
+#include "core/vorn_co_services.h"
+#include "core/vorn_scheduler.h"
 #include "core/vorn_app.h"
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
@@ -36,7 +37,7 @@ auto WithBridge(F&& call) {
 void WireStartupServices(kiln::Engine& engine) {
   engine.MakeCurrent();
   auto& registry = vorn::ServiceRegistry::Instance();
-  registry.SetReset(vorn::ResetSlot::StringMappingData, [] { vorn::StringMappingData::Reset(); });
+  vorn::RegisterWaitServices(registry);
   registry.SetReset(vorn::ResetSlot::VornSDK, WithBridge([](vorn::VornSDK& sdk) { sdk.Reset(); }));
   registry.SetRun(vorn::RunSlot::VornSDK, WithBridge([](vorn::VornSDK& sdk) { sdk.Run(); }));
 
@@ -65,7 +66,9 @@ void WireStartupServices(kiln::Engine& engine) {
 
 void BuildStartupObjects(kiln::Engine& engine) {
   engine.CreateGameObject(std::string(vorn::VornSDK::kObjectName)).AddComponent<vorn::VornSDK>();
-  engine.CreateGameObject("VornApp").AddComponent<vorn::VornApp>();
+  kiln::GameObject& app = engine.CreateGameObject("VornApp");
+  app.AddComponent<vorn::VornScheduler>();  // before the app, whose start-up waits on it
+  app.AddComponent<vorn::VornApp>();
 }
 
 }  // namespace vorn_host

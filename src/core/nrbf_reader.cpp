@@ -65,8 +65,8 @@ float Value::AsSingle() const {
 }
 
 const Object* Graph::Find(int32_t id) const {
-  auto it = index_.find(id);
-  return it == index_.end() ? nullptr : &objects_[it->second];
+  const uint32_t* index = index_.Find(id);
+  return index ? &objects_[*index] : nullptr;
 }
 
 const Value* Graph::Member(const Object& object, std::string_view name) const {
@@ -84,10 +84,9 @@ class Reader {
   Graph Run() {
     if (bytes_.size() > std::numeric_limits<uint32_t>::max()) Fail("stream too large");
     ReadHeader();
-    // Roughly one object per 16 bytes in a preferences file.
-    graph_.index_.reserve(bytes_.size() / 16);
-    graph_.objects_.reserve(bytes_.size() / 16);
-    graph_.values_.reserve(bytes_.size() / 12);
+    // Roughly one object and one value per 32 bytes of a preferences file.
+    graph_.objects_.reserve(bytes_.size() / 32);
+    graph_.values_.reserve(bytes_.size() / 32);
     for (;;) {
       size_t at = pos_;
       uint8_t code = U8("record type");
@@ -273,7 +272,7 @@ class Reader {
   uint32_t AddObject(Object object, size_t at) {
     if (object.id == 0) FailAt(at, "object id 0");
     auto index = static_cast<uint32_t>(graph_.objects_.size());
-    if (!graph_.index_.emplace(object.id, index).second)
+    if (!graph_.index_.Insert(object.id, index))
       FailAt(at, "object id " + std::to_string(object.id) + " defined twice");
     object.offset = static_cast<uint32_t>(at);
     graph_.objects_.push_back(object);
@@ -307,11 +306,11 @@ class Reader {
         int32_t id = I32("object id");
         size_t meta_at = pos_;
         int32_t metadata_id = I32("metadata id");
-        auto it = graph_.class_by_id_.find(metadata_id);
-        if (it == graph_.class_by_id_.end())
+        const uint32_t* class_index = graph_.class_by_id_.Find(metadata_id);
+        if (!class_index)
           FailAt(meta_at, "class-with-id refers to unknown class metadata " +
                               std::to_string(metadata_id));
-        ReadClassObject(id, it->second, at, depth);
+        ReadClassObject(id, *class_index, at, depth);
         return id;
       }
       case RecordType::SystemClassWithMembers:
@@ -340,7 +339,7 @@ class Reader {
         if (with_library) I32("library id");
         auto class_index = static_cast<uint32_t>(graph_.classes_.size());
         graph_.classes_.push_back(std::move(info));
-        graph_.class_by_id_.emplace(id, class_index);
+        graph_.class_by_id_.Insert(id, class_index);
         ReadClassObject(id, class_index, at, depth);
         return id;
       }
@@ -496,7 +495,7 @@ class Reader {
 
   void CheckReferences() const {
     for (const Value& value : graph_.values_) {
-      if (value.kind == Value::Kind::Object && !graph_.index_.count(value.id))
+      if (value.kind == Value::Kind::Object && !graph_.index_.Find(value.id))
         FailAt(value.offset, "reference to missing object " + std::to_string(value.id));
     }
   }

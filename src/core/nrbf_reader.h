@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/nrbf_format.h"
+#include "core/nrbf_id_map.h"
 
 namespace vorn::nrbf {
 
@@ -73,9 +73,9 @@ class Graph {
   friend class Reader;
   int32_t root_id_ = 0;
   std::vector<Object> objects_;
-  std::unordered_map<int32_t, uint32_t> index_;  // object id -> objects_
+  IdMap index_;  // object id -> objects_
   std::vector<ClassInfo> classes_;
-  std::unordered_map<int32_t, uint32_t> class_by_id_;  // id of the defining record
+  IdMap class_by_id_;  // id of the defining record -> classes_
   std::vector<Value> values_;
 };
 

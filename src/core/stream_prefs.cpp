@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view kFileName = "Data";
 
-const char* TypeName(const StreamPrefsValue& value) {
+const char* TypeName(const StreamPrefsValueView& value) {
   switch (value.index()) {
     case 0: return "a string";
     case 1: return "an integer";
@@ -28,7 +28,7 @@ const char* TypeName(const StreamPrefsValue& value) {
   }
 }
 
-[[noreturn]] void ThrowMismatch(std::string_view key, const StreamPrefsValue& held,
+[[noreturn]] void ThrowMismatch(std::string_view key, const StreamPrefsValueView& held,
                                 const char* wanted) {
   throw StreamPrefsTypeError("StreamPrefs: \"" + std::string(key) + "\" holds " + TypeName(held) +
                              ", not " + wanted);
@@ -49,14 +49,6 @@ std::string ReadWholeFile(const std::string& file) {
   size_t got = size ? std::fread(bytes.data(), 1, size, in.get()) : 0;
   if (got != size) throw std::runtime_error("cannot read " + file + ": short read");
   return bytes;
-}
-
-StreamPrefsValue ToValue(const std::variant<std::string_view, int32_t, float>& view) {
-  switch (view.index()) {
-    case 0: return std::string(std::get<0>(view));
-    case 1: return std::get<1>(view);
-    default: return std::get<2>(view);
-  }
 }
 
 std::optional<std::string> MemberText(const nlohmann::json& record, const char* name) {
@@ -102,18 +94,9 @@ bool StreamPrefs::Load(std::string_view path, bool reload) {
 }
 
 void StreamPrefs::ReadFile(const std::string& file) {
-  const std::string bytes = ReadWholeFile(file);
-  const std::vector<StreamPrefsEntryView> views = DecodeStreamPrefs(bytes);
-  std::list<Entry> entries;
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
-  index.reserve(views.size());
-  for (const StreamPrefsEntryView& view : views) {
-    auto& entry = entries.emplace_back(Entry{std::string(view.key), ToValue(view.value)});
-    if (!index.emplace(entry.key, std::prev(entries.end())).second)
-      throw nrbf::FormatError(view.offset, "duplicate key \"" + entry.key + "\"");
-  }
-  entries_ = std::move(entries);  // list nodes move with their keys, so the views stay valid
-  index_ = std::move(index);
+  auto bytes = std::make_unique<const std::string>(ReadWholeFile(file));
+  const std::vector<StreamPrefsEntryView> views = DecodeStreamPrefs(*bytes);
+  table_ = StreamPrefsTable::Adopt(std::move(bytes), views);
 }
 
 bool StreamPrefs::Save(bool includeOld) {
@@ -128,8 +111,8 @@ bool StreamPrefs::Save(bool includeOld) {
 }
 
 bool StreamPrefs::WriteFile() const {
-  StreamPrefsEncoder encoder(entries_.size());
-  for (const Entry& entry : entries_) encoder.Add(entry.key, entry.value);
+  StreamPrefsEncoder encoder(table_.size());
+  table_.ForEach([&](std::string_view key, const StreamPrefsValueView& value) { encoder.Add(key, value); });
   const std::string bytes = encoder.Finish();
 
   const std::filesystem::path file(path_);
@@ -150,28 +133,14 @@ bool StreamPrefs::WriteFile() const {
 
 bool StreamPrefs::SaveEngine() const { return engine_.prefs().Save(); }
 
-const StreamPrefsValue* StreamPrefs::Find(std::string_view key) const {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &it->second->value;
-}
-
-void StreamPrefs::Put(std::string_view key, StreamPrefsValue value) {
-  if (auto it = index_.find(key); it != index_.end()) {
-    it->second->value = std::move(value);
-    return;
-  }
-  auto& entry = entries_.emplace_back(Entry{std::string(key), std::move(value)});
-  index_.emplace(entry.key, std::prev(entries_.end()));
-}
-
 bool StreamPrefs::HasKey(std::string_view key, bool includeOld) const {
   if (!enabled_) return engine_.prefs().HasKey(key);
-  return Find(key) || (includeOld && engine_.prefs().HasKey(key));
+  return table_.Find(key) || (includeOld && engine_.prefs().HasKey(key));
 }
 
 int32_t StreamPrefs::GetInt(std::string_view key, int32_t defaultValue) const {
   if (!enabled_) return engine_.prefs().GetInt(key, defaultValue);
-  const StreamPrefsValue* value = Find(key);
+  const StreamPrefsValueView* value = table_.Find(key);
   if (!value) return defaultValue;
   if (const auto* number = std::get_if<int32_t>(value)) return *number;
   ThrowMismatch(key, *value, "an integer");
@@ -179,7 +148,7 @@ int32_t StreamPrefs::GetInt(std::string_view key, int32_t defaultValue) const {
 
 float StreamPrefs::GetFloat(std::string_view key, float defaultValue) const {
   if (!enabled_) return engine_.prefs().GetFloat(key, defaultValue);
-  const StreamPrefsValue* value = Find(key);
+  const StreamPrefsValueView* value = table_.Find(key);
   if (!value) return defaultValue;
   if (const auto* number = std::get_if<float>(value)) return *number;
   ThrowMismatch(key, *value, "a float");
@@ -188,49 +157,44 @@ float StreamPrefs::GetFloat(std::string_view key, float defaultValue) const {
 std::string StreamPrefs::GetString(std::string_view key, std::string_view defaultValue,
                                    bool includeOld) const {
   if (!enabled_) return engine_.prefs().GetString(key, defaultValue);
-  const StreamPrefsValue* value = Find(key);
+  const StreamPrefsValueView* value = table_.Find(key);
   if (!value)
     return includeOld ? engine_.prefs().GetString(key, defaultValue) : std::string(defaultValue);
-  if (const auto* text = std::get_if<std::string>(value)) return *text;
+  if (const auto* text = std::get_if<std::string_view>(value)) return std::string(*text);
   ThrowMismatch(key, *value, "a string");
 }
 
 void StreamPrefs::SetInt(std::string_view key, int32_t value) {
   if (!enabled_) return engine_.prefs().SetInt(key, value);
-  if (!key.empty()) Put(key, value);
+  if (!key.empty()) table_.Set(key, value);
 }
 
 void StreamPrefs::SetFloat(std::string_view key, float value) {
   if (!enabled_) return engine_.prefs().SetFloat(key, value);
-  if (!key.empty()) Put(key, value);
+  if (!key.empty()) table_.Set(key, value);
 }
 
 void StreamPrefs::SetString(std::string_view key, std::string_view value, bool includeOld) {
   if (!enabled_) return engine_.prefs().SetString(key, value);
   if (key.empty()) return;
-  Put(key, std::string(value));
+  table_.Set(key, std::string(value));
   if (includeOld) engine_.prefs().SetString(key, value);
 }
 
 void StreamPrefs::DeleteKey(std::string_view key) {
   if (!enabled_) return engine_.prefs().DeleteKey(key);
-  auto it = index_.find(key);
-  if (it == index_.end()) return;
-  auto node = it->second;
-  index_.erase(it);  // before the node: the index's key views point into it
-  entries_.erase(node);
+  table_.Erase(key);
 }
 
 void StreamPrefs::DeleteAll() {
   if (!enabled_) return engine_.prefs().DeleteAll();
-  index_.clear();
-  entries_.clear();
+  table_.Clear();
 }
 
 std::vector<std::string> StreamPrefs::Keys() const {
   std::vector<std::string> keys;
-  keys.reserve(entries_.size());
-  for (const Entry& entry : entries_) keys.push_back(entry.key);
+  keys.reserve(table_.size());
+  table_.ForEach([&](std::string_view key, const StreamPrefsValueView&) { keys.emplace_back(key); });
   return keys;
 }
 

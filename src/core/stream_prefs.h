@@ -12,14 +12,12 @@
 // One store per engine (Instance()). Main thread only.
 
 #include <cstdint>
-#include <list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "core/stream_prefs_codec.h"
+#include "core/stream_prefs_table.h"
 
 namespace kiln {
 class Engine;
@@ -84,13 +82,6 @@ class StreamPrefs {
   VersionPrefs CheckOutVersionPrefs(std::string_view key);
 
  private:
-  struct Entry {
-    std::string key;
-    StreamPrefsValue value;
-  };
-
-  const StreamPrefsValue* Find(std::string_view key) const;
-  void Put(std::string_view key, StreamPrefsValue value);
   // Replaces the entries with the file's; throws on a damaged file.
   void ReadFile(const std::string& file);
   bool WriteFile() const;
@@ -100,8 +91,7 @@ class StreamPrefs {
   bool enabled_ = false;
   std::string path_;
   // Insertion order is kept so the file lists entries as they were added.
-  std::list<Entry> entries_;
-  std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // keys of entries_
+  StreamPrefsTable table_;
 };
 
 }  // namespace vorn

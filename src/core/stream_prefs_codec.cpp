@@ -269,6 +269,14 @@ void StreamPrefsEncoder::WriteString(std::string_view text, bool share) {
 }
 
 void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value) {
+  switch (value.index()) {
+    case 0: return Add(key, StreamPrefsValueView(std::string_view(std::get<0>(value))));
+    case 1: return Add(key, StreamPrefsValueView(std::get<1>(value)));
+    default: return Add(key, StreamPrefsValueView(std::get<2>(value)));
+  }
+}
+
+void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValueView& value) {
   if (added_ >= expected_) throw std::logic_error("StreamPrefsEncoder: more entries than declared");
   // Pairs are value types: the platform gives them negative ids.
   const int32_t pair_id = -next_id_++;
@@ -289,7 +297,7 @@ void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value
   }
   ++added_;
   WriteString(key, false);
-  if (const auto* text = std::get_if<std::string>(&value)) {
+  if (const auto* text = std::get_if<std::string_view>(&value)) {
     WriteString(*text, true);
   } else if (const auto* number = std::get_if<int32_t>(&value)) {
     PutU8(out_, RecordType::MemberPrimitiveTyped);

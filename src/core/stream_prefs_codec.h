@@ -15,10 +15,11 @@
 namespace vorn {
 
 using StreamPrefsValue = std::variant<std::string, int32_t, float>;
+using StreamPrefsValueView = std::variant<std::string_view, int32_t, float>;
 
 struct StreamPrefsEntryView {
   std::string_view key;
-  std::variant<std::string_view, int32_t, float> value;
+  StreamPrefsValueView value;
   uint32_t offset = 0;  // of the key/value pair in the stream
 };
 
@@ -32,6 +33,7 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes);
 class StreamPrefsEncoder {
  public:
   explicit StreamPrefsEncoder(size_t entry_count);
+  void Add(std::string_view key, const StreamPrefsValueView& value);
   void Add(std::string_view key, const StreamPrefsValue& value);
   std::string Finish();
 

@@ -43,10 +43,7 @@ struct PendingWaits {
   }
 };
 
-PendingWaits* FindPending() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  return engine ? &engine->instances().GetOrCreate<PendingWaits>() : nullptr;
-}
+PendingWaits& PendingOf(kiln::Engine& engine) { return engine.instances().GetOrCreate<PendingWaits>(); }
 
 // The routine owns the callback and the name: stopping it destroys both.
 kiln::Routine RunWait(PendingWaits& pending, WaitRequest request, VornCo::Callback callback,
@@ -75,9 +72,10 @@ void StopNamed(PendingWaits& pending, kiln::Engine& engine, std::string_view nam
 void Launch(WaitRequest request, VornCo::Callback callback, std::string_view name_view) {
   VornScheduler* scheduler = VornScheduler::Instance();
   if (!scheduler) return;
-  PendingWaits& pending = *FindPending();
   kiln::Engine& engine = scheduler->engine();
-  // Own the name first: it may be a view into a table the callback changes.
+  PendingWaits& pending = PendingOf(engine);
+  // Own the name first: it may be a view into the string table, which the
+  // old wait's callback may empty when it is released.
   std::string name(name_view);
   if (!name.empty()) StopNamed(pending, engine, name);
   const uint64_t id = pending.next_id++;
@@ -128,13 +126,13 @@ bool VornCo::IsWaitCoroutine(std::string_view name) {
 void VornCo::StopWait(std::string_view name) {
   VornScheduler* scheduler = VornScheduler::Instance();
   if (!scheduler || name.empty()) return;
-  StopNamed(*FindPending(), scheduler->engine(), name);
+  StopNamed(PendingOf(scheduler->engine()), scheduler->engine(), name);
 }
 
 void VornCo::StopWait(int name_id) { StopWait(StringMappingData::GetLuaCacheString(name_id)); }
 
 void VornCo::Reset() {
-  if (PendingWaits* pending = FindPending()) pending->by_name.clear();
+  if (kiln::Engine* engine = kiln::Engine::Current()) PendingOf(*engine).by_name.clear();
 }
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <random>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,9 +57,18 @@ ClassInfo& ClassOf(lua_State* L, int slot, const char* cpp_name) {
 
 ClassInfo* FindClass(State& state, int slot) { return state.classes().Find(slot); }
 
+uintptr_t MakeBoxSecret() {
+  std::random_device device;
+  uintptr_t secret = 0;
+  for (size_t i = 0; i < sizeof(secret) / sizeof(unsigned); ++i)
+    secret = (secret << (8 * sizeof(unsigned))) ^ device();
+  return secret | 1;  // never zero, so a zeroed box never passes
+}
+
 void* NewInstance(lua_State* L, ClassInfo& cls) {
   auto* box = static_cast<Box*>(lua_newuserdata(L, cls.userdata_size));
   box->cls = &cls;
+  box->check = BoxCheck(&cls);
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable_ref);
   lua_setmetatable(L, -2);
   return PayloadOf(box);
@@ -93,14 +103,10 @@ void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot) {
   lua_remove(L, -2);
 }
 
-void* InstanceAt(lua_State* L, int index, int slot, Box** box_out) {
-  Box* box = ToBox(L, index);
-  *box_out = box;
-  if (!box) return nullptr;
+void* InstanceAtSlow(lua_State* L, Box* box, int slot) {
   ClassInfo* cls = box->cls;
   void* payload = PayloadOf(box);
   if (cls->kind == Kind::Shared) payload = static_cast<std::shared_ptr<void>*>(payload)->get();
-  if (cls->slot == slot) return payload;
   State* state = State::From(L);
   ClassInfo* target = state ? state->classes().Find(slot) : nullptr;
   if (!target || !cls->IsA(target)) return nullptr;

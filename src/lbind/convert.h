@@ -12,7 +12,10 @@
 // std::optional<T> (nil), Nil, Value, FunctionRef, TableRef, and registered
 // classes: engine objects (T*, T&, kiln::Ref<T>), shared classes
 // (std::shared_ptr<T>), value types (T by value; see IsValueType).
-// Strict: a string is never taken for a number nor a number for a string.
+// Numbers read as Lua's own C functions read them (a numeric string counts,
+// as in luaL_checknumber); overload matching is strict: only a number picks
+// a number overload and only a string a string one. Strings are never made
+// from numbers.
 
 #include <cmath>
 #include <cstddef>
@@ -93,7 +96,15 @@ namespace detail {
 std::string ClassNameOfSlot(lua_State* L, int slot, const char* fallback);
 // Our instance at `index` seen as the class of `slot`: the payload pointer,
 // or null when it is another type. `box_out` gets the box.
-void* InstanceAt(lua_State* L, int index, int slot, Box** box_out);
+void* InstanceAtSlow(lua_State* L, Box* box, int slot);
+inline void* InstanceAt(lua_State* L, int index, int slot, Box** box_out) {
+  Box* box = ToBox(L, index);
+  *box_out = box;
+  if (!box) return nullptr;
+  if (box->cls->slot != slot) return InstanceAtSlow(L, box, slot);
+  void* payload = PayloadOf(box);
+  return box->cls->kind == Kind::Shared ? static_cast<std::shared_ptr<void>*>(payload)->get() : payload;
+}
 inline bool IsNoneOrNil(lua_State* L, int index) { return lua_type(L, index) <= LUA_TNIL; }
 void PushBytes(lua_State* L, const void* data, size_t size);
 }  // namespace detail
@@ -121,8 +132,8 @@ struct Convert<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
            d <= static_cast<lua_Number>(std::numeric_limits<T>::max());
   }
   static T get(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TNUMBER) detail::ThrowTypeError(L, i, "number");
     lua_Number d = lua_tonumber(L, i);
+    if (d == 0 && !lua_isnumber(L, i)) detail::ThrowTypeError(L, i, "number");
     if (!fits(d)) throw ArgError(i, "number has no integer representation");
     return static_cast<T>(d);
   }
@@ -136,8 +147,10 @@ template <class T>
 struct Convert<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
   static T get(lua_State* L, int i) {
-    if (lua_type(L, i) != LUA_TNUMBER) detail::ThrowTypeError(L, i, "number");
-    return static_cast<T>(lua_tonumber(L, i));
+    // lua_tonumber gives 0 for what is not a number; only then is it checked.
+    lua_Number d = lua_tonumber(L, i);
+    if (d == 0 && !lua_isnumber(L, i)) detail::ThrowTypeError(L, i, "number");
+    return static_cast<T>(d);
   }
   static bool match(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
   static std::string expected(lua_State*) { return "number"; }
@@ -361,10 +374,12 @@ struct Convert<T*, std::enable_if_t<std::is_class_v<T>>> {
     }
   }
   static T* get(lua_State* L, int i) {
-    if (detail::IsNoneOrNil(L, i)) return nullptr;
     detail::Box* box = nullptr;
     void* payload = detail::InstanceAt(L, i, detail::TypeSlot<C>(), &box);
-    if (!payload) detail::ThrowTypeError(L, i, detail::ClassNameOfSlot(L, detail::TypeSlot<C>(), "object"));
+    if (!payload) {
+      if (detail::IsNoneOrNil(L, i)) return nullptr;
+      detail::ThrowTypeError(L, i, detail::ClassNameOfSlot(L, detail::TypeSlot<C>(), "object"));
+    }
     if constexpr (KindOf<C> == detail::Kind::Engine) {
       kiln::Object* o = static_cast<kiln::Ref<kiln::Object>*>(payload)->get();
       if (!o) detail::ThrowDestroyed(*box->cls);

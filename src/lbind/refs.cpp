@@ -176,8 +176,7 @@ CallStatus ProtectedCall(lua_State* L, int nargs, int nresults, ErrorAction requ
   return ProtectedCall(State::From(L), L, nargs, nresults, requested);
 }
 
-CallStatus ProtectedCall(State* state, lua_State* L, int nargs, int nresults, ErrorAction requested) {
-  int function_index = lua_gettop(L) - nargs;
+int PushErrorHandler(State* state, lua_State* L) {
   // One handler closure per state, not one per call.
   detail::StateCore* core = state ? state->core() : nullptr;
   if (core && core->traceback_ref < 0) {
@@ -186,21 +185,29 @@ CallStatus ProtectedCall(State* state, lua_State* L, int nargs, int nresults, Er
   }
   if (core) lua_rawgeti(L, LUA_REGISTRYINDEX, core->traceback_ref);
   else lua_pushcfunction(L, &TracebackHandler);
-  lua_insert(L, function_index);
-  int status = lua_pcall(L, nargs, nresults, function_index);
-  if (status == 0) {
-    lua_remove(L, function_index);
-    return {CallStatus::Ok};
-  }
+  return lua_gettop(L);
+}
+
+CallStatus FailedCall(State* state, lua_State* L, int status, int handler, ErrorAction requested) {
   std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "unknown Lua error";
   lua_pushlightuserdata(L, Key(kTracebackKey));
   lua_rawget(L, LUA_REGISTRYINDEX);
   std::string traceback = status == LUA_ERRRUN && lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
-  lua_settop(L, function_index - 1);
+  lua_settop(L, handler - 1);
   if (!state) return {CallStatus::Error};
   if (state->ReportError(message, traceback, requested) == ErrorAction::Raise)
     throw ScriptError(std::move(message), std::move(traceback));
   return {CallStatus::Error};
+}
+
+CallStatus ProtectedCall(State* state, lua_State* L, int nargs, int nresults, ErrorAction requested) {
+  int function_index = lua_gettop(L) - nargs;
+  PushErrorHandler(state, L);
+  lua_insert(L, function_index);
+  int status = lua_pcall(L, nargs, nresults, function_index);
+  if (status != 0) return FailedCall(state, L, status, function_index, requested);
+  lua_remove(L, function_index);
+  return {CallStatus::Ok};
 }
 
 bool PushPath(lua_State* L, std::string_view dotted) {

@@ -121,6 +121,7 @@ int InstanceGc(lua_State* L) {
   if (box && box->cls) {
     ClassInfo* cls = box->cls;
     box->cls = nullptr;  // a resurrected box no longer passes ToBox
+    box->check = 0;
     cls->destroy(PayloadOf(box));
   }
   return 0;
@@ -466,6 +467,19 @@ Module& Module::Raw(std::string_view name, lua_CFunction fn, int results) {
   detail::KeepData(*state_, std::move(raw));
   return *this;
 }
+
+namespace {
+int CheckDelegate(lua_State* L) {
+  detail::Protect(L, [&] {
+    if (lua_type(L, 1) != LUA_TFUNCTION) detail::ThrowTypeError(L, 1, "function");
+    return 0;
+  });
+  lua_pushvalue(L, 1);
+  return 1;
+}
+}  // namespace
+
+Module& Module::DelegateType(std::string_view name) { return Raw(name, &CheckDelegate, 1); }
 
 namespace {
 int ReadOnlyEnum(lua_State* L) {

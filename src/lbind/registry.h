@@ -68,6 +68,11 @@ class Module {
   static constexpr int kAnyResults = -1;
   Module& Raw(std::string_view name, lua_CFunction fn, int results = kAnyResults);
 
+  // A named delegate constructor for scripts: `name(fn)` checks that `fn` is
+  // a function and gives it back, so it passes wherever a Delegate<Sig> or
+  // std::function<Sig> parameter is expected.
+  Module& DelegateType(std::string_view name);
+
   // Integer constants as a read-only table: Enum("Mode", {{"Sync", 0}, {"Async", 1}}).
   Module& Enum(std::string_view name, std::initializer_list<std::pair<const char*, long long>> values);
   template <class V>

@@ -11,6 +11,9 @@
 // Every Connect starts a new generation; completions, reads and events of an
 // earlier generation are dropped, so a quick reconnect never mixes streams.
 //
+// IsClosed is never cleared, so an object raises at most one Disconnected
+// in its life: after a close, reconnect with a new object.
+//
 // The protocol is plaintext: anything a script sends can be read on the way.
 
 #include <atomic>

@@ -54,9 +54,14 @@ void SocketConnection::DropClient(uint64_t generation) {
 
 void SocketConnection::DispatchEvent(uint64_t generation, NSEvent event) {
   if (!IsCurrent(generation)) return;
-  {
+  const NSEventType type = event.Type;
+  try {
     std::lock_guard lock(msg_mutex_);
     msg_queue_.push_back({std::move(event), generation});
+  } catch (const std::exception& e) {
+    LogErrorLine("[SockentConnection] DispatchEvent: event lost: " + std::string(ToString(type)) +
+                 ": " + e.what());
+    return;
   }
   msg_event_.Set();
 }
@@ -155,7 +160,13 @@ void SocketConnection::DropClientIfOwner(uint64_t generation, const SocketPtr& s
 // --- I/O thread: connect completion, then reads -------------------------------------
 
 void SocketConnection::IoThread(uint64_t generation, SocketPtr socket, ResolvedAddress address) {
-  if (ConnectCallback(generation, socket, address)) ReadLoop(generation, socket);
+  if (!ConnectCallback(generation, socket, address)) return;
+  try {
+    ReadLoop(generation, socket);
+  } catch (const std::exception& e) {
+    // Out of memory for a payload under a raised cap, and the like.
+    CloseWithError(generation, e.what());
+  }
 }
 
 bool SocketConnection::ConnectCallback(uint64_t generation, const SocketPtr& socket,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/lua_vorn_scheduler_hook.h"
+#include "core/service_registry.h"
+#include "core/vorn_co_services.h"
 #include "core/string_mapping_data.h"
 #include "core/vorn_co.h"
 #include "core/vorn_scheduler.h"
@@ -113,6 +115,32 @@ TEST_F(LuaVornCoTest, AWaitOutlivingItsStateNeverTouchesIt) {
   Step();
   EXPECT_EQ(Global<bool>("done"), true);
   EXPECT_TRUE(errors.empty());
+}
+
+// The restart's reset list stops the waits before the Lua host closes the
+// state, so every reference is given back while its state is still open.
+TEST_F(LuaVornCoTest, TheRestartResetsReleaseEveryReferenceBeforeTheStateCloses) {
+  auto& registry = vorn::ServiceRegistry::Instance();
+  vorn::RegisterWaitServices(registry);
+  int refs_at_close = -1;
+  registry.SetReset(vorn::ResetSlot::LuaManager, [&] {
+    refs_at_close = RegistryRefsTo("f") + RegistryRefsTo("__G__VORNCO_END_OF_FRAME__");
+    state->Close();
+  });
+  RunLua(R"(
+    function f() end
+    __G__VORNCO_END_OF_FRAME__ = f
+    VornCo.WaitForTime(3, f, "a")
+    VornCo.WaitForFrame(3, f)
+    VornCo.WaitForEndOfFrame(f, "b")
+    VornCo.WaitForFixedUpdate(f)
+  )");
+  Step();  // caches the end-of-frame function
+  ASSERT_GT(RegistryRefsTo("f"), 0);
+  for (int slot = 0; slot < static_cast<int>(vorn::ResetSlot::kCount); ++slot)
+    registry.RunReset(static_cast<vorn::ResetSlot>(slot));
+  EXPECT_EQ(refs_at_close, 0);
+  EXPECT_FALSE(VornCo::IsWaitCoroutine("a"));
 }
 
 TEST_F(LuaVornCoTest, ALuaErrorInAWaitGoesToTheErrorHandlerAndEndsOnlyThatWait) {

@@ -179,11 +179,11 @@ TEST(StreamPrefsCodec, RoundTripGivesTheSameEntries) {
 
 TEST(StreamPrefsCodec, EncoderRefusesAWrongEntryCount) {
   StreamPrefsEncoder fewer(2);
-  fewer.Add("a", 1);
+  fewer.Add("a", StreamPrefsValue(1));
   EXPECT_THROW(fewer.Finish(), std::logic_error);
   StreamPrefsEncoder more(1);
-  more.Add("a", 1);
-  EXPECT_THROW(more.Add("b", 2), std::logic_error);
+  more.Add("a", StreamPrefsValue(1));
+  EXPECT_THROW(more.Add("b", StreamPrefsValue(2)), std::logic_error);
 }
 
 // --- hand-built streams of other shapes that earlier clients may have written ---

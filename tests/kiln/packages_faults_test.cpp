@@ -5,8 +5,9 @@
 
 #include <fstream>
 
-#include "kiln/packages/package_index.h"
 #include "kiln/assets/asset_types.h"
+#include "kiln/packages/package_index.h"
+#include "kiln/packages/zip_archive.h"
 #include "packages_fixture.h"
 
 namespace {
@@ -85,9 +86,7 @@ TEST_F(PackageFaults, DamagedPackagesFailToOpenWithAClearError) {
        [&] { return Patched(pkg, (fx.dir / "noname.bytes").string(), "index.json", R"({"assets": []})"); },
        "missing package \"name\""},
       {"index names a missing file",
-       [&] {
-         return Patched(pkg, (fx.dir / "missing.bytes").string(), "assets/ui/icons/sheet.png", std::nullopt);
-       },
+       [&] { return Patched(pkg, (fx.dir / "missing.bytes").string(), "assets/ui/icons/sheet.png", std::nullopt); },
        "names missing file 'assets/ui/icons/sheet.png'"},
   };
   for (const auto& c : cases) {
@@ -149,6 +148,50 @@ TEST_F(PackageFaults, BadAssetContentIsAnErrorNotACrash) {
     EXPECT_EQ(engine.object_count(), objects) << "nothing half-made is left";
     bundle->Unload(true);
   }
+}
+
+TEST_F(PackageFaults, BadSpriteOptionsLeaveNoTextureBehind) {
+  const std::string pkg = fx.Package("ui/icons.bytes");
+  std::string error;
+  auto index = PackageIndex::Parse(
+      [&] {
+        AssetBundle* b = AssetBundle::LoadFromFile(engine, pkg);
+        EXPECT_NE(b, nullptr);
+        b->Unload(true);
+        auto zip = ZipArchive::OpenFile(pkg, error);
+        auto bytes = zip->Read("index.json", error);
+        return std::string(bytes->begin(), bytes->end());
+      }(),
+      error);
+  ASSERT_TRUE(index) << error;
+  for (auto& e : index->assets)
+    if (e.name == "assets/ui/icons/sheet.png") e.options["sprites"] = nlohmann::json::array({{{"rect", "wide"}}});
+  std::string path = Patched(pkg, (fx.dir / "badsprite.bytes").string(), "index.json", index->Serialize());
+  AssetBundle* bundle = AssetBundle::LoadFromFile(engine, path);
+  ASSERT_NE(bundle, nullptr);
+  size_t objects = engine.object_count();
+  errors.clear();
+  EXPECT_EQ(bundle->LoadAsset("sheet"), nullptr);
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(engine.object_count(), objects);
+}
+
+TEST_F(PackageFaults, AnEntryClaimingAHugeSizeIsRefusedNotAllocated) {
+  std::string bytes = ReadBytes(fx.Package("ui/icons.bytes"));
+  const std::string name = "assets/ui/icons/notes.txt";
+  // Uncompressed size: offset 22 in the local header, 24 in the directory.
+  auto patch = [&](const std::string& signature, size_t name_at, size_t size_at) {
+    for (size_t at = bytes.find(signature); at != std::string::npos; at = bytes.find(signature, at + 1))
+      if (bytes.compare(at + name_at, name.size(), name) == 0) bytes.replace(at + size_at, 4, "\xf0\xff\xff\x7f");
+  };
+  patch(std::string("PK\x03\x04", 4), 30, 22);
+  patch(std::string("PK\x01\x02", 4), 46, 24);
+  AssetBundle* bundle = AssetBundle::LoadFromMemory(engine, AsBytes(bytes));
+  ASSERT_NE(bundle, nullptr);
+  errors.clear();
+  EXPECT_EQ(bundle->LoadAsset("notes"), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("claims"), std::string::npos) << errors[0];
 }
 
 TEST_F(PackageFaults, JarPathsOpenAPackageInsideTheApplicationPackage) {

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
@@ -20,8 +19,7 @@ namespace packages_fixture {
 inline std::string Png(kiln::Engine& engine, int width, int height) {
   auto& t = engine.CreateObject<kiln::Texture2D>("png", width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      t.SetPixel32(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
+    for (int x = 0; x < width; ++x) t.SetPixel32(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7, 255});
   auto bytes = t.EncodeToPNG();
   engine.DestroyImmediate(&t);
   return {bytes.begin(), bytes.end()};

@@ -15,9 +15,7 @@ using packages_fixture::Spinner;
 
 class PackagesRoundTrip : public ::testing::Test {
  protected:
-  PackagesRoundTrip() {
-    packages_fixture::RegisterSpinner(engine);
-  }
+  PackagesRoundTrip() { packages_fixture::RegisterSpinner(engine); }
   Engine engine;
   Fixture fx{engine};
 };

@@ -71,6 +71,16 @@ TEST_F(DelegatesTest, LuaFunctionsBecomeTypedCallbacksAndBack) {
   EXPECT_FALSE(g_saved);
 }
 
+TEST_F(DelegatesTest, NamedDelegateTypesTakeFunctionsOnly) {
+  state_.Global().DelegateType("LuaParticleEvent_GameObjectDelegate").Function<&SaveCallback>("Save");
+  Run("got = 0 Save(LuaParticleEvent_GameObjectDelegate(function(x) got = x end))");
+  g_saved(3);
+  EXPECT_EQ(state_.GetGlobal<int>("got"), 3);
+  EXPECT_EQ(ErrorOf("LuaParticleEvent_GameObjectDelegate(5)"),
+            "bad argument #1 to 'LuaParticleEvent_GameObjectDelegate' (function expected, got number)");
+  g_saved = nullptr;
+}
+
 TEST_F(DelegatesTest, CallbackKeptPastTheStateIsANoOp) {
   state_.Global().Function<&SaveCallback>("Save");
   Run("Save(function(x) end)");

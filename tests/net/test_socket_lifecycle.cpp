@@ -26,6 +26,22 @@ TEST_F(SocketTest, PeerCloseGivesExactlyOneDisconnected) {
   EXPECT_EQ(Count("Disconnected"), 1u);
 }
 
+TEST_F(SocketTest, AnObjectReportsOnlyItsFirstClose) {
+  // IsClosed is never cleared: a reconnected object stays silent about its
+  // second close, which is why scripts reconnect with a new object.
+  LoopbackServer first, second;
+  auto peer = ConnectTo(first);
+  peer->Close();
+  ASSERT_TRUE(PumpUntilEvent("Disconnected"));
+  auto again = ConnectTo(second);
+  EXPECT_TRUE(conn->IsSocketConnected());
+  again->Close();
+  ASSERT_TRUE(WaitOffMainThread([&] { return !conn->IsSocketConnected(); }));
+  Settle();
+  EXPECT_EQ(Count("Disconnected"), 1u);
+  EXPECT_EQ(Count("Connected"), 2u);
+}
+
 TEST_F(SocketTest, PlainDisconnectClosesWithoutAnEvent) {
   LoopbackServer server;
   auto peer = ConnectTo(server);

@@ -33,10 +33,14 @@ TEST_F(SendTimeoutTest, ResumeContinuesTheHeadFrameWhereItStopped) {
   EXPECT_EQ(conn->QueuedFrameCount(), 2u);  // the timed-out frame stays at the head
   conn->Send(3, 3, {0x03, 0x00});           // waits behind it
 
-  // While paused nothing more is written: once drained, the pipe stays empty.
-  Bytes received = peer->Read(big.size(), milliseconds(500));
-  ASSERT_LT(received.size(), big.size() + 10);
-  EXPECT_TRUE(peer->Read(1, milliseconds(400)).empty());
+  // While paused nothing more is written: the server drains the pipe until
+  // it stays quiet, and still has only part of the first frame.
+  Bytes received;
+  for (Bytes chunk; !(chunk = peer->Read(big.size(), milliseconds(300))).empty();)
+    received.insert(received.end(), chunk.begin(), chunk.end());
+  ASSERT_GT(received.size(), 0u);
+  ASSERT_LT(received.size(), big.size());
+  EXPECT_EQ(conn->QueuedFrameCount(), 3u);
 
   const Bytes expected =
       Concat({ClientFrame(1, 1, big), ClientFrame(2, 2, {0x02}), ClientFrame(3, 3, {0x03, 0x00})});

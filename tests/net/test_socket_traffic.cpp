@@ -157,4 +157,28 @@ TEST_F(SocketTest, QueuedMessageIsDroppedWhenTheConnectionIsGone) {
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"Disconnected"}));
 }
 
+TEST_F(SocketTest, StalledHalfFrameWaitsForTheRest) {
+  LoopbackServer server;
+  auto peer = ConnectTo(server);
+  const Bytes frame = ServerFrame(6, 1, 2, {0x10, 0x00, 0x20});
+  peer->Send(Bytes(frame.begin(), frame.begin() + 7));
+  Settle();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(conn->IsSocketConnected());
+  peer->Send(Bytes(frame.begin() + 7, frame.end()));
+  ASSERT_TRUE(PumpUntilEvent("Message"));
+  EXPECT_EQ(Messages()[0].payload, (Bytes{0x10, 0x00, 0x20}));
+}
+
+TEST_F(SocketTest, GarbageHeaderFromTheServerClosesTheConnection) {
+  LoopbackServer server;
+  auto peer = ConnectTo(server);
+  peer->Send(Bytes(14, 0xFF));
+  ASSERT_TRUE(PumpUntilEvent("Disconnected"));
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Connected", "Error", "Disconnected"}));
+  EXPECT_EQ(delivered[1].error,
+            "Frame payload of 4294967295 bytes exceeds the limit of 16777216 bytes");
+  EXPECT_TRUE(peer->WaitClosed());
+}
+
 }  // namespace

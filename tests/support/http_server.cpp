@@ -45,6 +45,11 @@ SeenRequest Convert(const httplib::Request& req) {
   return seen;
 }
 
+// httplib answers a Range request with 206 only while the status is unset.
+void SetStatus(httplib::Response& res, int status) {
+  if (status != 200) res.status = status;
+}
+
 // The byte at `offset` of a dropped body, so a test can check what arrived.
 char PatternByte(size_t offset) { return static_cast<char>('a' + offset % 26); }
 
@@ -175,7 +180,7 @@ std::string HttpServer::url(std::string_view path) const { return LoopbackUrl(po
 
 void HttpServer::Serve(const std::string& path, Reply reply) {
   state_->Add(path, [reply = std::move(reply)](const SeenRequest&, httplib::Response& res) {
-    res.status = reply.status;
+    SetStatus(res, reply.status);
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     res.set_content(reply.body, reply.contentType);
   });
@@ -198,7 +203,7 @@ void HttpServer::Redirect(const std::string& path, const std::string& location, 
 void HttpServer::Handle(const std::string& path, std::function<Reply(const SeenRequest&)> handler) {
   state_->Add(path, [handler = std::move(handler)](const SeenRequest& req, httplib::Response& res) {
     Reply reply = handler(req);
-    res.status = reply.status;
+    SetStatus(res, reply.status);
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     res.set_content(reply.body, reply.contentType);
   });

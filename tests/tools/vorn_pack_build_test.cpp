@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kiln/assets/text_asset.h"
 #include "kiln/engine.h"
+#include "kiln/file_system.h"
 #include "kiln/packages/asset_bundle.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "support/temp_dir.h"
@@ -62,7 +64,8 @@ TEST(VornPackBuild, AllDependenciesComeInLoadOrder) {
   vorn_test::TempDir dir;
   dir.Write("src/base/t.txt", "t");
   dir.Write("src/mid/m.mat", R"({"textures": {"_MainTex": "assets/base/t.txt"}})");
-  dir.Write("src/top/p.prefab", R"({"components": [{"type": "X", "properties": {"m": {"$asset": "assets/mid/m.mat"}}}]})");
+  dir.Write("src/top/p.prefab",
+            R"({"components": [{"type": "X", "properties": {"m": {"$asset": "assets/mid/m.mat"}}}]})");
   auto result = Build({dir / "src", dir / "out", "Android", "assets"});
   for (const auto& p : result.packages)
     if (p.name == "top.bytes") {
@@ -81,7 +84,9 @@ TEST(VornPackBuild, BadInputFailsBeforeAnythingIsWritten) {
       {"broken template", {{"a/x.prefab", R"({"layer": 40})"}}, "layer"},
       {"not a WAV", {{"a/x.wav", "noise"}}, "RIFF"},
       {"bad options file", {{"a/x.txt", "x"}, {"a/package.json", "[1"}}, "package.json"},
-      {"unknown dependency", {{"a/x.txt", "x"}, {"a/package.json", R"({"dependencies": ["b.bytes"]})"}}, "unknown package"},
+      {"unknown dependency",
+       {{"a/x.txt", "x"}, {"a/package.json", R"({"dependencies": ["b.bytes"]})"}},
+       "unknown package"},
       {"cycle",
        {{"a/x.txt", "x"},
         {"a/package.json", R"({"dependencies": ["b.bytes"]})"},
@@ -111,6 +116,37 @@ TEST(VornPackBuild, HelpDocumentsTheVersionFile) {
   std::string help = vorn::pack::HelpText();
   for (const char* word : {"version.json", "\"resources\"", "\"md5\"", "\"size\"", "\"type\"", "\"res\"", "\"path\""})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VornPackBuild, WriteFailuresFailTheBuildAndKeepTheOldVersionFile) {
+  vorn_test::TempDir dir;
+  dir.Write("src/a/x.txt", "x");
+  dir.Write("src/b/y.txt", "y");
+  Build({dir / "src", dir / "out", "Android", "assets"});
+  const std::string old_version = vorn_test::TempDir::Read(dir / "out/version.json");
+  dir.Write("src/b/y.txt", "changed");
+
+  for (const char* target : {"b.bytes", "version.json"}) {
+    SCOPED_TRACE(target);
+    kiln::FileSystem files;
+    files.InjectFault({kiln::FileOp::Write, target, 0, 1, 3, std::errc::no_space_on_device});
+    try {
+      Build({dir / "src", dir / "out", "Android", "assets", &files});
+      ADD_FAILURE() << "built";
+    } catch (const BuildError& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(vorn_test::TempDir::Read(dir / "out/version.json"), old_version);
+    // The package that failed to write is still the old, whole one.
+    kiln::Engine engine;
+    auto* b = kiln::AssetBundle::LoadFromFile(engine, (dir / "out/b.bytes").string());
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->LoadAsset("y"), nullptr);
+  }
 }
 
 }  // namespace

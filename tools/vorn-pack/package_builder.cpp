@@ -9,14 +9,14 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "kiln/assets/asset_decoder.h"
 #include "kiln/assets/audio_clip.h"
 #include "kiln/assets/image_codec.h"
 #include "kiln/assets/object_template.h"
+#include "kiln/file_system.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/package_index.h"
 
@@ -45,8 +45,8 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 // Package names become output paths: keep them inside the output folder.
 void CheckRelativeName(const std::string& name, const std::string& what) {
   fs::path p(name);
-  bool bad = name.empty() || p.is_absolute() || name.find('\\') != std::string::npos ||
-             name.find('\0') != std::string::npos;
+  bool bad =
+      name.empty() || p.is_absolute() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos;
   for (const auto& part : p) bad = bad || part == ".." || part == ".";
   if (bad) throw BuildError(what + " '" + name + "' must be a relative path without \"..\"");
 }
@@ -68,8 +68,8 @@ struct PlannedPackage {
 };
 
 bool IsJsonType(const std::string& type) {
-  return type == "Material" || type == "Shader" || type == "Mesh" || type == "AnimationClip" ||
-         type == "GameObject" || type == "Scene";
+  return type == "Material" || type == "Shader" || type == "Mesh" || type == "AnimationClip" || type == "GameObject" ||
+         type == "Scene";
 }
 
 // Refuses what the engine could not load later.
@@ -120,13 +120,15 @@ PlannedPackage PlanPackage(const fs::path& folder, const std::vector<fs::path>& 
   if (fs::exists(folder / kOptionsFile)) {
     auto bytes = ReadFile(folder / kOptionsFile);
     opts = json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (opts.is_discarded() || !opts.is_object()) throw BuildError((folder / kOptionsFile).string() + ": not a JSON object");
+    if (opts.is_discarded() || !opts.is_object())
+      throw BuildError((folder / kOptionsFile).string() + ": not a JSON object");
   }
   if (opts.contains("name")) {
     if (!opts["name"].is_string()) throw BuildError((folder / kOptionsFile).string() + ": \"name\" must be a string");
     pkg.name = opts["name"].get<std::string>();
   } else {
-    if (rel == ".") throw BuildError("files directly in " + options.source.string() + " need a package.json with a \"name\"");
+    if (rel == ".")
+      throw BuildError("files directly in " + options.source.string() + " need a package.json with a \"name\"");
     pkg.name = Lower(rel.generic_string()) + ".bytes";
   }
   CheckRelativeName(pkg.name, "package name");
@@ -157,7 +159,8 @@ PlannedPackage PlanPackage(const fs::path& folder, const std::vector<fs::path>& 
 
 std::vector<PlannedPackage> PlanAll(const BuildOptions& options) {
   std::error_code ec;
-  if (!fs::is_directory(options.source, ec)) throw BuildError("source folder " + options.source.string() + " not found");
+  if (!fs::is_directory(options.source, ec))
+    throw BuildError("source folder " + options.source.string() + " not found");
   std::map<fs::path, std::vector<fs::path>> by_folder;
   for (auto it = fs::recursive_directory_iterator(options.source, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
@@ -183,7 +186,8 @@ void ResolveDependencies(std::vector<PlannedPackage>& packages, const std::strin
   std::map<std::string, size_t> by_name;
   for (size_t i = 0; i < packages.size(); ++i) {
     if (packages[i].name == platform) throw BuildError("package '" + platform + "' would replace the manifest package");
-    if (!by_name.emplace(packages[i].name, i).second) throw BuildError("two folders make package '" + packages[i].name + "'");
+    if (!by_name.emplace(packages[i].name, i).second)
+      throw BuildError("two folders make package '" + packages[i].name + "'");
     for (auto& a : packages[i].assets)
       if (!package_of_asset.emplace(Lower(a.entry.name), i).second)
         throw BuildError("asset '" + a.entry.name + "' is in two packages");
@@ -230,17 +234,19 @@ void ResolveDependencies(std::vector<PlannedPackage>& packages, const std::strin
 }
 
 struct ZipWriter {
+  zip_source_t* buffer = nullptr;  // the archive, built in memory
   zip_t* zip = nullptr;
-  std::vector<std::shared_ptr<std::vector<uint8_t>>> buffers;  // kept until close
+  std::vector<std::shared_ptr<std::vector<uint8_t>>> inputs;  // kept until close
   ~ZipWriter() {
     if (zip) zip_discard(zip);
+    if (buffer) zip_source_free(buffer);
   }
 };
 
 void AddEntry(ZipWriter& w, const std::string& name, std::vector<uint8_t> bytes, bool store) {
-  auto buffer = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
-  w.buffers.push_back(buffer);
-  zip_source_t* src = zip_source_buffer(w.zip, buffer->empty() ? nullptr : buffer->data(), buffer->size(), 0);
+  auto input = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+  w.inputs.push_back(input);
+  zip_source_t* src = zip_source_buffer(w.zip, input->empty() ? nullptr : input->data(), input->size(), 0);
   if (!src) throw BuildError(std::string("zip: ") + zip_strerror(w.zip));
   zip_int64_t index = zip_file_add(w.zip, name.c_str(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
   if (index < 0) {
@@ -253,51 +259,58 @@ void AddEntry(ZipWriter& w, const std::string& name, std::vector<uint8_t> bytes,
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-// Written to a temp file beside the target and renamed over it.
-void WritePackage(const fs::path& target, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
-                  const std::set<std::string>& stored) {
-  std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
-  if (ec) throw BuildError("cannot create " + target.parent_path().string() + ": " + ec.message());
-  fs::path temp = target;
-  temp += ".tmp";
+std::vector<uint8_t> ZipBytes(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+                              const std::set<std::string>& stored) {
   ZipWriter w;
-  int code = 0;
-  w.zip = zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!w.zip) throw BuildError("cannot create " + temp.string());
-  for (auto& [name, bytes] : entries) AddEntry(w, name, bytes, stored.count(name) != 0);
-  if (zip_close(w.zip) != 0) {
-    std::string why = zip_strerror(w.zip);
-    fs::remove(temp, ec);
-    throw BuildError("cannot write " + target.string() + ": " + why);
+  zip_error_t error;
+  zip_error_init(&error);
+  w.buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  if (w.buffer) w.zip = zip_open_from_source(w.buffer, ZIP_TRUNCATE, &error);
+  if (!w.zip) {
+    std::string why = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    throw BuildError("zip: " + why);
   }
+  zip_error_fini(&error);
+  zip_source_keep(w.buffer);  // survives zip_close, which writes into it
+  for (auto& [name, bytes] : entries) AddEntry(w, name, bytes, stored.count(name) != 0);
+  if (zip_close(w.zip) != 0) throw BuildError(std::string("zip: ") + zip_strerror(w.zip));
   w.zip = nullptr;
-  fs::rename(temp, target, ec);
-  if (ec) throw BuildError("cannot replace " + target.string() + ": " + ec.message());
+  std::vector<uint8_t> out;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_source_stat(w.buffer, &st) != 0 || zip_source_open(w.buffer) != 0) throw BuildError("zip: cannot read back");
+  out.resize(st.size);
+  zip_int64_t got = out.empty() ? 0 : zip_source_read(w.buffer, out.data(), out.size());
+  zip_source_close(w.buffer);
+  if (got != static_cast<zip_int64_t>(out.size())) throw BuildError("zip: short read back");
+  return out;
 }
 
-BuiltPackage Finish(const fs::path& file, const std::string& name, int type) {
+class Writer {
+ public:
+  explicit Writer(kiln::FileSystem* files) : files_(files ? files : &own_) {}
+  // Atomic: a temp file beside the target, synced and renamed over it.
+  void Write(const fs::path& target, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) throw BuildError("cannot create " + target.parent_path().string() + ": " + ec.message());
+    if (auto e = files_->WriteAtomic(target, std::as_bytes(std::span(bytes.data(), bytes.size()))))
+      throw BuildError("cannot write " + target.string() + ": " + e.message());
+  }
+
+ private:
+  kiln::FileSystem own_;
+  kiln::FileSystem* files_;
+};
+
+BuiltPackage Described(const std::vector<uint8_t>& bytes, const std::string& name, int type) {
   BuiltPackage built;
   built.name = name;
-  auto bytes = ReadFile(file);
   built.md5 = Md5Hex(bytes);
   built.size = bytes.size();
   built.type = type;
   return built;
-}
-
-void WriteTextAtomic(const fs::path& target, const std::string& text) {
-  fs::path temp = target;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) throw BuildError("cannot write " + temp.string());
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) throw BuildError("cannot replace " + target.string() + ": " + ec.message());
 }
 
 }  // namespace
@@ -320,6 +333,7 @@ BuildResult Build(const BuildOptions& options) {
   std::vector<PlannedPackage> packages = PlanAll(options);
   ResolveDependencies(packages, options.platform);
 
+  Writer writer(options.files);
   BuildResult result;
   std::vector<kiln::ManifestEntry> manifest;
   for (PlannedPackage& p : packages) {
@@ -334,9 +348,9 @@ BuildResult Build(const BuildOptions& options) {
       entries.emplace_back(a.entry.file, std::move(a.bytes));
     }
     entries.emplace_back(std::string(kiln::kPackageIndexFile), Bytes(index.Serialize()));
-    fs::path target = options.output / p.name;
-    WritePackage(target, entries, stored);
-    BuiltPackage built = Finish(target, p.name, p.type);
+    std::vector<uint8_t> zip = ZipBytes(entries, stored);
+    writer.Write(options.output / p.name, zip);
+    BuiltPackage built = Described(zip, p.name, p.type);
     for (auto& e : index.assets) built.assets.push_back(e.name);
     built.dependencies = p.dependencies;
     built.all_dependencies = p.all_dependencies;
@@ -347,11 +361,12 @@ BuildResult Build(const BuildOptions& options) {
   kiln::PackageIndex manifest_index;
   manifest_index.name = options.platform;
   manifest_index.assets.push_back({"AssetBundleManifest", "manifest.json", "AssetBundleManifest", json::object()});
-  WritePackage(options.output / options.platform,
-               {{"manifest.json", Bytes(kiln::AssetBundleManifest::Serialize(manifest))},
+  std::vector<uint8_t> manifest_zip =
+      ZipBytes({{"manifest.json", Bytes(kiln::AssetBundleManifest::Serialize(manifest))},
                 {std::string(kiln::kPackageIndexFile), Bytes(manifest_index.Serialize())}},
                {});
-  BuiltPackage manifest_package = Finish(options.output / options.platform, options.platform, 1);
+  writer.Write(options.output / options.platform, manifest_zip);
+  BuiltPackage manifest_package = Described(manifest_zip, options.platform, 1);
   manifest_package.assets.push_back("AssetBundleManifest");
   result.packages.push_back(std::move(manifest_package));
   std::sort(result.packages.begin(), result.packages.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -359,7 +374,7 @@ BuildResult Build(const BuildOptions& options) {
   json resources = json::array();
   for (const BuiltPackage& p : result.packages)
     resources.push_back({{"path", p.name}, {"md5", p.md5}, {"type", p.type}, {"res", p.name}, {"size", p.size}});
-  WriteTextAtomic(options.output / kVersionFile, json{{"resources", resources}}.dump(1) + "\n");
+  writer.Write(options.output / kVersionFile, Bytes(json{{"resources", resources}}.dump(1) + "\n"));
   return result;
 }
 

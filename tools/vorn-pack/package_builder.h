@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace kiln {
+class FileSystem;
+}
+
 namespace vorn::pack {
 
 struct BuildOptions {
@@ -18,6 +22,8 @@ struct BuildOptions {
   std::string platform = "Android";
   // Asset names are "{prefix}/{path under the source, lower-cased}".
   std::string asset_prefix = "assets";
+  // Every file is written through this (atomically); null means a plain one.
+  kiln::FileSystem* files = nullptr;
 };
 
 struct BuiltPackage {

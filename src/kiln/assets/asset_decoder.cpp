@@ -91,7 +91,8 @@ std::vector<Object*> SpriteDecoder(Engine& engine, const AssetSource& s, std::st
   Texture2D* texture = DecodeTexture(engine, s, error);
   if (!texture) return {};
   std::vector<Object*> made{texture};
-  WithCleanup(engine, made, [&] { made.insert(made.begin(), &MakeSprite(engine, *texture, Options(s), texture->name())); });
+  WithCleanup(engine, made,
+              [&] { made.insert(made.begin(), &MakeSprite(engine, *texture, Options(s), texture->name())); });
   return made;
 }
 
@@ -193,14 +194,18 @@ std::vector<Object*> AudioClipDecoder(Engine& engine, const AssetSource& s, std:
   return {&engine.CreateObject<AudioClip>(AssetObjectName(s.name), info->samples, info->channels, info->frequency)};
 }
 
+std::vector<uint8_t> TakeBytes(const AssetSource& s) {
+  if (s.movable_bytes) return std::move(*s.movable_bytes);
+  return {s.bytes.begin(), s.bytes.end()};
+}
+
 std::vector<Object*> TextAssetDecoder(Engine& engine, const AssetSource& s, std::string&) {
-  return {
-      &engine.CreateObject<TextAsset>(AssetObjectName(s.name), std::vector<uint8_t>(s.bytes.begin(), s.bytes.end()))};
+  return {&engine.CreateObject<TextAsset>(AssetObjectName(s.name), TakeBytes(s))};
 }
 
 std::vector<Object*> FontDecoder(Engine& engine, const AssetSource& s, std::string&) {
-  Font& font = engine.CreateObject<Font>(AssetObjectName(s.name), std::vector<uint8_t>(s.bytes.begin(), s.bytes.end()),
-                                         Options(s).value("fontSize", 16));
+  const int size = Options(s).value("fontSize", 16);
+  Font& font = engine.CreateObject<Font>(AssetObjectName(s.name), TakeBytes(s), size);
   font.fontNames.push_back(AssetObjectName(s.name));
   return {&font};
 }

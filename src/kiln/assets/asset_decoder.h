@@ -5,13 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "kiln/assets/object_template.h"
 
@@ -26,6 +25,8 @@ struct AssetSource {
   std::span<const uint8_t> bytes;
   const nlohmann::json* options = nullptr;  // null or an object
   AssetLookup lookup;                       // for references to other assets
+  // When set, the decoder may take these bytes (they back `bytes`).
+  std::vector<uint8_t>* movable_bytes = nullptr;
 };
 
 // The main object first, then its sub-assets (a texture's sprites).

@@ -27,8 +27,7 @@ std::optional<Image> Decode(std::span<const uint8_t> bytes, std::string* error) 
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return fail("picture too large");
   int w = 0, h = 0, channels = 0;
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> data(
-      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4),
-      &stbi_image_free);
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4), &stbi_image_free);
   if (!data) return fail(stbi_failure_reason() ? stbi_failure_reason() : "decode failed");
   Image image;
   image.width = w;
@@ -43,8 +42,8 @@ std::vector<uint8_t> EncodePng(int width, int height, std::span<const uint8_t> r
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4) return out;
   auto sink = [](void* context, void* data, int size) {
     auto* bytes = static_cast<uint8_t*>(data);
-    static_cast<std::vector<uint8_t>*>(context)->insert(
-        static_cast<std::vector<uint8_t>*>(context)->end(), bytes, bytes + size);
+    static_cast<std::vector<uint8_t>*>(context)->insert(static_cast<std::vector<uint8_t>*>(context)->end(), bytes,
+                                                        bytes + size);
   };
   if (!stbi_write_png_to_func(sink, &out, width, height, 4, rgba.data(), width * 4)) out.clear();
   return out;

@@ -21,8 +21,7 @@ int Material::renderQueue() const {
 }
 
 bool Material::HasProperty(int id) const {
-  return floats_.count(id) || ints_.count(id) || colors_.count(id) || vectors_.count(id) ||
-         textures_.count(id);
+  return floats_.count(id) || ints_.count(id) || colors_.count(id) || vectors_.count(id) || textures_.count(id);
 }
 
 float Material::GetFloat(int id) const { return ValueOr(floats_, id, 0.0f); }

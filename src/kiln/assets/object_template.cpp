@@ -1,7 +1,6 @@
 #include "kiln/assets/object_template.h"
 
 #include <nlohmann/json.hpp>
-
 #include <unordered_map>
 
 #include "kiln/assets/authored_component.h"

@@ -11,10 +11,9 @@
 //    "children": [node, ...]}
 
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace kiln {
 
@@ -45,8 +44,7 @@ GameObject& BuildHierarchy(Engine& engine, const nlohmann::json& node, Transform
 // A deep copy named "<name>(Clone)". Prototypes copy from their template;
 // other objects copy their transforms, registered components and authored
 // properties.
-GameObject& Instantiate(GameObject& original, Transform* parent = nullptr,
-                        bool worldPositionStays = false);
+GameObject& Instantiate(GameObject& original, Transform* parent = nullptr, bool worldPositionStays = false);
 
 // The description Instantiate copies from.
 nlohmann::json DescribeHierarchy(const GameObject& root);

@@ -7,16 +7,13 @@ namespace kiln {
 ShaderLibrary& Shaders(Engine& engine) { return engine.instances().GetOrCreate<ShaderLibrary>(engine); }
 
 Shader* Shader::Find(Engine& engine, std::string_view name) { return Shaders(engine).Find(name); }
-int Shader::PropertyToID(Engine& engine, std::string_view name) {
-  return Shaders(engine).PropertyToID(name);
-}
+int Shader::PropertyToID(Engine& engine, std::string_view name) { return Shaders(engine).PropertyToID(name); }
 
 ShaderLibrary::ShaderLibrary(Engine& engine) : engine_(engine) {
-  for (const char* name : {"Standard", "Unlit/Texture", "Unlit/Color", "Unlit/Transparent",
-                           "Unlit/Transparent Colored", "Sprites/Default", "UI/Default"})
+  for (const char* name : {"Standard", "Unlit/Texture", "Unlit/Color", "Unlit/Transparent", "Unlit/Transparent Colored",
+                           "Sprites/Default", "UI/Default"})
     AddBuiltin(name, std::string_view(name).find("Transparent") != std::string_view::npos ||
-                             std::string_view(name).starts_with("Sprites") ||
-                             std::string_view(name).starts_with("UI")
+                             std::string_view(name).starts_with("Sprites") || std::string_view(name).starts_with("UI")
                          ? 3000
                          : 2000);
 }
@@ -44,8 +41,7 @@ int ShaderLibrary::PropertyToID(std::string_view name) {
 
 const std::string& ShaderLibrary::PropertyName(int id) const {
   static const std::string kNone;
-  return id >= 0 && static_cast<size_t>(id) < property_names_.size() ? property_names_[static_cast<size_t>(id)]
-                                                                     : kNone;
+  return id >= 0 && static_cast<size_t>(id) < property_names_.size() ? property_names_[static_cast<size_t>(id)] : kNone;
 }
 
 }  // namespace kiln

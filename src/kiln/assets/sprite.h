@@ -11,8 +11,7 @@ class Sprite : public Object {
  public:
   Sprite() = default;
   // `pivot` is normalised to the rect (0.5, 0.5 is the centre).
-  Sprite(Texture2D* texture, const Rect& rect, const Vector2& pivot = {0.5f, 0.5f},
-         float pixelsPerUnit = 100)
+  Sprite(Texture2D* texture, const Rect& rect, const Vector2& pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100)
       : texture_(texture), rect_(rect), pivot_(pivot), pixels_per_unit_(pixelsPerUnit) {}
 
   Texture2D* texture() const { return texture_.get(); }

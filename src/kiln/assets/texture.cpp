@@ -12,14 +12,13 @@ std::vector<uint8_t> FlipRows(std::span<const uint8_t> rgba, int width, int heig
   std::vector<uint8_t> out(rgba.size());
   const size_t row = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y)
-    std::memcpy(out.data() + row * static_cast<size_t>(height - 1 - y),
-                rgba.data() + row * static_cast<size_t>(y), row);
+    std::memcpy(out.data() + row * static_cast<size_t>(height - 1 - y), rgba.data() + row * static_cast<size_t>(y),
+                row);
   return out;
 }
 }  // namespace
 
-Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
-    : format_(format), mipmap_(mipChain) {
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : format_(format), mipmap_(mipChain) {
   Reinitialize(width, height);
 }
 

@@ -74,12 +74,15 @@ struct AssetBundle::State {
   std::unique_ptr<ZipArchive> zip;
   PackageIndex index;
   std::string origin;
-  std::unordered_map<std::string, size_t> by_name;  // lower-cased full name
-  std::unordered_map<std::string, size_t> by_stem;  // lower-cased file stem, first wins
-  std::vector<std::vector<Ref<Object>>> loaded;     // per entry, main object first
-  std::vector<bool> decoding;                       // breaks reference cycles
+  using NameMap = std::unordered_map<std::string, size_t, StringViewHash, std::equal_to<>>;
+  NameMap by_name;                               // lower-cased full name
+  NameMap by_stem;                               // lower-cased file stem, first wins
+  std::vector<std::vector<Ref<Object>>> loaded;  // per entry, main object first
+  std::vector<bool> decoding;                    // breaks reference cycles
 
   std::optional<size_t> Find(std::string_view name) const {
+    // Names are usually lower-case already: try without a copy first.
+    if (auto it = by_name.find(name); it != by_name.end()) return it->second;
     std::string key = Lower(name);
     if (auto it = by_name.find(key); it != by_name.end()) return it->second;
     if (auto it = by_stem.find(key); it != by_stem.end()) return it->second;
@@ -114,7 +117,8 @@ AssetBundle* AssetBundle::Open(Engine& engine, const std::string& origin, std::v
   if (!index) return fail("AssetBundle '" + origin + "' is damaged: " + error);
   for (const PackageEntry& e : index->assets)
     if (!zip->Contains(e.file))
-      return fail("AssetBundle '" + origin + "' is damaged: asset '" + e.name + "' names missing file '" + e.file + "'");
+      return fail("AssetBundle '" + origin + "' is damaged: asset '" + e.name + "' names missing file '" + e.file +
+                  "'");
 
   BundleRegistry& registry = Registry(engine);
   if (auto it = registry.open.find(index->name); it != registry.open.end() && it->second)
@@ -225,8 +229,9 @@ std::vector<Object*> AssetBundle::LoadEntry(size_t entry, std::type_index type, 
     std::vector<Object*> objects;
     if (bytes) {
       s.decoding[entry] = true;
-      AssetSource source{e.name, e.type, *bytes, &e.options,
-                         [this](std::string_view n, std::string_view t) { return Lookup(n, t); }};
+      AssetSource source{
+          e.name, e.type, *bytes, &e.options, [this](std::string_view n, std::string_view t) { return Lookup(n, t); },
+          &*bytes};
       objects = Decoders(engine()).Decode(engine(), source, error);
       s.decoding[entry] = false;
     }

@@ -78,8 +78,7 @@ class AssetBundle : public Object {
 
  private:
   struct State;
-  static AssetBundle* Open(Engine& engine, const std::string& origin, std::vector<uint8_t>* bytes,
-                           std::string* error);
+  static AssetBundle* Open(Engine& engine, const std::string& origin, std::vector<uint8_t>* bytes, std::string* error);
   std::vector<Object*> LoadEntry(size_t entry, std::type_index type, bool with_sub_assets);
   Object* Lookup(std::string_view name, std::string_view type_name);
   std::unique_ptr<State> state_;

@@ -1,7 +1,6 @@
 #include "kiln/packages/asset_bundle_manifest.h"
 
 #include <nlohmann/json.hpp>
-
 #include <set>
 
 namespace kiln {
@@ -48,10 +47,8 @@ std::optional<std::vector<ManifestEntry>> AssetBundleManifest::Parse(std::string
 std::string AssetBundleManifest::Serialize(const std::vector<ManifestEntry>& entries) {
   json list = json::array();
   for (const ManifestEntry& e : entries)
-    list.push_back({{"name", e.name},
-                    {"hash", e.hash},
-                    {"dependencies", e.dependencies},
-                    {"allDependencies", e.allDependencies}});
+    list.push_back(
+        {{"name", e.name}, {"hash", e.hash}, {"dependencies", e.dependencies}, {"allDependencies", e.allDependencies}});
   return json{{"packages", list}}.dump(1);
 }
 

@@ -6,12 +6,11 @@
 //    "assets": [{"name": "assets/ui/icons/a.png", "file": "assets/ui/icons/a.png",
 //                "type": "Texture2D", "options": {"sprites": [...]}}]}
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace kiln {
 

@@ -77,7 +77,7 @@ std::vector<std::string> ZipArchive::EntryNames() const {
 }
 
 std::optional<std::vector<uint8_t>> ZipArchive::Read(std::string_view entry, std::string& error) const {
-  auto it = index_.find(std::string(entry));
+  auto it = index_.find(entry);
   if (it == index_.end()) {
     error = "no entry '" + std::string(entry) + "'";
     return std::nullopt;
@@ -86,6 +86,12 @@ std::optional<std::vector<uint8_t>> ZipArchive::Read(std::string_view entry, std
   zip_stat_init(&st);
   if (zip_stat_index(handle_->zip, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
     error = "cannot stat '" + std::string(entry) + "': " + zip_strerror(handle_->zip);
+    return std::nullopt;
+  }
+  // A damaged directory can claim any size; refuse before allocating it.
+  constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t{1} << 30;
+  if (st.size > kMaxEntrySize) {
+    error = "entry '" + std::string(entry) + "' claims " + std::to_string(st.size) + " bytes";
     return std::nullopt;
   }
   zip_file_t* file = zip_fopen_index(handle_->zip, it->second, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace kiln {
+
+// Lets string maps be searched with a string_view, without a copy.
+struct StringViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 class ZipArchive {
  public:
@@ -22,7 +29,7 @@ class ZipArchive {
   ZipArchive(const ZipArchive&) = delete;
   ZipArchive& operator=(const ZipArchive&) = delete;
 
-  bool Contains(std::string_view entry) const { return index_.count(std::string(entry)) != 0; }
+  bool Contains(std::string_view entry) const { return index_.find(entry) != index_.end(); }
   std::vector<std::string> EntryNames() const;
   // Empty with `error` set for a missing entry or a failed read (bad
   // compressed data, checksum mismatch, short read).
@@ -34,7 +41,7 @@ class ZipArchive {
   void BuildIndex();
 
   std::unique_ptr<Handle> handle_;
-  std::unordered_map<std::string, uint64_t> index_;
+  std::unordered_map<std::string, uint64_t, StringViewHash, std::equal_to<>> index_;
 };
 
 }  // namespace kiln

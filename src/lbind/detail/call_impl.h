@@ -22,6 +22,11 @@ namespace lbind::detail {
 CallStatus ProtectedCall(lua_State* L, int nargs, int nresults, ErrorAction requested);
 // The same when the caller knows the state (saves a registry lookup).
 CallStatus ProtectedCall(State* state, lua_State* L, int nargs, int nresults, ErrorAction requested);
+// Pushes the message handler of protected calls; its index.
+int PushErrorHandler(State* state, lua_State* L);
+// After a failed lua_pcall whose handler is at `handler`: drops everything
+// from the handler up, reports, and throws when the handler says Raise.
+CallStatus FailedCall(State* state, lua_State* L, int status, int handler, ErrorAction requested);
 // Pushes the value at a dotted path from the globals; false (nothing pushed)
 // when a step is not a table.
 bool PushPath(lua_State* L, std::string_view dotted);
@@ -84,17 +89,21 @@ CallStatus FunctionRef::CallRaw(int nargs, int nresults, PushArgs&& push_args, i
                                 ErrorAction requested) const {
   if (!alive()) return {CallStatus::Closed};
   lua_State* L = state().lua();
-  int top = lua_gettop(L);
-  Push(L);
+  State* owner = state().state();
+  // Handler first, then the function: no stack shuffling around the call.
+  int handler = detail::PushErrorHandler(owner, L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref());
   try {
     push_args(L);
   } catch (...) {
-    lua_settop(L, top);
+    lua_settop(L, handler - 1);
     throw;
   }
-  CallStatus status = detail::ProtectedCall(state().state(), L, nargs, nresults, requested);
-  if (base) *base = top + 1;
-  return status;
+  int status = lua_pcall(L, nargs, nresults, handler);
+  if (status != 0) return detail::FailedCall(owner, L, status, handler, requested);
+  lua_remove(L, handler);
+  if (base) *base = handler;
+  return {CallStatus::Ok};
 }
 
 template <class... A>

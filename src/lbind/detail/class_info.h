@@ -63,22 +63,29 @@ struct ClassInfo {
   void* Upcast(void* payload, const ClassInfo* target) const;
 };
 
-// Userdata layout: the header, then the payload at kPayloadOffset.
+// Userdata layout: the header, then the payload at kPayloadOffset. `check`
+// is `cls` mixed with a per-process random value, so a userdata is known to
+// be ours (and of which class) without a metatable lookup, and no script or
+// foreign library can forge one.
 struct Box {
   ClassInfo* cls;
+  uintptr_t check;
 };
 inline constexpr size_t kPayloadOffset = 16;
+static_assert(sizeof(Box) <= kPayloadOffset);
 inline void* PayloadOf(Box* box) { return reinterpret_cast<char*>(box) + kPayloadOffset; }
 
-// Our userdata at `index` (checked through its metatable), or null.
+uintptr_t MakeBoxSecret();
+inline const uintptr_t kBoxSecret = MakeBoxSecret();
+inline uintptr_t BoxCheck(const ClassInfo* cls) { return reinterpret_cast<uintptr_t>(cls) ^ kBoxSecret; }
+
+// Our userdata at `index`, or null. Light userdata has length 0.
 inline Box* ToBox(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-  lua_rawgeti(L, -1, 1);
-  auto* cls = static_cast<ClassInfo*>(lua_touserdata(L, -1));
-  lua_pop(L, 2);
-  if (!cls || lua_objlen(L, index) != cls->userdata_size) return nullptr;
   auto* box = static_cast<Box*>(lua_touserdata(L, index));
-  return box->cls == cls ? box : nullptr;
+  if (!box) return nullptr;
+  size_t size = lua_objlen(L, index);
+  if (size < kPayloadOffset || !box->cls || box->check != BoxCheck(box->cls)) return nullptr;
+  return size == box->cls->userdata_size ? box : nullptr;
 }
 
 class ClassTable {

@@ -254,7 +254,7 @@ struct Binder {
   static constexpr int kFirstDefault = kMaxArgs - static_cast<int>(kDefaults) + 1;
 
   template <size_t I>
-  static auto Arg(lua_State* L, int nargs, const void* defaults) {
+  static auto Arg(lua_State* L, [[maybe_unused]] int nargs, [[maybe_unused]] const void* defaults) {
     using Pi = std::tuple_element_t<I, std::tuple<P...>>;
     using H = typename Param<Pi>::Holder;
     if constexpr (!Param<Pi>::kConsumes) {
@@ -278,7 +278,8 @@ struct Binder {
 
   template <size_t... I>
   static int Call(lua_State* L, [[maybe_unused]] const void* defaults, std::index_sequence<I...>) {
-    int nargs = lua_gettop(L);
+    // Only defaults and the stack check need the count.
+    [[maybe_unused]] int nargs = kDefaults > 0 || kCheckStack ? lua_gettop(L) : 0;
     std::tuple<typename Param<P>::Holder...> held{Arg<I>(L, nargs, defaults)...};
     using R = typename FnTraits<decltype(F)>::Ret;
     int n = 0;

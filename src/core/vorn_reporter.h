@@ -1,0 +1,81 @@
+#pragma once
+// VornReporter: hands Lua errors and engine errors to the scripts' error
+// handler "__G__TRACKBACK_ERROR__" (prefix, message, stack).
+//
+// Asking for an error back is scoped to one call: the call that wants it
+// (a per-object table call) says so in the LuaError it is reported with, so
+// nested calls neither steal nor lose the request.
+//
+// While the handler runs, errors it causes (a failing handler, an engine
+// error logged by native code it calls) are not sent to it again; the engine
+// log already holds them once.
+//
+// Engine errors may come from any thread; they reach the scripts on the main
+// thread (posted to the engine), at most kMaxPendingReports waiting at once.
+//
+// The Lua side (calling the handler, the host's error flags) is filled in by
+// the Lua host, which lives above this layer. One reporter per engine.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kiln {
+class Engine;
+}
+
+namespace vorn {
+
+class VornReporter {
+ public:
+  static constexpr std::string_view kLuaErrorPrefix = "LUA ERROR: ";
+  static constexpr std::string_view kNativeErrorPrefix = "NATIVE ERROR: ";
+  static constexpr std::string_view kHandlerName = "__G__TRACKBACK_ERROR__";
+  static constexpr std::string_view kCrashHandlerName = "__G__TRACKBACK_CRASH__";
+  static constexpr size_t kMaxPendingReports = 64;
+
+  struct LuaSide {
+    // Sets the host's luaCallHasError and luaCallTranslateHasError.
+    std::function<void()> mark_error;
+    // Calls the global `name` with the given texts (no-op without a state).
+    std::function<void(std::string_view name, const std::vector<std::string>& args)> call;
+    std::function<bool()> has_state;
+    // The Lua state's stack trace, for crash reports.
+    std::function<std::string()> crash_stack;
+  };
+
+  struct LuaError {
+    std::string_view message;
+    std::string_view traceback;
+    // The failed call asked to get its error back (ThrowErrorOnce of that call).
+    bool throw_once = false;
+  };
+
+  // Main thread. Binds the reporter to the current engine and makes it the
+  // destination of VornLog's engine-error hook.
+  static void Install(kiln::Engine& engine);
+  static void SetLuaSide(LuaSide side);
+  static void ClearLuaSide();
+
+  // A Lua error from the binding layer (main thread). True when the error
+  // must be raised again to the call that met it.
+  static bool ERROR(const LuaError& error);
+  // An engine error or exception: main thread, or any thread through the
+  // VornLog hook that Install sets. Drops the engine's error about
+  // an asset package whose files are already loaded.
+  static void ERROR(kiln::Engine& engine, std::string_view message, std::string_view stack);
+  // Main thread, current engine.
+  static void ERROR(std::string_view message, std::string_view stack);
+  // Drops "EGL_BAD_NATIVE_WINDOW"; otherwise calls the handler with the
+  // native prefix. Main thread.
+  static void ERROR2(std::string_view message, std::string_view stack);
+  // Calls "__G__TRACKBACK_CRASH__"(path, crash stack) when Lua has a state.
+  static void CRASH(std::string_view path);
+
+  // Reports that were posted from other threads and not yet delivered.
+  static size_t PendingReports(kiln::Engine& engine);
+};
+
+}  // namespace vorn

@@ -1,0 +1,119 @@
+#pragma once
+// LuaManager: the single host of the Lua runtime, a component on the
+// start-up scene. StartInit creates a fresh state (clearing the old one),
+// opens the native libraries, registers the script API, adds the search
+// paths "src/" and "src/base/", starts the state, runs the frame looper on
+// the host's object and calls main() of the script "main".
+//
+// It also calls Lua globals by name, keeps per-object tables keyed by the
+// forwarding component's instance id (an object's calls stop after
+// maxErrorNums failures, until Lua starts again) and forwards pause, quit
+// and screen-size changes. Main thread only.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "kiln/behaviour.h"
+#include "lbind/refs.h"
+#include "lbind/value.h"
+#include "script/vorn_lua_table.h"
+
+namespace lbind {
+class State;
+class Looper;
+}  // namespace lbind
+
+namespace kiln {
+class Component;
+}
+
+namespace vorn {
+
+class LuaManager : public kiln::Behaviour {
+ public:
+  static constexpr std::string_view kBanner =
+      "=============================== LUA STATUS ===============================";
+  static constexpr std::string_view kEventTag = "LuaBehaviourEvent";
+  static constexpr std::string_view kDebuggerTag = "NSLua";
+
+  static LuaManager* Instance();
+
+  LuaManager();
+  ~LuaManager() override;
+
+  // --- lifecycle (the application object) ------------------------------------
+  void Reset() { ClearLua(); }
+  void Run();
+  void StartInit();
+  // Quit or the host's destruction: "OnApplicationQuit", looper stopped,
+  // state disposed, Instance cleared.
+  void Destroy();
+
+  // --- calls into Lua ----------------------------------------------------------
+  // 1 to 5 arguments go separately; 0 or more go as one array argument.
+  void CallFunction(std::string_view name, const std::vector<lbind::Value>& args);
+  // Every argument goes separately; the default R when there is no state,
+  // no such function, or the call failed.
+  template <class R>
+  R InvokeFunction(std::string_view name, const std::vector<lbind::Value>& args);
+  void DoFile(std::string_view name);
+  void LuaGC();
+  void RefreshDelegateMap();
+  lbind::State* GetLuaState() const { return state_.get(); }
+  lbind::Looper* GetLuaLooper() const { return looper_; }
+
+  // --- per-object tables (no host: nothing) -----------------------------------
+  static void AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef luaTable,
+                                      VornLuaTable::Names functionNames, bool isStaticFunction);
+  static void RemoveLuaTableByInstanceID(int32_t instanceID);
+  static VornLuaTable* GetLuaTableByInstanceID(int32_t instanceID);
+  static void CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
+                                               std::span<const lbind::Value> funcParams = {});
+  static int GetErrorTimes(int32_t instanceID);
+
+  // --- application events -------------------------------------------------------
+  // The UI toolkit's event camera reports size differences (new minus old).
+  static void OnScreenResize(int width_change, int height_change);
+
+  bool luaCallHasError = false;
+  bool luaCallTranslateHasError = false;
+  int maxErrorNums = 2;
+
+  const std::unordered_map<int32_t, std::unique_ptr<VornLuaTable>>& vornLuaTables() const { return tables_; }
+  const std::unordered_map<int32_t, int>& instanceID2ErrorTimes() const { return error_times_; }
+
+ protected:
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override { Destroy(); }
+  void OnDestroy() override;
+
+ private:
+  void ClearLua();
+  void OpenNativeLibraries();
+  void OpenDebugger();
+  void Bind();
+  void PublishSwitches();
+  void RunMain();
+  void CallSilently(std::string_view name, const std::vector<lbind::Value>& args);
+  void CallOneTableFunction(kiln::Component& component, std::string_view function,
+                            std::span<const lbind::Value> params);
+  void LogTableError(kiln::Component& component, std::string_view function, bool bound,
+                     std::string_view message, std::string_view stack, int32_t id);
+  lbind::FunctionRef FindGlobal(std::string_view name, bool log_missing) const;
+
+  std::unique_ptr<lbind::State> state_;
+  lbind::Looper* looper_ = nullptr;
+  std::unordered_map<int32_t, int> error_times_;
+  std::unordered_map<int32_t, std::unique_ptr<VornLuaTable>> tables_;
+};
+
+}  // namespace vorn
+
+#include "script/lua_manager_invoke.h"
