@@ -12,6 +12,10 @@
 //
 // Awaiting another Routine runs it nested; an exception escaping a routine
 // ends it and is logged as an error.
+//
+// GCC 12 may destroy a temporary twice when it is built inside a co_await
+// operand: with a predicate that captures an owning value, name the awaiter
+// first (`auto ready = kiln::WaitUntil(...); co_await std::move(ready);`).
 
 #include <coroutine>
 #include <cstdint>
