@@ -23,7 +23,9 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The demo's packages are built from examples/demo/package-src, never checked in.
 run: build
+	@$(BUILD_DIR)/tools/vorn-pack/vorn-pack build examples/demo/package-src examples/demo/Bundles/Android >/dev/null
 	$(BUILD_DIR)/app/vorn run --product examples/demo --data build/demo-data $(RUN_ARGS)
 
 test: build

@@ -6,6 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include "ext/native/activity.h"
+#include "ext/native/demo_defaults.h"
+#include "ext/native/player_class.h"
+#include "ext/pkgreader/package_reader.h"
 #include "kiln/game_object.h"
 #include "kiln/scene.h"
 #include "startup_wiring.h"
@@ -36,6 +40,20 @@ bool Host::Prepare(std::string& error) {
   engine_->debug().set_console(stderr);
   engine_->application().targetFrameRate = options_.fps;
   ConfigurePaths();
+  // The product folder plays the installed package's assets.
+  if (std::string why; !ext::pkgreader::PackageReader::Instance().Serve(options_.product, why)) {
+    error = "vorn: " + why;
+    return false;
+  }
+  ext::native::InstallDemoDefaults(*engine_);
+  // The demo's scripts quit through the platform bridge, as on a phone.
+  if (auto activity = ext::native::PlayerClass::Of(*engine_).currentActivity()) {
+    kiln::Engine* engine = engine_.get();
+    activity->ReplyWith("quitGame", [engine](const ext::native::CallRecord&, ext::native::Activity&) {
+      engine->application().Quit();
+      return ext::native::Result{};
+    });
+  }
   RegisterStartupScene();
   return true;
 }
