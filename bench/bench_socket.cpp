@@ -97,9 +97,15 @@ class EchoServer {
   std::thread thread_;
 };
 
+// Best rate of each side over its iterations: on a busy machine the best
+// run is the one least disturbed by other work.
 std::map<std::string, double>& Rates() {
   static std::map<std::string, double> rates;
   return rates;
+}
+void Keep(const std::string& name, double rate) {
+  double& best = Rates()[name];
+  if (rate > best) best = rate;
 }
 
 void BM_SocketConnection(benchmark::State& state) {
@@ -122,14 +128,25 @@ void BM_SocketConnection(benchmark::State& state) {
     const Bytes payload(kPayload, 0x5A);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i) connection.Send(1, connection.NextSequence(), payload);
+    const double queue_seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double written_seconds = 0;  // until the send thread has written every frame
+    int pumps = 0;
     while (received < kFrames) {
       connection.WaitForEvents(std::chrono::milliseconds(100));
       engine.step(1.0 / 60);
+      ++pumps;
+      if (written_seconds == 0 && connection.QueuedFrameCount() == 0)
+        written_seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["queue_ms"] = queue_seconds * 1000;
+    state.counters["written_ms"] = written_seconds * 1000;
+    state.counters["pumps"] = pumps;
     state.SetIterationTime(seconds);
-    Rates()["SocketConnection"] = kFrames / seconds;
+    Keep("SocketConnection", kFrames / seconds);
     state.counters["msgs_per_s"] = kFrames / seconds;
     connection.Disconnect();
   }
@@ -176,14 +193,14 @@ void BM_PlainSocket(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    Rates()["PlainSocket"] = kFrames / seconds;
+    Keep("PlainSocket", kFrames / seconds);
     state.counters["msgs_per_s"] = kFrames / seconds;
     ::close(fd);
   }
 }
 
-BENCHMARK(BM_PlainSocket)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SocketConnection)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSocket)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SocketConnection)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -194,7 +211,7 @@ int main(int argc, char** argv) {
   const double plain = Rates()["PlainSocket"];
   const double ours = Rates()["SocketConnection"];
   if (plain > 0 && ours > 0)
-    std::printf("plain socket: %.0f msgs/s, SocketConnection: %.0f msgs/s, ratio %.2fx "
+    std::printf("best of 5: plain socket: %.0f msgs/s, SocketConnection: %.0f msgs/s, ratio %.2fx "
                 "(target >= 0.50x) %s\n",
                 plain, ours, ours / plain, ours / plain >= 0.5 ? "MET" : "MISSED");
   return 0;

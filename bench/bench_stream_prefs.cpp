@@ -1,6 +1,7 @@
 // Loading and saving a stream-preferences file of 10,000 lazy-download
 // records, against reading and writing the same number of bytes with plain
-// stdio in the same run. Both save sides fsync the file and its folder and
+// stdio in the same run. Both read sides read into fresh memory, as a load
+// at start-up does; both save sides fsync the file and its folder and
 // rename a temp file, so the disk's flush cost is on both sides.
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,14 +67,13 @@ BENCHMARK(BM_StreamPrefsLoad);
 
 void BM_StdioRead(benchmark::State& state) {
   Setup& s = Shared();
-  std::string buffer;
   for (auto _ : state) {
     std::FILE* in = std::fopen(s.prefs.path().c_str(), "rb");
-    buffer.resize(s.bytes);
-    size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    std::unique_ptr<char[]> buffer(new char[s.bytes]);
+    size_t got = std::fread(buffer.get(), 1, s.bytes, in);
     std::fclose(in);
     benchmark::DoNotOptimize(got);
-    benchmark::DoNotOptimize(buffer.data());
+    benchmark::DoNotOptimize(buffer.get());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
 }

@@ -9,10 +9,12 @@
 #include "core/vorn_scheduler.h"
 #include "core/vorn_app.h"
 #include "core/vorn_def.h"
+#include "core/vorn_fallwatch.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
 #include "platform/sdk_host.h"
 #include "platform/vorn_sdk.h"
+#include "script/lua_host_wiring.h"
 
 namespace vorn_host {
 
@@ -38,6 +40,7 @@ void WireStartupServices(kiln::Engine& engine) {
   engine.MakeCurrent();
   auto& registry = vorn::ServiceRegistry::Instance();
   vorn::RegisterWaitServices(registry);
+  vorn::WireLuaHost(engine);
   registry.SetReset(vorn::ResetSlot::VornSDK, WithBridge([](vorn::VornSDK& sdk) { sdk.Reset(); }));
   registry.SetRun(vorn::RunSlot::VornSDK, WithBridge([](vorn::VornSDK& sdk) { sdk.Run(); }));
 
@@ -66,6 +69,9 @@ void WireStartupServices(kiln::Engine& engine) {
 
 void BuildStartupObjects(kiln::Engine& engine) {
   engine.CreateGameObject(std::string(vorn::VornSDK::kObjectName)).AddComponent<vorn::VornSDK>();
+  vorn::AddLuaHostObjects(engine);
+  if (auto* fallwatch = engine.FindObjectOfType<vorn::VornFallwatch>())
+    fallwatch->device_id = WithBridge([](vorn::VornSDK& sdk) { return sdk.GetDeviceID(); });
   kiln::GameObject& app = engine.CreateGameObject("VornApp");
   app.AddComponent<vorn::VornScheduler>();  // before the app, whose start-up waits on it
   app.AddComponent<vorn::VornApp>();

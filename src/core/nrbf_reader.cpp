@@ -115,9 +115,12 @@ class Reader {
   [[noreturn]] void Fail(const std::string& what) const { FailAt(pos_, what); }
 
   void Need(size_t n, const char* what) const {
-    if (n > left())
-      Fail(std::string("truncated ") + what + ": needs " + std::to_string(n) + " bytes, " +
-           std::to_string(left()) + " left");
+    if (n > left()) [[unlikely]]
+      FailTruncated(n, what);
+  }
+  [[noreturn]] void FailTruncated(size_t n, const char* what) const {
+    Fail(std::string("truncated ") + what + ": needs " + std::to_string(n) + " bytes, " +
+         std::to_string(left()) + " left");
   }
 
   uint8_t U8(const char* what) {
@@ -134,8 +137,13 @@ class Reader {
     return value;
   }
 
+  // The hot path of every record: ids, counts and lengths.
   int32_t I32(const char* what) {
-    return static_cast<int32_t>(static_cast<uint32_t>(Raw(4, what)));
+    Need(4, what);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
+    pos_ += 4;
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
   }
 
   // A non-negative count of things that each take at least `unit` bytes.
@@ -269,14 +277,16 @@ class Reader {
     return PrimitiveType::Null;
   }
 
-  uint32_t AddObject(Object object, size_t at) {
-    if (object.id == 0) FailAt(at, "object id 0");
-    auto index = static_cast<uint32_t>(graph_.objects_.size());
-    if (!graph_.index_.Insert(object.id, index))
-      FailAt(at, "object id " + std::to_string(object.id) + " defined twice");
+  // The new object, filled in by the caller before it reads further.
+  Object& AddObject(Object::Kind kind, int32_t id, size_t at) {
+    if (id == 0) FailAt(at, "object id 0");
+    if (!graph_.index_.Insert(id, static_cast<uint32_t>(graph_.objects_.size())))
+      FailAt(at, "object id " + std::to_string(id) + " defined twice");
+    Object& object = graph_.objects_.emplace_back();
+    object.kind = kind;
+    object.id = id;
     object.offset = static_cast<uint32_t>(at);
-    graph_.objects_.push_back(object);
-    return index;
+    return object;
   }
 
   // Reserves `count` value slots; each value takes at least one byte.
@@ -295,12 +305,10 @@ class Reader {
     if (depth > kMaxDepth) FailAt(at, "objects nested too deeply");
     switch (type) {
       case RecordType::BinaryObjectString: {
-        Object object;
-        object.kind = Object::Kind::String;
-        object.id = I32("object id");
-        object.text = LengthPrefixedString("string");
-        AddObject(object, at);
-        return object.id;
+        int32_t id = I32("object id");
+        std::string_view text = LengthPrefixedString("string");
+        AddObject(Object::Kind::String, id, at).text = text;
+        return id;
       }
       case RecordType::ClassWithId: {
         int32_t id = I32("object id");
@@ -346,57 +354,53 @@ class Reader {
       case RecordType::BinaryArray: return ReadBinaryArray(at, depth);
       case RecordType::ArraySingleObject:
       case RecordType::ArraySingleString: {
-        Object object;
-        object.kind = Object::Kind::Array;
-        object.id = I32("object id");
-        object.count = static_cast<uint32_t>(Count("array length"));
-        object.first = ReserveValues(object.count, at);
-        AddObject(object, at);
-        ReadElements(object.first, object.count, depth);
-        return object.id;
+        int32_t id = I32("object id");
+        auto count = static_cast<uint32_t>(Count("array length"));
+        uint32_t first = ReserveValues(count, at);
+        Object& object = AddObject(Object::Kind::Array, id, at);
+        object.first = first;
+        object.count = count;
+        ReadElements(first, count, depth);
+        return id;
       }
       case RecordType::ArraySinglePrimitive: {
-        Object object;
-        object.kind = Object::Kind::Array;
-        object.id = I32("object id");
+        int32_t id = I32("object id");
         size_t length_at = pos_;
         int32_t length = I32("array length");
         PrimitiveType element = ReadPrimitiveType();
         if (length < 0 || static_cast<uint64_t>(length) * MinPrimitiveSize(element) > left())
           FailAt(length_at, "array length " + std::to_string(length) + " exceeds the bytes left");
-        object.count = static_cast<uint32_t>(length);
-        object.first = ReserveValues(object.count, at);
-        AddObject(object, at);
-        for (uint32_t i = 0; i < object.count; ++i)
-          graph_.values_[object.first + i] = ReadRawPrimitive(element);
-        return object.id;
+        auto count = static_cast<uint32_t>(length);
+        uint32_t first = ReserveValues(count, at);
+        Object& object = AddObject(Object::Kind::Array, id, at);
+        object.first = first;
+        object.count = count;
+        for (uint32_t i = 0; i < count; ++i) graph_.values_[first + i] = ReadRawPrimitive(element);
+        return id;
       }
       default: FailAt(at, "unexpected " + RecordName(static_cast<uint8_t>(type)) + " record");
     }
   }
 
   void ReadClassObject(int32_t id, uint32_t class_index, size_t at, int depth) {
-    Object object;
-    object.kind = Object::Kind::Class;
-    object.id = id;
+    auto count = static_cast<uint32_t>(graph_.classes_[class_index].member_names.size());
+    uint32_t first = ReserveValues(count, at);
+    Object& object = AddObject(Object::Kind::Class, id, at);
     object.class_index = class_index;
-    object.count = static_cast<uint32_t>(graph_.classes_[class_index].member_names.size());
-    object.first = ReserveValues(object.count, at);
-    AddObject(object, at);
-    for (uint32_t i = 0; i < object.count; ++i) {
+    object.first = first;
+    object.count = count;
+    for (uint32_t i = 0; i < count; ++i) {
       // classes_ may grow while a member is read: look the types up each time.
       const ClassInfo& info = graph_.classes_[class_index];
       Value value = info.has_types && info.member_types[i] == BinaryType::Primitive
                         ? ReadRawPrimitive(info.member_primitive_types[i])
                         : ReadValueRecord(depth, nullptr);
-      graph_.values_[object.first + i] = value;
+      graph_.values_[first + i] = value;
     }
   }
 
   int32_t ReadBinaryArray(size_t at, int depth) {
-    Object object;
-    object.kind = Object::Kind::Array;
-    object.id = I32("object id");
+    const int32_t id = I32("object id");
     size_t kind_at = pos_;
     uint8_t kind = U8("array kind");
     if (kind > static_cast<uint8_t>(BinaryArrayType::RectangularOffset))
@@ -404,7 +408,6 @@ class Reader {
     size_t rank_at = pos_;
     int32_t rank = I32("array rank");
     if (rank < 1 || rank > kMaxRank) FailAt(rank_at, "bad array rank " + std::to_string(rank));
-    object.rank = rank;
     uint64_t total = 1;
     for (int32_t i = 0; i < rank; ++i) {
       total *= static_cast<uint64_t>(Count("array length"));
@@ -421,16 +424,19 @@ class Reader {
     if (element_type == BinaryType::Primitive &&
         total * MinPrimitiveSize(element_primitive) > left())
       FailAt(rank_at, "array size exceeds the bytes left");
-    object.count = static_cast<uint32_t>(total);
-    object.first = ReserveValues(object.count, at);
-    AddObject(object, at);
+    const auto count = static_cast<uint32_t>(total);
+    const uint32_t first = ReserveValues(count, at);
+    Object& object = AddObject(Object::Kind::Array, id, at);
+    object.first = first;
+    object.count = count;
+    object.rank = rank;
     if (element_type == BinaryType::Primitive) {
-      for (uint32_t i = 0; i < object.count; ++i)
-        graph_.values_[object.first + i] = ReadRawPrimitive(element_primitive);
+      for (uint32_t i = 0; i < count; ++i)
+        graph_.values_[first + i] = ReadRawPrimitive(element_primitive);
     } else {
-      ReadElements(object.first, object.count, depth);
+      ReadElements(first, count, depth);
     }
-    return object.id;
+    return id;
   }
 
   void ReadElements(uint32_t first, uint32_t count, int depth) {

@@ -1,14 +1,38 @@
 #pragma once
-// VornUtils: common helpers used from everywhere. This file holds the
-// login-funnel helpers; the other helpers join the same class.
+// VornUtils: common helpers used from everywhere and offered to the
+// scripts. The implementation is split by theme into vorn_utils_*.cpp.
+// Caches live per engine (one engine is one process). Main thread.
 
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace kiln {
+class GameObject;
+class Transform;
+}
 
 namespace vorn {
 
 class VornUtils {
  public:
+  static constexpr int32_t EscapeTreshold = 32765;
+  static constexpr int32_t kMaxInt = 2147483647;
+  // Callback ids of the ping-then-upload routine.
+  static constexpr int32_t kPingOpCode = 20;
+  static constexpr int32_t kUploadOpCode = 21;
+
+  // Fills the seams that other layers ask through: the service registry's
+  // IsKo and IsGooglePlayGamesOnPC, the game-language source of VornDef and
+  // VornConf, and the bridge host's Play-Games question. Once per engine.
+  static void WireQueries();
+
+  // --- login funnel and first start ------------------------------------------
   // True when no non-empty "__version__" preference exists (the store with
   // its fall-back to the engine's preferences). Computed once per engine.
   static bool IsFirstStart();
@@ -18,6 +42,123 @@ class VornUtils {
                                 bool simple);
   // The device summary as JSON text with "stageDesc" last.
   static std::string DeviceSummaryWith(std::string_view desc);
+
+  // --- language -----------------------------------------------------------------
+  // Cached in VornCoreCache until the core service resets.
+  static std::string GetGameLang();
+  static std::string GetSetLang();
+  static std::string GetGameLangCode();
+  static std::string GetTransLangCode();
+  static bool IsSupportLang(std::string_view lang);
+  static bool IsSupportDeviceLang();
+  static bool IsArabicLang();
+  static bool IsKo();
+  // Calls the Lua global "__" with 1 to 5 strings (other counts: no
+  // arguments); the empty text without a host or when the call failed.
+  static std::string DoTranslate(const std::vector<std::string>& args);
+
+  // --- device numbers and the opening A/B test ----------------------------------
+  static int32_t GetDeviceID2Int();
+  static int64_t GetDeviceID2Long();
+  static bool IsInOpeningAB();
+
+  // --- versions, hashing, text and time ----------------------------------------
+  // Numeric parts compare in 64 bits; a part that is not a number counts 0.
+  static int CompVersion(std::string_view versionA, std::string_view versionB);
+  static std::string CalcMD5(std::span<const uint8_t> data);
+  static std::string CalcMD5(std::string_view text);
+  // The empty text when the file is missing or unreadable (logged).
+  static std::string CalcMD5ByPath(const std::string& path);
+  // Percent-encodes the whole UTF-8 text, so a character is never cut.
+  static std::string EscapeDataString(std::optional<std::string_view> text);
+  // Bytes of the text; a byte outside ASCII becomes '?'.
+  static std::vector<uint8_t> Str2Byte(std::string_view text);
+  // Seconds since 1970-01-01 UTC, rounded to nearest (halves to even); 64-bit.
+  static int64_t TimeStamp();
+  static int64_t TimeStampOfMilliseconds(int64_t unix_ms);
+  // Milliseconds since 1970-01-01 UTC as decimal text.
+  static std::string GetNowTicks();
+  // a^b in 64 bits (wrapping); 1 when b <= 0.
+  static int64_t IntPow(int64_t a, int32_t b);
+  static int32_t MaxInt() { return kMaxInt; }
+
+  // --- platform and device ---------------------------------------------------------
+  static std::string GetArch();
+  static bool Is32Bit();
+  static bool Is64Bit();
+  static bool IsIPhoneX() { return false; }
+  // An unknown dpi (0 or less) is not a pad.
+  static bool IsPad();
+  static bool IsSupportARGB32();
+  static bool IsGooglePlayGamesOnPC();
+  static bool IsGooglePlayGamesLogin();
+  static void QuitGame();
+  static void MonoGC() {}
+  static void SetChildCameraActive(std::string_view tag, bool active);
+
+  // --- service URLs -------------------------------------------------------------------
+  static bool IsTest();
+  static std::string VersionCheckUrl();
+  static std::string CdnUrl();
+  static std::string AvatarUrl();
+  static std::string ChatResUrl();
+  static std::string UploadUrl();
+  static void SetCdnUrl(std::string_view url, std::string_view domain);
+
+  // --- click records and crash reporter ---------------------------------------------------
+  static void BigDataRecord(const kiln::GameObject* obj, int32_t type, int32_t actType,
+                            std::string_view other);
+  static void SetFallwatchPlayerID(std::string_view playerID);
+  static void SetFallwatchCustomKey(std::string_view key, std::string_view value);
+  static void SetFallwatchLog(std::string_view message);
+  static void SetFallwatchLogException(const std::exception& e);
+  static void SetFallwatchLogException(std::string_view text);
+
+  // --- game-log upload ---------------------------------------------------------------------
+  using UploadDone = std::function<void(const std::string& json)>;
+  // Pings the servers, then uploads the log whatever the ping said, then
+  // hands the upload reply to `callback`. Each step joins the bridge's
+  // callbacks by token and leaves again on its reply, so other listeners of
+  // the same opCodes keep theirs. False (logged) when there is no bridge.
+  static bool UploadGameLogFile2(const std::string& urls, bool inGame, const std::string& playerID,
+                                 const std::string& logPath, UploadDone callback);
+
+  // --- kept for the scripts, no effect in this build --------------------------------------
+  static void SdkTest() {}
+  static void SetQuitCntValue(int32_t) {}
+  static void ClearShaderVariants() {}
+  static void AddSaveOnModeChange() {}
+  static int32_t AddEditorError(int32_t, std::string_view, std::string_view) { return 0; }
+  static std::string GetLatestCrashLogPath() { return {}; }
+  static void GetLatestCrashLogTimeAndSize(std::string& time, std::string& size) {
+    time.clear();
+    size.clear();
+  }
+  static void AddLocalResMd5(std::string_view path, std::string_view md5);
+  static std::optional<std::string> LocalResMd5(std::string_view path);
+
+  // --- objects and hierarchy ---------------------------------------------------------
+  static kiln::GameObject* CreateGameObject(std::string_view name);
+  // The active scene object with that tag, or null.
+  static kiln::GameObject* FindGameObject(std::string_view tag);
+  // Keeps the world placement, then sets the local scale to one.
+  static void SetTransformParent(kiln::Transform* child, kiln::Transform* parent);
+  static kiln::Transform* FindChild(const kiln::Transform* obj, std::string_view name);
+  // A direct (path) match below `target` beats a deeper one at every level.
+  static kiln::Transform* FindDeepChild(const kiln::Transform* target, std::string_view childName);
+  // "Btn/Panel": the object and at most 10 ancestors upward, stopping before
+  // the first ancestor whose name contains "WindowLayer_".
+  static std::string GetFullPath(const kiln::GameObject* obj);
+  // "Panel/Btn": at most 10 ancestors downward, stopping before `rootName`.
+  static std::string GetChildPath(const kiln::GameObject* obj, std::string_view rootName);
+
+  // --- fields ------------------------------------------------------------------------------------
+  static bool CrashReporterInited();
+  static void SetCrashReporterInited(bool inited);
+  static bool FilterButtonBD();
+  static void SetFilterButtonBD(bool on);
+  static std::string DeviceInfo();
+  static void SetDeviceInfo(std::string info);
 };
 
 }  // namespace vorn

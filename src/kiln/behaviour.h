@@ -38,11 +38,15 @@ class Behaviour : public Component {
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationFocus(bool /*focused*/) {}
   virtual void OnApplicationQuit() {}
+  // A renderer of the object became visible to some camera / invisible to all.
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
 
  private:
   friend class Engine;
   friend class RoutineScheduler;
   friend class FramePhaseList;
+  friend class Visibility;
   static constexpr uint8_t kFixedUpdatePhase = 1;
   static constexpr uint8_t kUpdatePhase = 2;
   static constexpr uint8_t kLateUpdatePhase = 4;

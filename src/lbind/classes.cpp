@@ -74,7 +74,15 @@ void* NewInstance(lua_State* L, ClassInfo& cls) {
   return PayloadOf(box);
 }
 
-void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot) {
+State* StateOf(lua_State* L) { return State::From(L); }
+
+std::string ShortTypeName(const char* mangled) {
+  std::string name = Demangle(mangled);
+  auto colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot, AutoDeclareFn declare) {
   if (!object || !object->alive()) return lua_pushnil(L);
   State* state = State::From(L);
   if (!state) throw std::runtime_error("lbind: not a state of this layer");
@@ -85,13 +93,16 @@ void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot) {
   lua_rawget(L, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(L, const_cast<void*>(key));
   lua_rawget(L, -2);
-  if (!lua_isnil(L, -1)) {
+  // A cached box that the collector already finalised does not count.
+  if (Box* cached = ToBox(L, -1);
+      cached && static_cast<kiln::Ref<kiln::Object>*>(PayloadOf(cached))->get() == object) {
     lua_remove(L, -2);
     return;
   }
   lua_pop(L, 1);
   ClassInfo* cls = state->classes().FindDynamic(typeid(*object));
   if (!cls) cls = state->classes().Find(static_slot);
+  if (!cls && declare) cls = declare(L);
   if (!cls) {
     lua_pop(L, 1);
     throw std::runtime_error("class " + Demangle(typeid(*object).name()) + " is not registered");
@@ -167,6 +178,44 @@ std::string FormatArgError(lua_State* L, const ArgError& error) {
   }
   if (index <= 0) return "calling '" + name + "' on bad self (" + error.what() + ")";
   return "bad argument #" + std::to_string(index) + " to '" + name + "' (" + error.what() + ")";
+}
+
+namespace {
+constexpr char kNoMemory[] = "not enough memory for the error message";
+constexpr char kNoState[] = "error in a bound function";
+}  // namespace
+
+void KeepError(lua_State* L, const char* message) noexcept {
+  State* state = State::From(L);
+  if (!state) return;
+  try {
+    state->pending_error() = *message ? message : "C++ exception without a message";
+  } catch (...) {
+    state->pending_error().clear();
+  }
+}
+
+void KeepArgError(lua_State* L, const ArgError& error) noexcept {
+  State* state = State::From(L);
+  if (!state) return;
+  try {
+    state->pending_error() = FormatArgError(L, error);
+  } catch (...) {
+    state->pending_error().clear();
+  }
+}
+
+int RaiseKeptError(lua_State* L) {
+  State* state = State::From(L);
+  if (!state) {
+    lua_pushstring(L, kNoState);
+  } else {
+    std::string& text = state->pending_error();
+    if (text.empty()) lua_pushstring(L, kNoMemory);
+    else lua_pushlstring(L, text.data(), text.size());
+    text.clear();
+  }
+  return lua_error(L);
 }
 
 void RaiseStackImbalance(lua_State* L, int expected, int actual) {

@@ -12,10 +12,7 @@
 // std::optional<T> (nil), Nil, Value, FunctionRef, TableRef, and registered
 // classes: engine objects (T*, T&, kiln::Ref<T>), shared classes
 // (std::shared_ptr<T>), value types (T by value; see IsValueType).
-// Numbers read as Lua's own C functions read them (a numeric string counts,
-// as in luaL_checknumber); overload matching is strict: only a number picks
-// a number overload and only a string a string one. Strings are never made
-// from numbers.
+// Strict: a string is never taken for a number nor a number for a string.
 
 #include <cmath>
 #include <cstddef>
@@ -91,6 +88,9 @@ inline constexpr detail::Kind KindOf = std::is_base_of_v<kiln::Object, T> ? deta
                                                                           : detail::Kind::Shared;
 
 namespace detail {
+// Registers T as an opaque engine class (defined in stub.h).
+template <class T>
+ClassInfo* AutoDeclare(lua_State* L);
 [[noreturn]] void ThrowTypeError(lua_State* L, int index, const std::string& expected);
 [[noreturn]] void ThrowDestroyed(const ClassInfo& cls);
 std::string ClassNameOfSlot(lua_State* L, int slot, const char* fallback);
@@ -132,8 +132,8 @@ struct Convert<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
            d <= static_cast<lua_Number>(std::numeric_limits<T>::max());
   }
   static T get(lua_State* L, int i) {
+    if (lua_type(L, i) != LUA_TNUMBER) detail::ThrowTypeError(L, i, "number");
     lua_Number d = lua_tonumber(L, i);
-    if (d == 0 && !lua_isnumber(L, i)) detail::ThrowTypeError(L, i, "number");
     if (!fits(d)) throw ArgError(i, "number has no integer representation");
     return static_cast<T>(d);
   }
@@ -147,10 +147,9 @@ template <class T>
 struct Convert<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void push(lua_State* L, T v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
   static T get(lua_State* L, int i) {
-    // lua_tonumber gives 0 for what is not a number; only then is it checked.
-    lua_Number d = lua_tonumber(L, i);
-    if (d == 0 && !lua_isnumber(L, i)) detail::ThrowTypeError(L, i, "number");
-    return static_cast<T>(d);
+    // Numeric strings are not numbers here (lua_tonumber would convert them).
+    if (lua_type(L, i) != LUA_TNUMBER) detail::ThrowTypeError(L, i, "number");
+    return static_cast<T>(lua_tonumber(L, i));
   }
   static bool match(lua_State* L, int i) { return lua_type(L, i) == LUA_TNUMBER; }
   static std::string expected(lua_State*) { return "number"; }
@@ -364,7 +363,7 @@ struct Convert<T*, std::enable_if_t<std::is_class_v<T>>> {
   using C = std::remove_const_t<T>;
   static void push(lua_State* L, T* p) {
     if constexpr (KindOf<C> == detail::Kind::Engine) {
-      detail::PushEngineObject(L, const_cast<C*>(p), detail::TypeSlot<C>());
+      detail::PushEngineObject(L, const_cast<C*>(p), detail::TypeSlot<C>(), &detail::AutoDeclare<C>);
     } else if constexpr (std::is_base_of_v<std::enable_shared_from_this<C>, C>) {
       if (!p) return lua_pushnil(L);
       Convert<std::shared_ptr<C>>::push(L, const_cast<C*>(p)->shared_from_this());

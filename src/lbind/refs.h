@@ -6,6 +6,7 @@
 // Main thread only. Templates are defined in lbind.h: include that.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,17 +72,20 @@ class Reference {
 
 class FunctionRef;
 
-// Calls a function with an explicit request to the error handler.
+// Calls a function with an explicit request to the error handler. Made by
+// FunctionRef::Raising(); from a temporary reference it keeps that reference.
 class Caller {
  public:
-  Caller(const FunctionRef& fn, ErrorAction requested) : fn_(fn), requested_(requested) {}
+  Caller(const FunctionRef& fn, ErrorAction requested) : fn_(&fn), requested_(requested) {}
+  Caller(FunctionRef&& fn, ErrorAction requested);
   template <class... A>
   CallStatus Call(const A&... args) const;
   template <class R, class... A>
   std::optional<R> Invoke(const A&... args) const;
 
  private:
-  const FunctionRef& fn_;
+  const FunctionRef* fn_;
+  std::shared_ptr<const FunctionRef> owned_;
   ErrorAction requested_;
 };
 
@@ -107,7 +111,8 @@ class FunctionRef : public Reference {
   CallStatus CallArray(const std::vector<Value>& args) const;
 
   // The same calls, asking the error handler to raise (it decides).
-  Caller Raising() const { return Caller(*this, ErrorAction::Raise); }
+  Caller Raising() const& { return Caller(*this, ErrorAction::Raise); }
+  Caller Raising() && { return Caller(std::move(*this), ErrorAction::Raise); }
 
   // Low level, for glue: pushes the function, then `push_args(L)` pushes
   // `nargs` arguments; on success `nresults` results stay on the stack
@@ -120,6 +125,11 @@ class FunctionRef : public Reference {
   friend class TableRef;
   using Reference::Reference;
 };
+
+inline Caller::Caller(FunctionRef&& fn, ErrorAction requested)
+    : owned_(std::make_shared<const FunctionRef>(std::move(fn))), requested_(requested) {
+  fn_ = owned_.get();
+}
 
 class TableRef : public Reference {
  public:

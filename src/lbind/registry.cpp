@@ -14,11 +14,6 @@ namespace lbind {
 namespace detail {
 namespace {
 
-// Module functions' overload sets, per state.
-struct ModuleOverloads {
-  std::unordered_map<std::string, std::unique_ptr<OverloadSet>> sets;
-};
-
 template <class F>
 void* FnToPtr(F fn) {
   return reinterpret_cast<void*>(fn);
@@ -270,7 +265,9 @@ void AddFunction(State& state, const TableRef& table, const std::string& path, s
   lua_State* L = OpenLua(state);
   TopGuard guard(L);
   std::string display = path.empty() ? std::string(name) : path + "." + std::string(name);
-  auto& sets = state.Extension<ModuleOverloads>().sets;
+  // Kept by the class table, which lives as long as the State object: Lua
+  // code run by finalisers during close may still reach these closures.
+  auto& sets = state.classes().module_sets();
   OverloadSet& set = SetOf(sets, display + "@" + std::to_string(reinterpret_cast<uintptr_t>(table.identity())),
                            display, false);
   set.entries.push_back(entry);
@@ -393,6 +390,7 @@ ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_vie
     cls->static_ref = NewRef(L);
   }
   if (!cls) throw std::logic_error("lbind: class slot not registered");
+  if (table.empty()) return *cls;  // an opaque class, in no module
   table.Push(L);
   lua_pushlstring(L, name.data(), name.size());
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->static_ref);

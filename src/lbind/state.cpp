@@ -296,6 +296,16 @@ TableRef State::NewTable() {
   return TableRef::FromStack(L, -1);
 }
 
+TableRef State::LoadedTable() {
+  if (!is_open()) return {};
+  lua_State* L = lua();
+  detail::TopGuard guard(L);
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  return TableRef::FromStack(L, -1);
+}
+
+TableRef State::PreloadTable() { return GetTable("package.preload"); }
+
 void State::Collect() {
   if (is_open()) lua_gc(lua(), LUA_GCCOLLECT, 0);
 }

@@ -82,6 +82,9 @@ class State {
   FunctionRef FindFunction(std::string_view path);
   TableRef GetTable(std::string_view path);
   TableRef NewTable();
+  // The loaded-modules table (registry "_LOADED") and package.preload.
+  TableRef LoadedTable();
+  TableRef PreloadTable();
   template <class T>
   std::optional<T> GetGlobal(std::string_view path);
   template <class T>
@@ -117,6 +120,8 @@ class State {
     return it == extensions_.end() ? nullptr : std::static_pointer_cast<T>(it->second).get();
   }
   detail::ClassTable& classes() { return *classes_; }
+  // The text of a C++ exception on its way to becoming a Lua error.
+  std::string& pending_error() { return pending_error_; }
 
  private:
   std::shared_ptr<detail::StateCore> core_;
@@ -124,6 +129,7 @@ class State {
   std::unique_ptr<detail::ClassTable> classes_;
   ErrorHandler error_handler_;
   LogSink logger_;
+  std::string pending_error_;
   bool in_error_handler_ = false;
   bool started_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;

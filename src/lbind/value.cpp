@@ -2,6 +2,7 @@
 
 #include "lbind/convert.h"
 #include "lbind/detail/class_info.h"
+#include "lbind/detail/stub.h"
 
 namespace lbind {
 
@@ -40,7 +41,10 @@ void Value::Push(lua_State* L) const {
     case Type::String: return lua_pushlstring(L, string()->data(), string()->size());
     case Type::Table: table()->Push(L); return;
     case Type::Function: function()->Push(L); return;
-    case Type::Object: return detail::PushEngineObject(L, object(), detail::TypeSlot<kiln::Object>());
+    case Type::Object: {
+      Convert<kiln::Object*>::push(L, object());
+      return;
+    }
     default: return lua_pushnil(L);
   }
 }

@@ -13,6 +13,8 @@ class AutoResetEvent {
   void Set() {
     {
       std::lock_guard lock(mutex_);
+      // Already signalled: the waiter has a wake-up coming, spare the syscall.
+      if (signalled_) return;
       signalled_ = true;
     }
     cv_.notify_one();

@@ -146,6 +146,8 @@ class SocketConnection : public kiln::Behaviour {
   void ProcessThread();
   // --- shared helpers -------------------------------------------------------
   void DispatchEvent(uint64_t generation, NSEvent event);
+  // Several at once, in order, under one lock (the frames of one read).
+  void DispatchEvents(uint64_t generation, std::vector<NSEvent>& events);
   void OnError(uint64_t generation, std::string text);
   void OnClosed(uint64_t generation);
   // An unrecoverable stream fault: Error, then the closed path.

@@ -1,12 +1,12 @@
 // The off-main-thread side of SocketConnection: connect, I/O, send and
 // process threads. Nothing here calls a script; results become events.
-#include <array>
+#include "net/socket_connection.h"
+
 #include <utility>
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 #include "net/frame_reader.h"
-#include "net/socket_connection.h"
 #include "net/tcp_socket.h"
 
 namespace vorn {
@@ -53,17 +53,25 @@ void SocketConnection::DropClient(uint64_t generation) {
 }
 
 void SocketConnection::DispatchEvent(uint64_t generation, NSEvent event) {
-  if (!IsCurrent(generation)) return;
-  const NSEventType type = event.Type;
+  std::vector<NSEvent> one;
+  one.push_back(std::move(event));
+  DispatchEvents(generation, one);
+}
+
+void SocketConnection::DispatchEvents(uint64_t generation, std::vector<NSEvent>& events) {
+  if (events.empty() || !IsCurrent(generation)) return;
+  size_t queued = 0;
   try {
     std::lock_guard lock(msg_mutex_);
-    msg_queue_.push_back({std::move(event), generation});
+    for (; queued < events.size(); ++queued)
+      msg_queue_.push_back({std::move(events[queued]), generation});
   } catch (const std::exception& e) {
-    LogErrorLine("[SockentConnection] DispatchEvent: event lost: " + std::string(ToString(type)) +
-                 ": " + e.what());
-    return;
+    LogErrorLine("[SockentConnection] DispatchEvent: " + std::to_string(events.size() - queued) +
+                 " event(s) lost, first " + std::string(ToString(events[queued].Type)) + ": " +
+                 e.what());
   }
-  msg_event_.Set();
+  events.clear();
+  if (queued > 0) msg_event_.Set();
 }
 
 void SocketConnection::OnError(uint64_t generation, std::string text) {
@@ -211,9 +219,10 @@ void SocketConnection::MarkCompleted(uint64_t generation, const SocketPtr& socke
 void SocketConnection::ReadLoop(uint64_t generation, const SocketPtr& socket) {
   FrameReader reader(max_receive_payload_.load());
   std::vector<uint8_t> chunk(kReadChunk);
+  std::vector<NSEvent> arrived;  // the frames completed by one read
   const auto deliver = [&](NSMessage&& message) {
-    DispatchEvent(generation, NSEvent(NSEventType::Message, message.Type, message.SequenceIDf,
-                                      message.SequenceIDb, std::move(message.Data), ""));
+    arrived.emplace_back(NSEventType::Message, message.Type, message.SequenceIDf,
+                         message.SequenceIDb, std::move(message.Data), "");
   };
   for (;;) {
     size_t got = 0;
@@ -235,7 +244,9 @@ void SocketConnection::ReadLoop(uint64_t generation, const SocketPtr& socket) {
       return;
     }
     last_receive_time_.store(curr_time_.load());
-    if (auto error = reader.Feed(std::span<const uint8_t>(chunk.data(), got), deliver)) {
+    auto error = reader.Feed(std::span<const uint8_t>(chunk.data(), got), deliver);
+    DispatchEvents(generation, arrived);
+    if (error) {
       CloseWithError(generation, *error);
       return;
     }
@@ -253,13 +264,15 @@ void SocketConnection::SendThread() {
       generation = generation_;
       if (stream_ready_ && client_ && client_->connected()) socket = client_;
     }
-    std::optional<SendQueue::Head> head;
-    if (socket && !pause_sending_.load()) head = send_queue_.PeekHead();
-    if (!head) {
-      send_event_.Wait(kIdleWait);
-      continue;
+    bool wrote = false;
+    // A newer Connect closes this socket, which ends the burst.
+    while (socket && socket->connected() && !pause_sending_.load() && !is_disposed_.load()) {
+      std::optional<SendQueue::Head> head = send_queue_.PeekHead();
+      if (!head) break;
+      WriteFrame(generation, socket, *head);
+      wrote = true;
     }
-    WriteFrame(generation, socket, *head);
+    if (!wrote) send_event_.Wait(kIdleWait);
   }
 }
 
@@ -313,23 +326,25 @@ void SocketConnection::WriteFrame(uint64_t generation, const SocketPtr& socket,
 // --- process thread ------------------------------------------------------------------------
 
 void SocketConnection::ProcessThread() {
+  std::deque<QueuedEvent> moving;
   for (;;) {
-    std::optional<QueuedEvent> next;
     {
+      // Everything waiting at once, in order: one hand-off per burst, not
+      // one per event.
       std::lock_guard lock(msg_mutex_);
-      if (!msg_queue_.empty()) {
-        next = std::move(msg_queue_.front());
-        msg_queue_.pop_front();
-      }
+      moving.swap(msg_queue_);
     }
-    if (next) {
+    if (!moving.empty()) {
+      size_t moved = 0;
       try {
         std::lock_guard lock(queue_mutex_);
-        queue_.push_back(std::move(*next));
+        for (; moved < moving.size(); ++moved) queue_.push_back(std::move(moving[moved]));
       } catch (const std::exception& e) {
-        LogErrorLine(std::string("[SockentConnection] ProcessThread: event lost: ") +
-                     std::string(ToString(next->event.Type)) + ": " + e.what());
+        LogErrorLine("[SockentConnection] ProcessThread: " + std::to_string(moving.size() - moved) +
+                     " event(s) lost, first " + std::string(ToString(moving[moved].event.Type)) +
+                     ": " + e.what());
       }
+      moving.clear();
       queue_filled_.notify_all();
       continue;
     }

@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "kiln/behaviour.h"
+#include "kiln/object.h"
+#include "lbind/looper.h"
 #include "lbind/refs.h"
 #include "lbind/value.h"
 #include "script/vorn_lua_table.h"
 
 namespace lbind {
 class State;
-class Looper;
 }  // namespace lbind
 
 namespace kiln {
@@ -66,7 +67,7 @@ class LuaManager : public kiln::Behaviour {
   void LuaGC();
   void RefreshDelegateMap();
   lbind::State* GetLuaState() const { return state_.get(); }
-  lbind::Looper* GetLuaLooper() const { return looper_; }
+  lbind::Looper* GetLuaLooper() const { return looper_.get(); }
 
   // --- per-object tables (no host: nothing) -----------------------------------
   static void AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef luaTable,
@@ -109,7 +110,8 @@ class LuaManager : public kiln::Behaviour {
   lbind::FunctionRef FindGlobal(std::string_view name, bool log_missing) const;
 
   std::unique_ptr<lbind::State> state_;
-  lbind::Looper* looper_ = nullptr;
+  // A handle: the looper component may be destroyed before the host.
+  kiln::Ref<lbind::Looper> looper_;
   std::unordered_map<int32_t, int> error_times_;
   std::unordered_map<int32_t, std::unique_ptr<VornLuaTable>> tables_;
 };

@@ -115,6 +115,7 @@ TEST_F(ClassesTest, OverloadResolution) {
       {"vorn.Pick(2, true)", "two:2t"},
       {"vorn.Pick(1, 2, false)", "three:3f"},
       {"vorn.Pick(1.5)", "!no overload of vorn.Pick takes (number)"},
+      {"vorn.Pick('3')", "string:3"},  // a numeric string still picks the string overload
       {"vorn.Pick('x', nil)", "!no overload of vorn.Pick takes (string, nil)"},
       {"vorn.Pick()", "!no overload of vorn.Pick takes ()"},
       {"vorn.Pick(1, 2, 3, 4)", "!no overload of vorn.Pick takes (number, number, number, number)"},
@@ -122,6 +123,8 @@ TEST_F(ClassesTest, OverloadResolution) {
       {"vorn.WithDefault('a')", "a/7/c"},
       {"vorn.WithDefault('a', 2)", "a/2/c"},
       {"vorn.WithDefault('a', 2, 'z')", "a/2/z"},
+      {"vorn.WithDefault('a', '5')", "!bad argument #2 to 'WithDefault' (number expected, got string)"},
+      {"vorn.WithDefault('a', 2, 3)", "!bad argument #3 to 'WithDefault' (string expected, got number)"},
       {"vorn.WithDefault()", "!bad argument #1 to 'WithDefault' (string expected, got no value)"},
       {"vorn.WithDefault('a', 'b')", "!bad argument #2 to 'WithDefault' (number expected, got string)"},
       {"vorn.WithDefault('a', 2.5)", "!bad argument #2 to 'WithDefault' (number has no integer representation)"},

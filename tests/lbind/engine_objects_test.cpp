@@ -102,6 +102,32 @@ TEST_F(EngineObjectsTest, PushingADestroyedObjectGivesNil) {
   EXPECT_EQ(Eval<bool>("x == nil"), true);
 }
 
+struct Marker : kiln::Behaviour {
+  int hits = 0;
+};
+void Hit(Marker& m) { ++m.hits; }
+
+TEST_F(EngineObjectsTest, UnregisteredEngineTypesPassAsOpaqueHandles) {
+  // Only the function is bound; Marker itself has no class registration.
+  state_.Global().Function<&Hit>("Hit");
+  Marker& marker = engine_.CreateGameObject("m").AddComponent<Marker>();
+  state_.SetGlobal("marker", &marker);
+  Run("Hit(marker) Hit(marker)");
+  EXPECT_EQ(marker.hits, 2);
+  EXPECT_EQ(Eval<bool>("marker.anything == nil"), true);
+  EXPECT_EQ(ErrorOf("Hit(5)"), "bad argument #1 to 'Hit' (Marker expected, got number)");
+  engine_.DestroyImmediate(&marker.gameObject());
+  EXPECT_EQ(ErrorOf("Hit(marker)"), "object of type Marker has been destroyed");
+}
+
+TEST_F(EngineObjectsTest, CollectedHandleIsMadeAgain) {
+  kiln::GameObject& go = engine_.CreateGameObject("again");
+  state_.SetGlobal("go", &go);
+  Run("go = nil collectgarbage() collectgarbage()");
+  state_.SetGlobal("go", &go);
+  EXPECT_EQ(Eval<std::string>("go.name"), "again");
+}
+
 TEST_F(EngineObjectsTest, ObjectOutlivingTheStateIsFine) {
   auto state = std::make_unique<lbind::State>();
   lbind::Module g = state->Global();

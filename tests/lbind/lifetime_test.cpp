@@ -68,6 +68,26 @@ TEST(Lifetime, RefsCanBeReleasedWhileTheStateCloses) {
   SUCCEED();
 }
 
+std::string Echo(const std::string& s) { return s; }
+std::string EchoInt(int i) { return std::to_string(i); }
+
+TEST(Lifetime, FinalisersRunningDuringCloseCanStillCallBindings) {
+  // A script finaliser runs inside lua_close; the bindings it calls (an
+  // overload set here) must still be there, while refs already read as dead.
+  lbind::State state;
+  state.Global().Function<&Echo>("Echo").Function<&EchoInt>("Echo");
+  lbind::FunctionRef kept;
+  ASSERT_TRUE(state.DoString(R"(
+    local p = newproxy(true)
+    getmetatable(p).__gc = function() Echo('bye') Echo(1) end
+    keep_alive = p
+    function f() end
+  )"));
+  kept = state.GetFunction("f");
+  state.Close();
+  EXPECT_FALSE(kept.alive());
+}
+
 TEST(Lifetime, MovedRefsReleaseOnce) {
   lbind::State state;
   state.DoString("function f() return 3 end");

@@ -28,6 +28,14 @@ TEST_F(NativeLibsTest, DebianLibrariesAreOpened) {
   EXPECT_EQ(libs_.opened.size() + libs_.missing.size(), 9u);
 }
 
+TEST_F(NativeLibsTest, LibrariesSitWhereRequireLooksFirst) {
+  EXPECT_TRUE(state_.LoadedTable().Get<lbind::TableRef>("cjson"));
+  EXPECT_TRUE(state_.LoadedTable().Get<lbind::TableRef>("cjson.safe"));
+  EXPECT_TRUE(state_.PreloadTable().GetFunction("socket.core").alive());
+  EXPECT_TRUE(state_.PreloadTable().GetFunction("mime.core").alive());
+  EXPECT_TRUE(state_.PreloadTable().GetFunction("lpeg").alive());
+}
+
 TEST_F(NativeLibsTest, CjsonEncodesAndDecodes) {
   EXPECT_EQ(Eval<std::string>("require('cjson').encode({ a = { 1, 2 } })"), "{\"a\":[1,2]}");
   EXPECT_EQ(Eval<int>("require('cjson').decode('{\"x\":[5,6]}').x[2]"), 6);

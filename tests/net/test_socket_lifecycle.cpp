@@ -113,7 +113,9 @@ TEST_F(SocketTest, QuickSecondConnectWins) {
   ASSERT_TRUE(peer);
   ASSERT_TRUE(PumpUntilEvent("Connected"));
   // Whatever the first attempt got that far, it is gone.
-  if (auto stale = first.Accept(milliseconds(200))) EXPECT_TRUE(stale->WaitClosed());
+  if (auto stale = first.Accept(milliseconds(200))) {
+    EXPECT_TRUE(stale->WaitClosed());
+  }
   Settle();
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"Connected"}));
   peer->Send(ServerFrame(5, 5, 5, {5}));

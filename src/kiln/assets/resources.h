@@ -3,7 +3,8 @@
 // by path without extension ("DefaultRes/loading" finds
 // "Resources/DefaultRes/loading.prefab"). Types come from file extensions
 // as in packages; a picture loads as a Texture2D, or as a Sprite when a
-// sprite is asked for. Loaded objects are cached until unloaded.
+// sprite is asked for. Loaded objects are cached until unloaded. Main
+// thread only.
 
 #include <filesystem>
 #include <memory>

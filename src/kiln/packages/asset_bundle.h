@@ -10,6 +10,7 @@
 // Asset names match whole ("assets/ui/a.png") or by file name without
 // extension ("a"), ignoring letter case. The type filter is an "is a" test
 // on the registered engine types; GameObject finds object templates.
+// Main thread only.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "kiln/packages/package_index.h"
 
-#include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace kiln {
 using nlohmann::json;
@@ -21,26 +22,33 @@ std::optional<PackageIndex> PackageIndex::Parse(std::string_view text, std::stri
   }
   PackageIndex index;
   index.name = doc["name"].get<std::string>();
-  std::set<std::string> seen;
-  for (const json& a : doc["assets"]) {
-    auto text_of = [&](const char* key) -> std::optional<std::string> {
-      if (!a.is_object() || !a.contains(key) || !a[key].is_string() || a[key].get<std::string>().empty())
-        return std::nullopt;
-      return a[key].get<std::string>();
+  const json& assets = doc["assets"];
+  index.assets.reserve(assets.size());
+  std::unordered_set<std::string_view> seen;  // views into `doc`
+  seen.reserve(assets.size());
+  static const std::string kEmpty;
+  for (const json& a : assets) {
+    auto text_of = [&](const char* key) -> const std::string& {
+      if (!a.is_object()) return kEmpty;
+      auto it = a.find(key);
+      return it != a.end() && it->is_string() ? it->get_ref<const std::string&>() : kEmpty;
     };
-    auto name = text_of("name"), file = text_of("file"), type = text_of("type");
-    if (!name || !file || !type) {
+    const std::string &name = text_of("name"), &file = text_of("file"), &type = text_of("type");
+    if (name.empty() || file.empty() || type.empty()) {
       error = "index.json: every asset needs \"name\", \"file\" and \"type\"";
       return std::nullopt;
     }
-    if (!seen.insert(*name).second) {
-      error = "index.json: asset '" + *name + "' listed twice";
+    if (!seen.insert(name).second) {
+      error = "index.json: asset '" + name + "' listed twice";
       return std::nullopt;
     }
-    PackageEntry entry{*name, *file, *type, a.value("options", json::object())};
-    if (!entry.options.is_object()) {
-      error = "index.json: asset '" + *name + "': \"options\" must be an object";
-      return std::nullopt;
+    PackageEntry entry{name, file, type};
+    if (auto it = a.find("options"); it != a.end()) {
+      if (!it->is_object()) {
+        error = "index.json: asset '" + name + "': \"options\" must be an object";
+        return std::nullopt;
+      }
+      entry.options = *it;
     }
     index.assets.push_back(std::move(entry));
   }

@@ -132,20 +132,20 @@ std::optional<std::vector<Value>> FunctionRef::InvokeAll(const A&... args) const
 
 template <class... A>
 CallStatus Caller::Call(const A&... args) const {
-  if (!fn_.alive()) return {CallStatus::Closed};
-  lua_State* L = fn_.state().lua();
+  if (!fn_->alive()) return {CallStatus::Closed};
+  lua_State* L = fn_->state().lua();
   detail::TopGuard guard(L);
-  return fn_.CallRaw(
+  return fn_->CallRaw(
       sizeof...(A), 0, [&](lua_State* s) { detail::PushArgs(s, args...); }, nullptr, requested_);
 }
 
 template <class R, class... A>
 std::optional<R> Caller::Invoke(const A&... args) const {
-  if (!fn_.alive()) return std::nullopt;
-  lua_State* L = fn_.state().lua();
+  if (!fn_->alive()) return std::nullopt;
+  lua_State* L = fn_->state().lua();
   detail::TopGuard guard(L);
   int base = 0;
-  auto status = fn_.CallRaw(
+  auto status = fn_->CallRaw(
       sizeof...(A), detail::ResultCount<R>::value, [&](lua_State* s) { detail::PushArgs(s, args...); },
       &base, requested_);
   if (!status) return std::nullopt;

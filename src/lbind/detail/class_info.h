@@ -100,6 +100,8 @@ class ClassTable {
   ClassInfo& Add(std::unique_ptr<ClassInfo> info);
   // Keeps registration data (defaults, callables) alive as long as the state.
   void Keep(std::shared_ptr<void> data) { kept_.push_back(std::move(data)); }
+  // Overload sets of module functions, by "path@table".
+  std::unordered_map<std::string, std::unique_ptr<OverloadSet>>& module_sets() { return module_sets_; }
   // Names of bound functions for error messages, by stub or upvalue address.
   void Name(const void* key, std::string name) { names_.emplace(key, std::move(name)); }
   const std::string* FindName(const void* key) const {
@@ -113,12 +115,18 @@ class ClassTable {
   std::unordered_map<std::type_index, ClassInfo*> by_type_;
   std::vector<std::shared_ptr<void>> kept_;
   std::unordered_map<const void*, std::string> names_;
+  std::unordered_map<std::string, std::unique_ptr<OverloadSet>> module_sets_;
 };
 
 // Pushes an engine object as its most derived registered class (falling
 // back to `static_slot`), the same userdata for the same live object; nil
-// for null or destroyed. Throws std::runtime_error when no class fits.
-void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot);
+// for null or destroyed. When neither is registered, `declare` registers the
+// static class as an opaque one (no members, not in any module), so engine
+// objects always pass through functions that take them.
+using AutoDeclareFn = ClassInfo* (*)(lua_State*);
+void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot, AutoDeclareFn declare);
+// "kiln::GameObject" -> "GameObject".
+std::string ShortTypeName(const char* mangled);
 // Pushes a new userdata of `cls` and returns its payload storage (uninitialised).
 void* NewInstance(lua_State* L, ClassInfo& cls);
 // The registered class of `slot` in L's state; throws when not registered.

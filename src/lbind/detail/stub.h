@@ -44,26 +44,27 @@ inline constexpr bool kCheckStack = true;
 #endif
 
 // Runs `body` (which returns its result count). A C++ exception becomes a
-// Lua error carrying its text, raised only after the catch block is left
-// and the message's C++ storage is gone, so no longjmp or foreign unwind
-// ever leaves a handler. Lua's own errors (foreign exceptions on x64) pass.
+// Lua error carrying its text, raised only after the catch block is left:
+// the text waits in the state (no C++ object of this frame is alive when
+// lua_error unwinds or longjmps). Lua's own errors (foreign exceptions on
+// x64) pass through untouched.
+void KeepError(lua_State* L, const char* message) noexcept;
+void KeepArgError(lua_State* L, const ArgError& error) noexcept;
+int RaiseKeptError(lua_State* L);
+
 template <class Body>
 inline int Protect(lua_State* L, Body&& body) {
-  {
-    std::string error;
-    try {
-      return body();
-    } catch (const ArgError& e) {
-      error = FormatArgError(L, e);
-    } catch (const std::exception& e) {
-      error = e.what();
-    } catch (...) {
-      if (!abi::__cxa_current_exception_type()) throw;  // a Lua error unwinding
-      error = "unknown C++ exception";
-    }
-    lua_pushlstring(L, error.data(), error.size());
+  try {
+    return body();
+  } catch (const ArgError& e) {
+    KeepArgError(L, e);
+  } catch (const std::exception& e) {
+    KeepError(L, e.what());
+  } catch (...) {
+    if (!abi::__cxa_current_exception_type()) throw;  // a Lua error unwinding
+    KeepError(L, "unknown C++ exception");
   }
-  return lua_error(L);
+  return RaiseKeptError(L);
 }
 
 // --- parameter classes ----------------------------------------------------------
@@ -477,6 +478,7 @@ ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_vie
 TableRef StaticTable(State& state, ClassInfo& cls);
 void KeepData(State& state, std::shared_ptr<void> data);
 ClassInfo* FindClass(State& state, int slot);
+State* StateOf(lua_State* L);
 
 template <class Tuple>
 DefaultsHandle<Tuple> KeepDefaults(State& state, Tuple values) {
@@ -524,6 +526,14 @@ ClassInfo& DeclareClass(State& state, const TableRef& table, std::string_view na
   info->userdata_size = kPayloadOffset + payload;
   info->destroy = &DestroyPayload<T>;
   return DeclareClassImpl(state, table, name, TypeSlot<T>(), std::move(info));
+}
+
+template <class T>
+ClassInfo* AutoDeclare(lua_State* L) {
+  State* state = StateOf(L);
+  if (!state) return nullptr;
+  if (ClassInfo* existing = FindClass(*state, TypeSlot<T>())) return existing;
+  return &DeclareClass<T>(*state, TableRef(), ShortTypeName(typeid(T).name()));
 }
 
 }  // namespace lbind::detail

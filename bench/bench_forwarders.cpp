@@ -1,0 +1,108 @@
+// 1,000 objects with a LuaBehaviourEvent whose table defines "update", one
+// engine frame per iteration (the forwarders also pass "fixedUpdate" and
+// "lateUpdate", which the tables lack), against the same 1,000 Lua
+// functions called with lua_pcall from a plain loop. BM_PlainBehaviours is
+// the frame loop alone, with 1,000 native Update calls, for scale. Prints
+// the ratio; the target is 1.5.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kiln/engine.h"
+#include "lbind/lbind.h"
+#include "ratio_reporter.h"
+#include "script/behaviour_event_forwarder.h"
+#include "script/lua_manager.h"
+
+namespace {
+
+constexpr int kObjects = 1000;
+constexpr double kFrame = 1.0 / 60;
+
+constexpr char kTables[] = R"(
+  local function update(self) self.n = self.n + 1 end
+  objects = {}
+  for i = 1, 1000 do objects[i] = { n = 0, update = update } end
+)";
+
+struct World {
+  World() {
+    engine.MakeCurrent();
+    engine.debug().set_console(nullptr);
+    engine.application().dataPath = std::filesystem::temp_directory_path().string();
+    engine.application().persistentDataPath = engine.application().dataPath;
+    host = &engine.CreateGameObject("LuaHost").AddComponent<vorn::LuaManager>();
+    host->StartInit();
+    lbind::State& lua = *host->GetLuaState();
+    lua.DoString(kTables, "=bench");
+    lbind::TableRef objects = lua.GetTable("objects");
+    lua_State* L = lua.lua();
+    for (int i = 1; i <= kObjects; ++i) {
+      auto& forwarder = engine.CreateGameObject("Object" + std::to_string(i)).AddComponent<vorn::LuaBehaviourEvent>();
+      objects.Push(L);
+      lua_rawgeti(L, -1, i);
+      forwarder.set_luaTable(lbind::TableRef::FromStack(L, -1));
+      lua_pop(L, 2);
+    }
+    engine.step(kFrame);  // Start runs on the first frame
+  }
+  kiln::Engine engine;
+  vorn::LuaManager* host = nullptr;
+};
+
+void BM_ForwarderFrame(benchmark::State& st) {
+  World world;
+  for (auto _ : st) world.engine.step(kFrame);
+  st.SetItemsProcessed(st.iterations() * kObjects);
+}
+BENCHMARK(BM_ForwarderFrame);
+
+void BM_PlainPcall(benchmark::State& st) {
+  World world;
+  lua_State* L = world.host->GetLuaState()->lua();
+  std::vector<int> tables, functions;
+  lua_getglobal(L, "objects");
+  for (int i = 1; i <= kObjects; ++i) {
+    lua_rawgeti(L, -1, i);
+    lua_getfield(L, -1, "update");
+    functions.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+    tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+  }
+  lua_pop(L, 1);
+  for (auto _ : st) {
+    for (int i = 0; i < kObjects; ++i) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, functions[i]);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, tables[i]);
+      if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * kObjects);
+}
+BENCHMARK(BM_PlainPcall);
+
+class Counter : public kiln::Behaviour {
+ public:
+  int n = 0;
+
+ protected:
+  void Update() override { benchmark::DoNotOptimize(++n); }
+};
+
+void BM_PlainBehaviours(benchmark::State& st) {
+  kiln::Engine engine;
+  engine.debug().set_console(nullptr);
+  for (int i = 0; i < kObjects; ++i) engine.CreateGameObject("Object").AddComponent<Counter>();
+  engine.step(kFrame);
+  for (auto _ : st) engine.step(kFrame);
+  st.SetItemsProcessed(st.iterations() * kObjects);
+}
+BENCHMARK(BM_PlainBehaviours);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return vorn_bench::RunAndCompare(argc, argv, "BM_ForwarderFrame", "BM_PlainPcall", 1.5);
+}

@@ -1,0 +1,141 @@
+#include "core/lua_vorn_utils.h"
+
+#include <string>
+#include <vector>
+
+#include "core/vorn_utils.h"
+#include "kiln/engine.h"
+#include "lbind/lbind.h"
+
+namespace vorn {
+namespace {
+
+using U = VornUtils;
+
+// Texts from scripts arrive as strings; the utilities take views.
+bool IsSupportLang(std::optional<std::string> lang) { return U::IsSupportLang(lang.value_or("")); }
+std::string DoTranslate(std::vector<std::string> args) { return U::DoTranslate(args); }
+int CompVersion(std::string a, std::string b) { return U::CompVersion(a, b); }
+// Lua strings carry bytes, so one form serves texts and byte arrays.
+std::string CalcMD5(std::string data) { return U::CalcMD5(std::string_view(data)); }
+std::string CalcMD5ByPath(std::string path) { return U::CalcMD5ByPath(path); }
+std::string EscapeDataString(std::optional<std::string> text) {
+  if (!text) return {};
+  return U::EscapeDataString(std::string_view(*text));
+}
+std::vector<uint8_t> Str2Byte(std::string text) { return U::Str2Byte(text); }
+void SetChildCameraActive(std::string tag, bool active) { U::SetChildCameraActive(tag, active); }
+void SetCdnUrl(std::string url, std::string domain) { U::SetCdnUrl(url, domain); }
+void BigDataRecord(kiln::GameObject* obj, int32_t type, int32_t actType, std::optional<std::string> other) {
+  U::BigDataRecord(obj, type, actType, other.value_or(""));
+}
+void SetFallwatchPlayerID(std::string id) { U::SetFallwatchPlayerID(id); }
+void SetFallwatchCustomKey(std::string key, std::string value) { U::SetFallwatchCustomKey(key, value); }
+void SetFallwatchLog(std::string message) { U::SetFallwatchLog(message); }
+void SetFallwatchLogException(std::string text) { U::SetFallwatchLogException(std::string_view(text)); }
+bool UploadGameLogFile2(std::string urls, bool inGame, std::string playerID, std::string logPath,
+                        std::optional<lbind::Delegate<void(std::string)>> callback) {
+  U::UploadDone done;
+  if (callback && !callback->empty()) done = [fn = *callback](const std::string& json) { fn(json); };
+  return U::UploadGameLogFile2(urls, inGame, playerID, logPath, std::move(done));
+}
+void SetQuitCntValue(int32_t value) { U::SetQuitCntValue(value); }
+int32_t AddEditorError(int32_t type, std::string errMsg, std::string playerId) {
+  return U::AddEditorError(type, errMsg, playerId);
+}
+void GetLatestCrashLogTimeAndSize(lbind::Out<std::string> time, lbind::Out<std::string> size) {
+  U::GetLatestCrashLogTimeAndSize(*time, *size);
+}
+void AddLocalResMd5(std::string path, std::string md5) { U::AddLocalResMd5(path, md5); }
+
+kiln::GameObject* CreateGameObject(std::string name) { return U::CreateGameObject(name); }
+kiln::GameObject* FindGameObject(std::string tag) { return U::FindGameObject(tag); }
+kiln::Transform* FindChild(kiln::Transform* obj, std::string name) { return U::FindChild(obj, name); }
+kiln::Transform* FindDeepChild(kiln::Transform* target, std::string name) { return U::FindDeepChild(target, name); }
+std::string GetFullPath(kiln::GameObject* obj) { return U::GetFullPath(obj); }
+std::string GetChildPath(kiln::GameObject* obj, std::string rootName) { return U::GetChildPath(obj, rootName); }
+
+}  // namespace
+
+void RegisterVornUtils(lbind::State& state) {
+  lbind::Module global = state.Global();
+  // Declared so the helpers can take and give them; members come from
+  // their own registrars.
+  global.Class<kiln::GameObject>("GameObject");
+  global.Class<kiln::Transform>("Transform");
+  global.Class<VornUtils>("VornUtils")
+      .StaticReadOnly<&U::IsFirstStart>("IsFirstStart")
+      .StaticReadOnly<&U::MaxInt>("MaxInt")
+      .StaticProperty<&U::DeviceInfo, &U::SetDeviceInfo>("DeviceInfo")
+      .StaticProperty<&U::FilterButtonBD, &U::SetFilterButtonBD>("FilterButtonBD")
+      .StaticProperty<&U::CrashReporterInited, &U::SetCrashReporterInited>("CrashReporterInited")
+      // language
+      .Static<&U::GetGameLang>("GetGameLang")
+      .Static<&U::GetSetLang>("GetSetLang")
+      .Static<&U::GetGameLangCode>("GetGameLangCode")
+      .Static<&U::GetTransLangCode>("GetTransLangCode")
+      .Static<&IsSupportLang>("IsSupportLang")
+      .Static<&U::IsSupportDeviceLang>("IsSupportDeviceLang")
+      .Static<&U::IsArabicLang>("IsArabicLang")
+      .Static<&U::IsKo>("IsKo")
+      .Static<&DoTranslate>("DoTranslate")
+      // device numbers
+      .Static<&U::GetDeviceID2Int>("GetDeviceID2Int")
+      .Static<&U::GetDeviceID2Long>("GetDeviceID2Long")
+      .Static<&U::IsInOpeningAB>("IsInOpeningAB")
+      // versions, hashing, text and time
+      .Static<&CompVersion>("CompVersion")
+      .Static<&CalcMD5>("CalcMD5")
+      .Static<&CalcMD5ByPath>("CalcMD5ByPath")
+      .Static<&EscapeDataString>("EscapeDataString")
+      .Static<&Str2Byte>("Str2Byte")
+      .Static<&U::TimeStamp>("TimeStamp")
+      .Static<&U::GetNowTicks>("GetNowTicks")
+      .Static<&U::IntPow>("IntPow")
+      // platform and device
+      .Static<&U::GetArch>("GetArch")
+      .Static<&U::Is32Bit>("Is32Bit")
+      .Static<&U::Is64Bit>("Is64Bit")
+      .Static<&U::IsIPhoneX>("IsIPhoneX")
+      .Static<&U::IsPad>("IsPad")
+      .Static<&U::IsSupportARGB32>("IsSupportARGB32")
+      .Static<&U::IsGooglePlayGamesOnPC>("IsGooglePlayGamesOnPC")
+      .Static<&U::IsGooglePlayGamesLogin>("IsGooglePlayGamesLogin")
+      .Static<&U::QuitGame>("QuitGame")
+      .Static<&U::MonoGC>("MonoGC")
+      .Static<&SetChildCameraActive>("SetChildCameraActive")
+      // service URLs
+      .Static<&U::IsTest>("IsTest")
+      .Static<&U::VersionCheckUrl>("VersionCheckUrl")
+      .Static<&U::CdnUrl>("CdnUrl")
+      .Static<&U::AvatarUrl>("AvatarUrl")
+      .Static<&U::ChatResUrl>("ChatResUrl")
+      .Static<&U::UploadUrl>("UploadUrl")
+      .Static<&SetCdnUrl>("SetCdnUrl")
+      // records, crash reporter, upload
+      .Static<&BigDataRecord>("BigDataRecord")
+      .Static<&SetFallwatchPlayerID>("SetFallwatchPlayerID")
+      .Static<&SetFallwatchCustomKey>("SetFallwatchCustomKey")
+      .Static<&SetFallwatchLog>("SetFallwatchLog")
+      .Static<&SetFallwatchLogException>("SetFallwatchLogException")
+      .Static<&UploadGameLogFile2>("UploadGameLogFile2")
+      // kept without effect
+      .Static<&U::SdkTest>("SdkTest")
+      .Static<&SetQuitCntValue>("SetQuitCntValue")
+      .Static<&U::ClearShaderVariants>("ClearShaderVariants")
+      .Static<&U::AddSaveOnModeChange>("AddSaveOnModeChange")
+      .Static<&AddEditorError>("AddEditorError")
+      .Static<&U::GetLatestCrashLogPath>("GetLatestCrashLogPath")
+      .Static<&GetLatestCrashLogTimeAndSize>("GetLatestCrashLogTimeAndSize")
+      .Static<&AddLocalResMd5>("AddLocalResMd5")
+      // objects and hierarchy
+      .Static<&CreateGameObject>("CreateGameObject")
+      .Static<&FindGameObject>("FindGameObject")
+      .Static<&U::SetTransformParent>("SetTransformParent")
+      .Static<&FindChild>("FindChild")
+      .Static<&FindDeepChild>("FindDeepChild")
+      .Static<&GetFullPath>("GetFullPath")
+      .Static<&GetChildPath>("GetChildPath");
+}
+
+}  // namespace vorn

@@ -1,0 +1,29 @@
+#pragma once
+// What the utilities keep per engine, shared by the vorn_utils_*.cpp files.
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace kiln {
+class Engine;
+}
+
+namespace vorn::vorn_utils_detail {
+
+struct UtilsState {
+  std::optional<bool> play_games_on_pc;
+  std::optional<bool> support_argb_half;
+  std::optional<bool> crash_reporter_inited;  // set by scripts; else the reporter's flag
+  std::map<std::string, std::string, std::less<>> local_res_md5;
+  bool filter_button_bd = false;
+  std::string device_info;
+};
+
+// The current engine; std::logic_error without one.
+kiln::Engine& CurrentEngine();
+UtilsState& State();
+
+constexpr std::string_view kTag = "VornUtils";
+
+}  // namespace vorn::vorn_utils_detail

@@ -1,0 +1,44 @@
+#include "script/lua_host_wiring.h"
+
+#include "core/service_registry.h"
+#include "core/vorn_fallwatch.h"
+#include "core/vorn_notification.h"
+#include "core/vorn_reporter.h"
+#include "kiln/engine.h"
+#include "script/lua_manager.h"
+
+namespace vorn {
+
+void WireLuaHost(kiln::Engine& engine) {
+  engine.MakeCurrent();
+  VornReporter::Install(engine);
+  auto& registry = ServiceRegistry::Instance();
+  // The objects come with the start-up scene; a call before it is a no-op.
+  registry.SetReset(ResetSlot::LuaManager, [] {
+    if (LuaManager* host = LuaManager::Instance()) host->Reset();
+  });
+  registry.SetRun(RunSlot::LuaManager, [] {
+    if (LuaManager* host = LuaManager::Instance()) host->Run();
+  });
+  registry.SetStartLua([] {
+    if (LuaManager* host = LuaManager::Instance()) host->StartInit();
+  });
+  registry.SetReset(ResetSlot::VornNotification, [] {
+    if (VornNotification* notification = VornNotification::Instance()) notification->Reset();
+  });
+  registry.SetRun(RunSlot::VornNotification, [] {
+    if (VornNotification* notification = VornNotification::Instance()) notification->Run();
+  });
+}
+
+void AddLuaHostObjects(kiln::Engine& engine) {
+  kiln::GameObject& host = engine.CreateGameObject("LuaManager");
+  engine.DontDestroyOnLoad(&host);
+  host.AddComponent<LuaManager>();
+  kiln::GameObject& services = engine.CreateGameObject("VornNotification");
+  engine.DontDestroyOnLoad(&services);
+  services.AddComponent<VornNotification>();
+  services.AddComponent<VornFallwatch>();
+}
+
+}  // namespace vorn

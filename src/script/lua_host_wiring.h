@@ -1,0 +1,16 @@
+#pragma once
+// Connects the Lua host and the small services to the start-up sequence:
+// the registry's LuaManager and VornNotification slots, the start of Lua,
+// and the engine-error hook of the reporter. AddLuaHostObjects builds their
+// objects on the start-up scene.
+
+namespace kiln {
+class Engine;
+}
+
+namespace vorn {
+
+void WireLuaHost(kiln::Engine& engine);
+void AddLuaHostObjects(kiln::Engine& engine);
+
+}  // namespace vorn

@@ -1,0 +1,277 @@
+#include "script/lua_manager.h"
+
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "core/file_utils.h"
+#include "core/vorn_def.h"
+#include "core/vorn_log.h"
+#include "core/vorn_reporter.h"
+#include "kiln/engine.h"
+#include "lbind/lbind.h"
+#include "script/lua_const.h"
+#include "script/lua_print.h"
+#include "script/lua_registrars.h"
+#include "script/lua_script_source.h"
+#include "script/object_path.h"
+
+namespace vorn {
+namespace {
+
+lbind::ErrorAction ToReporter(const lbind::ErrorEvent& event) {
+  bool raise = VornReporter::ERROR(
+      VornReporter::LuaError{event.message, event.traceback, event.requested == lbind::ErrorAction::Raise});
+  return raise ? lbind::ErrorAction::Raise : lbind::ErrorAction::Report;
+}
+
+}  // namespace
+
+LuaManager* LuaManager::Instance() {
+  kiln::Engine* engine = kiln::Engine::Current();
+  return engine ? engine->instances().Get<LuaManager>() : nullptr;
+}
+
+LuaManager::LuaManager() = default;
+// Tables go before the state (member order), so nothing outlives it.
+LuaManager::~LuaManager() = default;
+
+void LuaManager::Awake() {
+  engine().instances().Bind<LuaManager>(this);
+  VornReporter::LuaSide side;
+  side.mark_error = [] {
+    if (LuaManager* host = Instance()) {
+      host->luaCallHasError = true;
+      host->luaCallTranslateHasError = true;
+    }
+  };
+  side.call = [](std::string_view name, const std::vector<std::string>& texts) {
+    if (LuaManager* host = Instance()) host->CallFunction(name, std::vector<lbind::Value>(texts.begin(), texts.end()));
+  };
+  side.has_state = [] {
+    LuaManager* host = Instance();
+    return host && host->state_ != nullptr;
+  };
+  side.crash_stack = [] {
+    LuaManager* host = Instance();
+    if (!host || !host->state_ || !host->state_->is_open()) return std::string();
+    return host->state_->GetFunction("debug.traceback").Invoke<std::string>().value_or(std::string());
+  };
+  VornReporter::SetLuaSide(std::move(side));
+}
+
+void LuaManager::OnDestroy() {
+  Destroy();
+  engine().instances().Unbind<LuaManager>(this);
+}
+
+void LuaManager::Run() {
+  auto& debug = engine().debug();
+  debug.Log(kBanner);
+  debug.Log(FileUtils::GetLuaStatus());
+  debug.Log(kBanner);
+}
+
+// --- start and stop -------------------------------------------------------------
+
+void LuaManager::StartInit() {
+  if (state_) ClearLua();
+  state_ = std::make_unique<lbind::State>();
+  state_->SetErrorHandler(&ToReporter);
+  state_->SetReader(MakeScriptSource());
+  OpenNativeLibraries();
+  state_->ClearStack();
+  Bind();
+  state_->AddSearchPath("src/");
+  state_->AddSearchPath("src/base/");
+  state_->Start();
+  PublishSwitches();
+  lbind::Looper* looper = gameObject().GetComponent<lbind::Looper>();
+  if (!looper) looper = &gameObject().AddComponent<lbind::Looper>();
+  looper_ = looper;
+  looper->Run(*state_);
+  RunMain();
+}
+
+void LuaManager::OpenNativeLibraries() {
+  lbind::NativeLibraries libraries = lbind::OpenNativeLibraries(*state_);
+  for (const auto& missing : libraries.missing)
+    engine().debug().Log("[LuaManager] native library '" + missing + "' is not in this build");
+  if (LuaConst::openLuaDebugger) OpenDebugger();
+}
+
+void LuaManager::OpenDebugger() {
+  // The remote debugger would run scripts from the writable data folder and
+  // open a code-execution channel; this build does not carry it.
+  VornLog::Warning(kDebuggerTag, "the remote Lua debugger is not available in this build");
+}
+
+void LuaManager::Bind() {
+  RegisterScriptApi(*state_);
+  InstallLuaPrint(*state_);
+  lbind::InstallRoutines(*state_, *this);
+  state_->ModuleAt("vorn");
+}
+
+void LuaManager::PublishSwitches() {
+  const kiln::PlatformProfile profile = engine().application().profile();
+  const bool windows = profile == kiln::PlatformProfile::Windows;
+  const bool osx = profile == kiln::PlatformProfile::OSX;
+  const bool standalone = windows || osx;
+  const std::pair<std::string_view, bool> switches[] = {
+      {"KILN_EDITOR", false},
+      {"KILN_EDITOR_WIN", false},
+      {"KILN_EDITOR_OSX", false},
+      {"KILN_STANDALONE", standalone},
+      {"KILN_STANDALONE_WIN", windows},
+      {"KILN_STANDALONE_OSX", osx},
+      {"KILN_IOS", false},
+      {"KILN_ANDROID", profile == kiln::PlatformProfile::Android},
+      {"VORN_DEBUG", VornDef::kVornDebug},
+      {"VORN_BUNDLE", VornDef::kVornBundle},
+      {"IS_CLIENT", true},
+      {"VORN_TEST", VornDef::kVornTest},
+      {"VORN_TESTLANG", VornDef::kVornTestLang},
+      {"VORN_TESTAB", VornDef::kVornTestAB},
+      {"VORN_KO_KR_TEST", VornDef::kVornKoKrTest},
+  };
+  for (const auto& [name, value] : switches) state_->SetGlobal(name, value);
+}
+
+void LuaManager::RunMain() {
+  state_->DoFile("main");
+  lbind::FunctionRef main = state_->GetFunction("main");
+  if (!main.empty()) main.Call();
+  main.Release();
+}
+
+void LuaManager::ClearLua() {
+  if (looper_) looper_->Stop();
+  looper_.reset();
+  if (state_) state_->Close();
+  state_.reset();
+  error_times_.clear();
+  tables_.clear();
+}
+
+void LuaManager::Destroy() {
+  if (state_) {
+    CallSilently("OnApplicationQuit", {});
+    if (looper_) looper_->Stop();
+    looper_.reset();
+    state_->Close();
+    state_.reset();
+  }
+  engine().instances().Unbind<LuaManager>(this);
+}
+
+// --- calls into Lua -----------------------------------------------------------------
+
+lbind::FunctionRef LuaManager::FindGlobal(std::string_view name, bool log_missing) const {
+  if (!state_ || !state_->is_open()) return {};
+  return log_missing ? state_->GetFunction(name) : state_->FindFunction(name);
+}
+
+void LuaManager::CallFunction(std::string_view name, const std::vector<lbind::Value>& args) {
+  lbind::FunctionRef function = FindGlobal(name, true);
+  if (function.empty()) return;
+  constexpr size_t kMaxSpread = 5;
+  if (args.empty() || args.size() > kMaxSpread) function.Call(args);
+  else function.CallArray(args);
+}
+
+void LuaManager::CallSilently(std::string_view name, const std::vector<lbind::Value>& args) {
+  lbind::FunctionRef function = FindGlobal(name, false);
+  if (!function.empty()) function.CallArray(args);
+}
+
+void LuaManager::DoFile(std::string_view name) {
+  if (state_) state_->DoFile(name);
+}
+
+void LuaManager::LuaGC() {
+  if (state_) state_->Collect();
+}
+
+void LuaManager::RefreshDelegateMap() {
+  if (state_) state_->RefreshDelegateMap();
+}
+
+// --- per-object tables -----------------------------------------------------------------
+
+void LuaManager::AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef luaTable,
+                                         VornLuaTable::Names functionNames, bool isStaticFunction) {
+  LuaManager* host = Instance();
+  if (!host) return;
+  host->tables_.erase(instanceID);
+  if (luaTable.empty()) return;
+  host->tables_.emplace(instanceID, std::make_unique<VornLuaTable>(std::move(luaTable), std::move(functionNames),
+                                                                   isStaticFunction));
+}
+
+void LuaManager::RemoveLuaTableByInstanceID(int32_t instanceID) {
+  if (LuaManager* host = Instance()) host->tables_.erase(instanceID);
+}
+
+VornLuaTable* LuaManager::GetLuaTableByInstanceID(int32_t instanceID) {
+  LuaManager* host = Instance();
+  if (!host) return nullptr;
+  auto it = host->tables_.find(instanceID);
+  return it == host->tables_.end() ? nullptr : it->second.get();
+}
+
+int LuaManager::GetErrorTimes(int32_t instanceID) {
+  LuaManager* host = Instance();
+  if (!host) return 0;
+  auto it = host->error_times_.find(instanceID);
+  return it == host->error_times_.end() ? 0 : it->second;
+}
+
+void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
+                                                  std::span<const lbind::Value> funcParams) {
+  if (LuaManager* host = Instance()) host->CallOneTableFunction(component, function, funcParams);
+}
+
+void LuaManager::CallOneTableFunction(kiln::Component& component, std::string_view function,
+                                      std::span<const lbind::Value> params) {
+  const int32_t id = component.GetInstanceID();
+  auto it = tables_.find(id);
+  VornLuaTable* table = it == tables_.end() ? nullptr : it->second.get();
+  if (!table || !state_ || !table->luaTable().BelongsTo(*state_)) return;
+  auto count = error_times_.find(id);
+  if (count != error_times_.end() && count->second >= maxErrorNums) return;
+  try {
+    table->CallFunction(function, params);
+  } catch (const lbind::ScriptError& e) {
+    LogTableError(component, function, true, e.message(), e.traceback(), id);
+  } catch (const std::exception& e) {
+    LogTableError(component, function, true, e.what(), "", id);
+  }
+}
+
+void LuaManager::LogTableError(kiln::Component& component, std::string_view function, bool bound,
+                               std::string_view message, std::string_view stack, int32_t id) {
+  int times = error_times_[id];
+  std::string text = "go:" + GetFullPath(component.gameObject()) + "\nfunction:" + std::string(function) +
+                     "\nlua_table:" + (bound ? "not null" : "null") + "\nerror_msg:" + std::string(message) + "\n" +
+                     std::string(stack) + "\nerror_times:" + std::to_string(times + 1) +
+                     "\nlua_call_has_error:" + (luaCallHasError ? "True" : "False");
+  // Counted first: the log line may reach the scripts' handler, which may call back in.
+  error_times_[id] = times + 1;
+  VornLog::Error(kEventTag, text);
+}
+
+// --- application events -------------------------------------------------------------------
+
+void LuaManager::OnApplicationPause(bool paused) {
+  if (state_) CallSilently("OnApplicationPause", {paused});
+}
+
+void LuaManager::OnScreenResize(int width_change, int height_change) {
+  LuaManager* host = Instance();
+  if (host && host->state_) host->CallSilently("OnScreenResize", {width_change, height_change});
+}
+
+}  // namespace vorn

@@ -1,0 +1,32 @@
+#include "script/lua_registrars.h"
+
+#include "core/lua_file_utils.h"
+#include "core/lua_stream_prefs.h"
+#include "core/lua_string_mapping_data.h"
+#include "core/lua_vorn_app.h"
+#include "core/lua_vorn_co.h"
+#include "core/lua_vorn_utils.h"
+#include "net/lua_socket_connection.h"
+#include "platform/lua_vorn_sdk.h"
+#include "script/lua_forwarders.h"
+#include "script/lua_lua_manager.h"
+
+namespace vorn {
+
+// The list grows as subsystems land; each registrar owns its classes.
+void RegisterScriptApi(lbind::State& state) {
+  RegisterVornApp(state);
+  RegisterVornDef(state);
+  RegisterStreamPrefsApi(state);
+  RegisterStringMappingDataApi(state);
+  RegisterVornCoApi(state);
+  // RegisterVornUtils(state);  (pending: a restart test crashes with it)
+  RegisterFileUtils(state);
+  RegisterLuaManager(state);
+  RegisterForwarders(state);
+  RegisterVornNotification(state);
+  RegisterVornSDK(state);
+  RegisterSocketConnection(state);
+}
+
+}  // namespace vorn

@@ -1,0 +1,157 @@
+#include "core/lua_vorn_utils.h"
+
+#include <string>
+
+#include "core/vorn_utils.h"
+#include "ext/crash/crash_reporter.h"
+#include "lbind/lbind.h"
+#include "script/lua_host_fixture.h"
+#include "vorn_utils_fixture.h"
+
+namespace vorn_test {
+namespace {
+
+using vorn::VornUtils;
+
+class LuaVornUtils : public VornUtilsFixture {
+ protected:
+  LuaVornUtils() { vorn::RegisterVornUtils(lua); }
+  void Run(const std::string& code) { ASSERT_TRUE(lua.DoString(code, "=test")) << code; }
+  template <class T>
+  T Global(const std::string& name) {
+    auto value = lua.GetGlobal<T>(name);
+    EXPECT_TRUE(value.has_value()) << name;
+    return value.value_or(T{});
+  }
+  lbind::State lua;
+};
+
+TEST_F(LuaVornUtils, PlainOperationsAndFields) {
+  Run(R"(
+    cmp = VornUtils.CompVersion("1.10", "1.9")
+    md5 = VornUtils.CalcMD5("abc")
+    esc = VornUtils.EscapeDataString("a b")
+    esc_nil = VornUtils.EscapeDataString(nil)
+    max = VornUtils.MaxInt
+    pow = VornUtils.IntPow(2, 10)
+    first = VornUtils.IsFirstStart
+    VornUtils.DeviceInfo = "device record"
+    info = VornUtils.DeviceInfo
+    VornUtils.FilterButtonBD = true
+    local t, s = VornUtils.GetLatestCrashLogTimeAndSize()
+    crash = "[" .. t .. "][" .. s .. "]"
+    editor = VornUtils.AddEditorError(1, "e", "p")
+  )");
+  EXPECT_EQ(Global<int>("cmp"), 1);
+  EXPECT_EQ(Global<std::string>("md5"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(Global<std::string>("esc"), "a%20b");
+  EXPECT_EQ(Global<std::string>("esc_nil"), "");
+  EXPECT_EQ(Global<int64_t>("max"), 2147483647);
+  EXPECT_EQ(Global<int>("pow"), 1024);
+  EXPECT_TRUE(Global<bool>("first"));
+  EXPECT_EQ(Global<std::string>("info"), "device record");
+  EXPECT_EQ(VornUtils::DeviceInfo(), "device record");
+  EXPECT_TRUE(VornUtils::FilterButtonBD());
+  EXPECT_EQ(Global<std::string>("crash"), "[][]");
+  EXPECT_EQ(Global<int>("editor"), 0);
+}
+
+TEST_F(LuaVornUtils, HierarchyHelpersTakeEngineObjects) {
+  kiln::GameObject& layer = engine.CreateGameObject("WindowLayer_2");
+  kiln::GameObject& panel = engine.CreateGameObject("Panel");
+  kiln::GameObject& btn = engine.CreateGameObject("Btn");
+  panel.transform().SetParent(&layer.transform());
+  btn.transform().SetParent(&panel.transform());
+  lua.SetGlobal("btn", &btn);
+  lua.SetGlobal("layer", &layer.transform());
+  Run(R"(
+    full = VornUtils.GetFullPath(btn)
+    child = VornUtils.GetChildPath(btn, "WindowLayer_2")
+    found = VornUtils.FindDeepChild(layer, "Btn") ~= nil
+    made = VornUtils.CreateGameObject("Made") ~= nil
+  )");
+  EXPECT_EQ(Global<std::string>("full"), "Btn/Panel");
+  EXPECT_EQ(Global<std::string>("child"), "Panel/Btn");
+  EXPECT_TRUE(Global<bool>("found"));
+  EXPECT_TRUE(Global<bool>("made"));
+  EXPECT_NE(engine.Find("Made"), nullptr);
+}
+
+TEST_F(LuaVornUtils, CrashReporterWrappersWaitForTheReporter) {
+  auto& reporter = ext::crash::CrashReporter::Of(engine);
+  Run(R"(VornUtils.SetFallwatchLog("early"))");
+  EXPECT_TRUE(reporter.logs().empty());
+  Run(R"(
+    VornUtils.CrashReporterInited = true
+    VornUtils.SetFallwatchPlayerID("p9")
+    VornUtils.SetFallwatchCustomKey("k", "v")
+    VornUtils.SetFallwatchLog("line")
+    VornUtils.SetFallwatchLogException("boom")
+  )");
+  EXPECT_EQ(reporter.user_id(), "p9");
+  EXPECT_EQ(reporter.custom_keys().at("k"), "v");
+  EXPECT_EQ(reporter.logs(), std::vector<std::string>{"line"});
+  EXPECT_EQ(reporter.exceptions(), std::vector<std::string>{"boom"});
+}
+
+TEST_F(LuaVornUtils, UploadFromScriptsReachesTheScriptCallback) {
+  vorn::VornSDK& sdk = MakeBridge();
+  Run(R"(ok = VornUtils.UploadGameLogFile2("u", true, "p", "l", function(json) got = json end))");
+  EXPECT_TRUE(Global<bool>("ok"));
+  sdk.BeCallFunc2(R"({"opCode":20})");
+  sdk.BeCallFunc2(R"({"opCode":21,"r":1})");
+  EXPECT_EQ(Global<std::string>("got"), R"({"opCode":21,"r":1})");
+}
+
+// The calls into the scripts' own functions, through the Lua host.
+class VornUtilsThroughTheHost : public LuaHostFixture {
+ protected:
+  VornUtilsThroughTheHost() {
+    WriteMain(R"(
+      function __(...)
+        local n = select('#', ...)
+        if n > 0 and (...) == "raise" then error("no such key") end
+        return "t" .. n .. ":" .. table.concat({...}, ",")
+      end
+      function __G__BIGDATA_RECORD__(path, type, act, other)
+        records = (records or "") .. path .. "|" .. type .. "|" .. act .. "|" .. other .. ";"
+      end
+      function main() end
+    )");
+    Start();
+  }
+};
+
+TEST_F(VornUtilsThroughTheHost, TranslateSpreadsOneToFiveTexts) {
+  EXPECT_EQ(VornUtils::DoTranslate({"a"}), "t1:a");
+  EXPECT_EQ(VornUtils::DoTranslate({"a", "b", "c", "d", "e"}), "t5:a,b,c,d,e");
+  EXPECT_EQ(VornUtils::DoTranslate({"a", "b", "c", "d", "e", "f"}), "t0:");
+  EXPECT_EQ(VornUtils::DoTranslate({}), "t0:");
+}
+
+TEST_F(VornUtilsThroughTheHost, AFailedTranslateGivesTheEmptyTextAndClearsTheFlag) {
+  EXPECT_EQ(VornUtils::DoTranslate({"raise"}), "");
+  EXPECT_FALSE(host->luaCallTranslateHasError);
+  EXPECT_EQ(VornUtils::DoTranslate({"ok"}), "t1:ok");
+}
+
+TEST_F(VornUtilsThroughTheHost, ClickRecordsOnlyWhenSwitchedOn) {
+  kiln::GameObject& panel = engine.CreateGameObject("Panel");
+  kiln::GameObject& btn = engine.CreateGameObject("Btn");
+  btn.transform().SetParent(&panel.transform());
+  VornUtils::BigDataRecord(&btn, 30, 1, "");
+  EXPECT_FALSE(Global<std::string>("records").has_value());
+  VornUtils::SetFilterButtonBD(true);
+  VornUtils::BigDataRecord(&btn, 30, 1, "");
+  VornUtils::BigDataRecord(nullptr, 30, 1, "");
+  EXPECT_EQ(Global<std::string>("records"), "Btn/Panel|30|1|;");
+}
+
+TEST(VornUtilsWithoutHost, TranslateGivesTheEmptyText) {
+  kiln::Engine engine;
+  engine.MakeCurrent();
+  EXPECT_EQ(VornUtils::DoTranslate({"a"}), "");
+}
+
+}  // namespace
+}  // namespace vorn_test

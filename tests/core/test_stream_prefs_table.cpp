@@ -1,0 +1,106 @@
+#include "core/stream_prefs_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/nrbf_format.h"
+
+namespace vorn {
+namespace {
+
+using Model = std::vector<std::pair<std::string, StreamPrefsValue>>;  // insertion order
+
+std::string TextOf(const StreamPrefsTable::Value& v) {
+  switch (v.index()) {
+    case 0: return "s:" + std::string(std::get<0>(v));
+    case 1: return "i:" + std::to_string(std::get<1>(v));
+    default: return "f:" + std::to_string(std::get<2>(v));
+  }
+}
+std::string TextOf(const StreamPrefsValue& v) {
+  switch (v.index()) {
+    case 0: return "s:" + std::get<0>(v);
+    case 1: return "i:" + std::to_string(std::get<1>(v));
+    default: return "f:" + std::to_string(std::get<2>(v));
+  }
+}
+
+void ExpectSame(const StreamPrefsTable& table, const Model& model) {
+  std::vector<std::string> got, want;
+  table.ForEach([&](std::string_view k, const StreamPrefsTable::Value& v) {
+    got.push_back(std::string(k) + "=" + TextOf(v));
+  });
+  for (const auto& [k, v] : model) {
+    want.push_back(k + "=" + TextOf(v));
+    const auto* found = table.Find(k);
+    ASSERT_NE(found, nullptr) << k;
+    EXPECT_EQ(TextOf(*found), TextOf(v)) << k;
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(table.size(), model.size());
+}
+
+// Random sets, overwrites and erases over a small key space, so probe runs
+// collide, erased slots are refilled and the table compacts itself; the
+// insertion order and every lookup must match a plain model throughout.
+TEST(StreamPrefsTable, MatchesAPlainModelUnderChurn) {
+  std::mt19937 random(7);
+  StreamPrefsTable table;
+  Model model;
+  for (int step = 0; step < 20000; ++step) {
+    const std::string key = "k" + std::to_string(random() % 300);
+    auto it = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+    if (random() % 3 == 0) {
+      table.Erase(key);
+      if (it != model.end()) model.erase(it);
+      EXPECT_EQ(table.Find(key), nullptr);
+    } else {
+      StreamPrefsValue value;
+      switch (random() % 3) {
+        case 0: value = std::string(random() % 40, 'a' + static_cast<char>(step % 26)); break;
+        case 1: value = static_cast<int32_t>(random()); break;
+        default: value = static_cast<float>(random() % 1000) / 8.0f;
+      }
+      table.Set(key, value);
+      if (it != model.end()) it->second = value;
+      else model.emplace_back(key, value);
+    }
+    if (step % 997 == 0) ExpectSame(table, model);
+  }
+  ExpectSame(table, model);
+  table.Clear();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.Find("k1"), nullptr);
+}
+
+TEST(StreamPrefsTable, AdoptedEntriesPointIntoTheFileUntilChanged) {
+  auto file = std::make_unique<const std::string>("alphabetagamma");
+  const std::string& bytes = *file;
+  std::vector<StreamPrefsEntryView> views = {
+      {std::string_view(bytes).substr(0, 5), std::string_view(bytes).substr(5, 4)},
+      {std::string_view(bytes).substr(9, 5), int32_t{3}},
+  };
+  StreamPrefsTable table = StreamPrefsTable::Adopt(std::move(file), views);
+  ASSERT_NE(table.Find("alpha"), nullptr);
+  EXPECT_EQ(std::get<std::string_view>(*table.Find("alpha")), "beta");
+  table.Set("alpha", std::string("changed"));
+  table.Set("new", std::string("x"));
+  EXPECT_EQ(std::get<std::string_view>(*table.Find("alpha")), "changed");
+  EXPECT_EQ(std::get<int32_t>(*table.Find("gamma")), 3);
+
+  std::vector<StreamPrefsEntryView> twice = {{"same", int32_t{1}, 10}, {"same", int32_t{2}, 20}};
+  try {
+    StreamPrefsTable::Adopt(std::make_unique<const std::string>(), twice);
+    ADD_FAILURE() << "a repeated key was adopted";
+  } catch (const nrbf::FormatError& e) {
+    EXPECT_EQ(e.offset(), 20u);
+  }
+}
+
+}  // namespace
+}  // namespace vorn

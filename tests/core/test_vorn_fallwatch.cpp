@@ -1,0 +1,58 @@
+#include "core/vorn_fallwatch.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ext/crash/crash_reporter.h"
+#include "kiln/engine.h"
+
+namespace {
+
+using ext::crash::CrashReporter;
+using ext::crash::DependencyStatus;
+
+class VornFallwatchTest : public ::testing::Test {
+ protected:
+  VornFallwatchTest() {
+    engine.MakeCurrent();
+    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
+      if (type == kiln::LogType::Error) errors.emplace_back(message);
+    });
+  }
+  void StartFallwatch() {
+    auto& watch = engine.CreateGameObject("Fallwatch").AddComponent<vorn::VornFallwatch>();
+    watch.device_id = [] { return std::string("device-42"); };
+    engine.step(1.0 / 30);  // Start runs the check
+    CrashReporter::Of(engine).JoinCheck();
+  }
+
+  kiln::Engine engine;
+  std::vector<std::string> errors;
+};
+
+TEST_F(VornFallwatchTest, AnAvailableReporterIsSetUpOnTheMainThread) {
+  StartFallwatch();
+  // The worker finished; its result waits for the main thread.
+  EXPECT_FALSE(vorn::VornFallwatch::CrashReporterInited());
+  EXPECT_FALSE(CrashReporter::Of(engine).default_app_inited());
+  engine.step(1.0 / 30);
+  EXPECT_TRUE(vorn::VornFallwatch::CrashReporterInited());
+  EXPECT_TRUE(CrashReporter::Of(engine).default_app_inited());
+  EXPECT_EQ(CrashReporter::Of(engine).custom_keys().at("device_id"), "device-42");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VornFallwatchTest, AnUnavailableReporterIsLoggedAndLeftAlone) {
+  CrashReporter::Of(engine).set_status(DependencyStatus::UnavailableMissing);
+  StartFallwatch();
+  engine.step(1.0 / 30);
+  EXPECT_FALSE(vorn::VornFallwatch::CrashReporterInited());
+  EXPECT_FALSE(CrashReporter::Of(engine).default_app_inited());
+  EXPECT_TRUE(CrashReporter::Of(engine).custom_keys().empty());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("UnavailableMissing"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// An engine made current, with the bridge on its scene object, the native
+// activity at hand and a configuration read from a JSON text.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/vorn_conf.h"
+#include "core/vorn_core_cache.h"
+#include "ext/native/player_class.h"
+#include "kiln/engine.h"
+#include "platform/vorn_sdk.h"
+
+namespace vorn_test {
+
+class VornUtilsFixture : public ::testing::Test {
+ protected:
+  VornUtilsFixture() { engine.MakeCurrent(); }
+
+  vorn::VornSDK& MakeBridge() {
+    return engine.CreateGameObject(std::string(vorn::VornSDK::kObjectName)).AddComponent<vorn::VornSDK>();
+  }
+  // A fresh configuration, as a new process reads it.
+  void Configure(const std::string& json) {
+    engine.instances().Reset<vorn::VornConf>();
+    vorn::VornConf::Instance().InitConfig(json);
+  }
+  void Frame() { engine.step(0.02); }
+
+  kiln::Engine engine;
+  std::shared_ptr<ext::native::Activity> native_handle = ext::native::PlayerClass::Of(engine).currentActivity();
+  ext::native::Activity& native = *native_handle;
+};
+
+}  // namespace vorn_test

@@ -1,0 +1,47 @@
+// The demo product end to end: the host starts Lua, main() logs through
+// print, round-trips cjson, waits on the beats and a named wait, and quits.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "host_options.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(DemoProduct, MainRunsWaitsAndQuits) {
+  vorn_test::TempDir data;
+  vorn_host::HostOptions options;
+  options.product = std::string(VORN_TEST_FIXTURES) + "/../../examples/demo";
+  options.data = data.path();
+  options.frames = 300;
+  options.fps = 1000;
+  vorn_host::Host host(options);
+  std::string error;
+  ASSERT_TRUE(host.Prepare(error)) << error;
+  host.engine().debug().set_console(nullptr);
+  std::mutex mutex;
+  std::vector<std::string> lines;
+  host.engine().debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType) {
+    std::lock_guard lock(mutex);
+    lines.emplace_back(message);
+  });
+  const int64_t frames = host.Run();
+  EXPECT_LT(frames, 300) << "the demo did not quit";
+  auto has = [&](const std::string& part) {
+    for (const auto& line : lines)
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("demo: main started on Android"));
+  EXPECT_TRUE(has("demo: cjson round trip {\"name\":\"vorn\""));
+  EXPECT_TRUE(has("demo: beats counted"));
+  EXPECT_TRUE(has("demo: done, quitting"));
+  EXPECT_FALSE(has("LUA ERROR"));
+}
+
+}  // namespace
