@@ -102,8 +102,11 @@ std::error_code VornLogFile::Write(std::string_view text,
   if (!writer_.is_open()) {
     if (auto ec = OpenLocked(now)) return ec;
   }
-  std::string entry = "[" + VornLog::FormatTime(now) + "] -- ";
-  entry += text;
+  // Appended piece by piece: GCC 12 misreports `"[" + std::string` (-Wrestrict).
+  const std::string time = VornLog::FormatTime(now);
+  std::string entry;
+  entry.reserve(time.size() + text.size() + 6);
+  entry.append("[").append(time).append("] -- ").append(text);
   std::error_code ec = writer_.Write(entry);
   DropIfOverCapLocked(static_cast<bool>(ec));
   return ec;
