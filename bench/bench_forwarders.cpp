@@ -3,7 +3,9 @@
 // "lateUpdate", which the tables lack), against the same 1,000 Lua
 // functions called with lua_pcall from a plain loop. BM_PlainBehaviours is
 // the frame loop alone, with 1,000 native Update calls, for scale. Prints
-// the ratio; the target is 1.5.
+// the ratio; the target is 1.5. BM_RawForwardingFloor is the least the
+// per-frame events cost in raw Lua C API. BM_ForwarderUpdateCalls is the "update"
+// call alone through the forwarders, for the share of the other events.
 
 #include <benchmark/benchmark.h>
 
@@ -60,6 +62,16 @@ void BM_ForwarderFrame(benchmark::State& st) {
 }
 BENCHMARK(BM_ForwarderFrame);
 
+// The "update" event alone through the forwarders (no frame loop).
+void BM_ForwarderUpdateCalls(benchmark::State& st) {
+  World world;
+  auto forwarders = world.engine.FindObjectsOfType<vorn::LuaBehaviourEvent>();
+  for (auto _ : st)
+    for (vorn::LuaBehaviourEvent* forwarder : forwarders) forwarder->CallLuaFunction("update");
+  st.SetItemsProcessed(st.iterations() * kObjects);
+}
+BENCHMARK(BM_ForwarderUpdateCalls);
+
 void BM_PlainPcall(benchmark::State& st) {
   World world;
   lua_State* L = world.host->GetLuaState()->lua();
@@ -82,6 +94,44 @@ void BM_PlainPcall(benchmark::State& st) {
   st.SetItemsProcessed(st.iterations() * kObjects);
 }
 BENCHMARK(BM_PlainPcall);
+
+// The least any forwarder must do per frame, in raw Lua C API: look up
+// "update" in the table at call time and pcall it as a method, and look up
+// "lateUpdate" and (five frames in six at 60 fps) "fixedUpdate", which the
+// tables lack. The floor of BM_ForwarderFrame.
+void BM_RawForwardingFloor(benchmark::State& st) {
+  World world;
+  lua_State* L = world.host->GetLuaState()->lua();
+  std::vector<int> tables;
+  lua_getglobal(L, "objects");
+  for (int i = 1; i <= kObjects; ++i) {
+    lua_rawgeti(L, -1, i);
+    tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+  }
+  lua_pop(L, 1);
+  auto probe = [L](int table, const char* name) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+    lua_getfield(L, -1, name);
+    if (lua_type(L, -1) == LUA_TFUNCTION) {
+      lua_pushvalue(L, -2);
+      if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+      lua_pop(L, 1);
+    } else {
+      lua_pop(L, 2);
+    }
+  };
+  int frame = 0;
+  for (auto _ : st) {
+    const bool fixed_step = ++frame % 6 != 0;
+    for (int table : tables) {
+      if (fixed_step) probe(table, "fixedUpdate");
+      probe(table, "update");
+      probe(table, "lateUpdate");
+    }
+  }
+  st.SetItemsProcessed(st.iterations() * kObjects);
+}
+BENCHMARK(BM_RawForwardingFloor);
 
 class Counter : public kiln::Behaviour {
  public:

@@ -1,5 +1,7 @@
 // Cost of the binding layer against hand-written Lua C API code:
 //   (a) Lua calling a hand-written lua_CFunction that adds two numbers
+//       (luaL_checknumber, which also takes numeric strings)
+//   (a1) the same with the layer's strict type checks, for reference
 //   (b) the same function registered through the layer
 //   (c) a member function on a userdata object through the layer
 //   (c0) a hand-written lua_CFunction doing the same userdata check and call
@@ -28,6 +30,13 @@ int RawAdd(lua_State* L) {
   return 1;
 }
 
+// The same with the layer's strict checks (a numeric string is no number).
+int RawStrictAdd(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TNUMBER || lua_type(L, 2) != LUA_TNUMBER) return luaL_error(L, "number expected");
+  lua_pushnumber(L, lua_tonumber(L, 1) + lua_tonumber(L, 2));
+  return 1;
+}
+
 struct Counter {
   double total = 0;
   double Add(double x) { return total += x; }
@@ -45,11 +54,12 @@ int RawCounterAdd(lua_State* L) {
 struct Fixture {
   lbind::State state;
   Counter raw_counter;
-  lbind::FunctionRef loop_a, loop_b, loop_c, loop_c0, target;
+  lbind::FunctionRef loop_a, loop_a1, loop_b, loop_c, loop_c0, target;
 
   Fixture() {
     lua_State* L = state.lua();
     lua_register(L, "raw_add", &RawAdd);
+    lua_register(L, "raw_strict_add", &RawStrictAdd);
     state.Global().Function<&Add>("lbind_add");
     state.Global().Class<Counter>("Counter").Constructor<>().Method<&Counter::Add>("Add");
 
@@ -67,11 +77,13 @@ struct Fixture {
     const std::string n = std::to_string(kCallsPerLoop);
     state.DoString("counter = Counter.New()\n"
                    "function loop_a() local s = 0 for i = 1, " + n + " do s = raw_add(s, i) end return s end\n"
+                   "function loop_a1() local s = 0 for i = 1, " + n + " do s = raw_strict_add(s, i) end return s end\n"
                    "function loop_b() local s = 0 for i = 1, " + n + " do s = lbind_add(s, i) end return s end\n"
                    "function loop_c() local c = counter for i = 1, " + n + " do c:Add(i) end end\n"
                    "function loop_c0() local c = raw_counter for i = 1, " + n + " do c:Add(i) end end\n"
                    "function target(a, b) return a + b end\n");
     loop_a = state.GetFunction("loop_a");
+    loop_a1 = state.GetFunction("loop_a1");
     loop_b = state.GetFunction("loop_b");
     loop_c = state.GetFunction("loop_c");
     loop_c0 = state.GetFunction("loop_c0");
@@ -99,6 +111,7 @@ void RunLoop(benchmark::State& st, const lbind::FunctionRef& loop) {
 }
 
 void BM_a_RawCFunction(benchmark::State& st) { RunLoop(st, Shared().loop_a); }
+void BM_a1_RawStrictCFunction(benchmark::State& st) { RunLoop(st, Shared().loop_a1); }
 void BM_b_BoundFunction(benchmark::State& st) { RunLoop(st, Shared().loop_b); }
 void BM_c0_RawMethod(benchmark::State& st) { RunLoop(st, Shared().loop_c0); }
 void BM_c_BoundMethod(benchmark::State& st) { RunLoop(st, Shared().loop_c); }
@@ -135,6 +148,7 @@ void BM_d0_RawPcall(benchmark::State& st) {
 }
 
 BENCHMARK(BM_a_RawCFunction);
+BENCHMARK(BM_a1_RawStrictCFunction);
 BENCHMARK(BM_b_BoundFunction);
 BENCHMARK(BM_c0_RawMethod);
 BENCHMARK(BM_c_BoundMethod);
@@ -189,6 +203,8 @@ int main(int argc, char** argv) {
   };
   const Pair pairs[] = {
       {"(b)/(a)  bound function / raw lua_CFunction", "BM_b_BoundFunction", "BM_a_RawCFunction"},
+      {"(b)/(a1) bound function / raw lua_CFunction with the same strict checks", "BM_b_BoundFunction",
+       "BM_a1_RawStrictCFunction"},
       {"(c)/(c0) bound method / raw userdata method", "BM_c_BoundMethod", "BM_c0_RawMethod"},
       {"(d)/(d0) FunctionRef call / raw lua_pcall", "BM_d_FunctionRef", "BM_d0_RawPcall"},
   };

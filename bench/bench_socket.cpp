@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -97,6 +98,14 @@ class EchoServer {
   std::thread thread_;
 };
 
+// CPU seconds of the whole process (every thread, the echo server's too).
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Best rate of each side over its iterations: on a busy machine the best
 // run is the one least disturbed by other work.
 std::map<std::string, double>& Rates() {
@@ -126,6 +135,7 @@ void BM_SocketConnection(benchmark::State& state) {
       engine.step(1.0 / 60);
     }
     const Bytes payload(kPayload, 0x5A);
+    const double cpu_start = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i) connection.Send(1, connection.NextSequence(), payload);
     const double queue_seconds =
@@ -142,6 +152,7 @@ void BM_SocketConnection(benchmark::State& state) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["cpu_us_per_msg"] = (ProcessCpuSeconds() - cpu_start) * 1e6 / kFrames;
     state.counters["queue_ms"] = queue_seconds * 1000;
     state.counters["written_ms"] = written_seconds * 1000;
     state.counters["pumps"] = pumps;
@@ -163,6 +174,7 @@ void BM_PlainSocket(benchmark::State& state) {
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
       state.SkipWithError("connect failed");
     NoDelay(fd);
+    const double cpu_start = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::thread writer([fd] {
       uint8_t frame[10 + kPayload];
@@ -193,6 +205,7 @@ void BM_PlainSocket(benchmark::State& state) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
+    state.counters["cpu_us_per_msg"] = (ProcessCpuSeconds() - cpu_start) * 1e6 / kFrames;
     Keep("PlainSocket", kFrames / seconds);
     state.counters["msgs_per_s"] = kFrames / seconds;
     ::close(fd);

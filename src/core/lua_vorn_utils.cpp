@@ -4,8 +4,15 @@
 #include <vector>
 
 #include "core/vorn_utils.h"
+#include "ext/timeline/timeline.h"
+#include "ext/tween/tween.h"
+#include "kiln/assets/material.h"
+#include "kiln/assets/mesh.h"
+#include "kiln/assets/texture.h"
 #include "kiln/engine.h"
+#include "kiln/math/math.h"
 #include "lbind/lbind.h"
+#include "quarl/ui_widget.h"
 
 namespace vorn {
 namespace {
@@ -55,6 +62,60 @@ kiln::Transform* FindDeepChild(kiln::Transform* target, std::string name) { retu
 std::string GetFullPath(kiln::GameObject* obj) { return U::GetFullPath(obj); }
 std::string GetChildPath(kiln::GameObject* obj, std::string rootName) { return U::GetChildPath(obj, rootName); }
 
+kiln::Material* CreateMaterialWithShader(std::string name) { return U::CreateMaterialWithShader(name); }
+void PutImageInPrsistent(std::string path) { U::PutImageInPrsistent(path); }
+void DownloadPCFile(std::string path, std::string name) { U::DownloadPCFile(path, name); }
+kiln::Texture2D* CreateTexture2D(int32_t w, int32_t h) { return U::CreateTexture2D(w, h); }
+kiln::Texture2D* CreateTexture2DWith(int32_t w, int32_t h, int32_t format, bool mip) {
+  return U::CreateTexture2D(w, h, format, mip);
+}
+kiln::Texture2D* CreateTexture2DLinear(int32_t w, int32_t h, int32_t format, bool mip, bool linear) {
+  return U::CreateTexture2D(w, h, format, mip, linear);
+}
+std::vector<uint8_t> EncodeToPNG(kiln::Texture2D* texture) { return U::EncodeToPNG(texture); }
+kiln::Mesh* CreatePlane(float w, float h, float px, float pz, kiln::Rect uv, std::optional<kiln::Color>) {
+  return U::CreatePlane(w, h, px, pz, uv);
+}
+void StartCreateMeshUVArray(int32_t length) { U::StartCreateMeshUVArray(length); }
+void StartCreateMeshVerticesArray(int32_t length) { U::StartCreateMeshVerticesArray(length); }
+float SmoothDamp1(float cur, float tar, float speed, float time, lbind::Out<float> speedOut) {
+  const float value = U::SmoothDamp1(cur, tar, speed, time);
+  speedOut = speed;
+  return value;
+}
+kiln::Vector3 SmoothDamp3(kiln::Vector3 cur, kiln::Vector3 tar, kiln::Vector3 speed, float time,
+                          lbind::Out<kiln::Vector3> speedOut) {
+  const kiln::Vector3 value = U::SmoothDamp3(cur, tar, speed, time);
+  speedOut = speed;
+  return value;
+}
+bool SetMeshDatas(kiln::Mesh* mesh, std::vector<kiln::Vector3> vertices, std::vector<kiln::Vector2> uv,
+                  std::optional<std::vector<kiln::Color>>, std::vector<int> triangles) {
+  return U::SetMeshDatas(mesh, std::move(vertices), std::move(uv), std::move(triangles));
+}
+kiln::Vector3 Tracing(kiln::Vector3 lineVector, kiln::Vector3 linePoint, lbind::Out<bool> hit) {
+  return U::Tracing(lineVector, linePoint, *hit);
+}
+void GetInputMousePosition(lbind::Out<float> x, lbind::Out<float> y) { U::GetInputMousePosition(*x, *y); }
+void GetInputTouchPosition(int32_t index, lbind::Out<float> x, lbind::Out<float> y) {
+  U::GetInputTouchPosition(index, *x, *y);
+}
+
+void SetUILabelArabic(quarl::UILabel* label, std::string types) { U::SetUILabelArabic(label, types); }
+void AddUISliderDragFinish(quarl::UISlider* slider, lbind::Delegate<void()> luafunc) {
+  if (luafunc.empty()) return;
+  U::AddUISliderDragFinish(slider, [fn = std::move(luafunc)] { fn(); });
+}
+void SetTimelineBinding(ext::timeline::PlayableDirector* director, std::string name, kiln::GameObject* obj) {
+  U::SetTimelineBinding(director, name, obj);
+}
+void SetTimelineControlTrackBinding(ext::timeline::PlayableDirector* director, std::string name, std::string clip,
+                                    kiln::GameObject* obj) {
+  U::SetTimelineControlTrackBinding(director, name, clip, obj);
+}
+void KillAllTweens(bool complete) { U::KillAllTweens(complete); }
+void ClearCachedTweens() { U::ClearCachedTweens(); }
+
 }  // namespace
 
 void RegisterVornUtils(lbind::State& state) {
@@ -63,6 +124,15 @@ void RegisterVornUtils(lbind::State& state) {
   // their own registrars.
   global.Class<kiln::GameObject>("GameObject");
   global.Class<kiln::Transform>("Transform");
+  global.Class<kiln::Mesh>("Mesh");
+  global.Class<kiln::Material>("Material");
+  global.Class<quarl::UILabel>("UILabel");
+  global.Class<quarl::UISlider>("UISlider");
+  global.Class<ext::timeline::PlayableDirector>("PlayableDirector");
+  global.Class<ext::tween::Tween>("Tween");
+  global.Class<ext::tween::Sequence>("Sequence").Base<ext::tween::Tween>();
+  global.Class<kiln::Texture2D>("Texture2D");
+  if (!lbind::detail::FindClass(state, lbind::detail::TypeSlot<kiln::Vector3>())) lbind::RegisterValueTypes(global);
   global.Class<VornUtils>("VornUtils")
       .StaticReadOnly<&U::IsFirstStart>("IsFirstStart")
       .StaticReadOnly<&U::MaxInt>("MaxInt")
@@ -99,6 +169,7 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::IsIPhoneX>("IsIPhoneX")
       .Static<&U::IsPad>("IsPad")
       .Static<&U::IsSupportARGB32>("IsSupportARGB32")
+      .Static<&U::IsSupportARGBHalf>("IsSupportARGBHalf")
       .Static<&U::IsGooglePlayGamesOnPC>("IsGooglePlayGamesOnPC")
       .Static<&U::IsGooglePlayGamesLogin>("IsGooglePlayGamesLogin")
       .Static<&U::QuitGame>("QuitGame")
@@ -119,6 +190,10 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&SetFallwatchLog>("SetFallwatchLog")
       .Static<&SetFallwatchLogException>("SetFallwatchLogException")
       .Static<&UploadGameLogFile2>("UploadGameLogFile2")
+      // desktop file helpers
+      .Static<&U::OpenFileWin>("OpenFileWin")
+      .Static<&PutImageInPrsistent>("PutImageInPrsistent")
+      .Static<&DownloadPCFile>("DownloadPCFile")
       // kept without effect
       .Static<&U::SdkTest>("SdkTest")
       .Static<&SetQuitCntValue>("SetQuitCntValue")
@@ -135,7 +210,49 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&FindChild>("FindChild")
       .Static<&FindDeepChild>("FindDeepChild")
       .Static<&GetFullPath>("GetFullPath")
-      .Static<&GetChildPath>("GetChildPath");
+      .Static<&GetChildPath>("GetChildPath")
+      // textures, meshes and arrays
+      .Static<&CreateMaterialWithShader>("CreateMaterialWithShader")
+      .Static<&CreateTexture2D>("CreateTexture2D")
+      .Static<&CreateTexture2DWith>("CreateTexture2D")
+      .Static<&CreateTexture2DLinear>("CreateTexture2D")
+      .Static<&EncodeToPNG>("EncodeToPNG")
+      .Static<&CreatePlane>("CreatePlane")
+      .Static<&StartCreateMeshUVArray>("StartCreateMeshUVArray")
+      .Static<&U::SetMeshUVArray>("SetMeshUVArray")
+      .Static<&U::EndCreateAndSetMeshUVArray>("EndCreateAndSetMeshUVArray")
+      .Static<&StartCreateMeshVerticesArray>("StartCreateMeshVerticesArray")
+      .Static<&U::SetMeshVerticesArray>("SetMeshVerticesArray")
+      .Static<&U::EndCreateAndSetMeshVerticesArray>("EndCreateAndSetMeshVerticesArray")
+      // math, frame and input
+      .Static<&SmoothDamp1>("SmoothDamp1")
+      .Static<&SmoothDamp3>("SmoothDamp3")
+      .Static<&SetMeshDatas>("SetMeshDatas")
+      .Static<&U::LinearInterpokation>("LinearInterpokation")
+      .Static<&Tracing>("Tracing")
+      .Static<&U::GetFrameCount>("GetFrameCount")
+      .Static<&GetInputMousePosition>("GetInputMousePosition")
+      .Static<&GetInputTouchPosition>("GetInputTouchPosition")
+      .Static<&U::GetInputTouchPhase>("GetInputTouchPhase")
+      // UI toolkit
+      .Static<&U::SetTargetMinPanel>("SetTargetMinPanel")
+      .Static<&U::GetMaxTargetDepth>("GetMaxTargetDepth")
+      .Static<&U::GetPanelDepthMaxMin>("GetPanelDepthMaxMin")
+      .Static<&U::GetParentPanelDepthMaxMin>("GetParentPanelDepthMaxMin")
+      .Static<&U::IsFingerOverUI>("IsFingerOverUI")
+      .Static<&U::IsMouseOverUI>("IsMouseOverUI")
+      .Static<&U::SetUICameraTouchDragThreshold>("SetUICameraTouchDragThreshold")
+      .Static<&U::GetUICameraCurrentTouchID>("GetUICameraCurrentTouchID")
+      .Static<&U::GetUICameraLateUpdateFrameCount>("GetUICameraLateUpdateFrameCount")
+      .Static<&AddUISliderDragFinish>("AddUISliderDragFinish")
+      .Static<&SetUILabelArabic>("SetUILabelArabic")
+      // timeline and tweens
+      .Static<&U::SetTimelineSpeed>("SetTimelineSpeed")
+      .Static<&SetTimelineBinding>("SetTimelineBinding")
+      .Static<&SetTimelineControlTrackBinding>("SetTimelineControlTrackBinding")
+      .Static<&U::CreateTweenSequence>("CreateTweenSequence")
+      .Static<&ClearCachedTweens>("ClearCachedTweens")
+      .Static<&KillAllTweens>("KillAllTweens");
 }
 
 }  // namespace vorn

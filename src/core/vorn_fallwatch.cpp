@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/vorn_utils.h"
 #include "ext/crash/crash_reporter.h"
 #include "kiln/engine.h"
 
@@ -41,7 +42,7 @@ void VornFallwatch::OnChecked(int status_value) {
   }
   reporter.InitDefaultApp();
   engine().instances().GetOrCreate<FallwatchReady>().inited.store(true);
-  reporter.SetCustomKey(kDeviceIdKey, device_id ? device_id() : std::string());
+  VornUtils::SetFallwatchCustomKey(kDeviceIdKey, device_id ? device_id() : std::string());
 }
 
 }  // namespace vorn

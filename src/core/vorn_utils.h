@@ -6,15 +6,38 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/window_dll.h"
+
+namespace ext::timeline {
+class PlayableDirector;
+}
+namespace ext::tween {
+class Sequence;
+}
+
+namespace quarl {
+struct EventDelegate;
+class UILabel;
+class UISlider;
+}
+
 namespace kiln {
+class Material;
 class GameObject;
+class Object;
+class Mesh;
+class Texture2D;
 class Transform;
+struct Rect;
+struct Vector2;
+struct Vector3;
 }
 
 namespace vorn {
@@ -90,6 +113,9 @@ class VornUtils {
   // An unknown dpi (0 or less) is not a pad.
   static bool IsPad();
   static bool IsSupportARGB32();
+  // Probes once whether a half-float render texture reads back white; the
+  // probe's material and texture are destroyed and the answer is cached.
+  static bool IsSupportARGBHalf();
   static bool IsGooglePlayGamesOnPC();
   static bool IsGooglePlayGamesLogin();
   static void QuitGame();
@@ -123,6 +149,20 @@ class VornUtils {
   static bool UploadGameLogFile2(const std::string& urls, bool inGame, const std::string& playerID,
                                  const std::string& logPath, UploadDone callback);
 
+  // --- desktop file helpers ---------------------------------------------------------------
+  // The image upload and download of the picture helpers, filled by them.
+  struct ImageTransfer {
+    std::function<void(const std::string& path)> upload;
+    std::function<void(const std::string& path, const std::string& name)> download;
+  };
+  static void SetImageTransfer(ImageTransfer transfer);
+  // The desktop file-open dialog; a chosen file is uploaded.
+  static void OpenFileWin();
+  static void PutImageInPrsistent(const std::string& path);
+  static void DownloadPCFile(const std::string& path, const std::string& name);
+  // The record OpenFileWin hands to the dialog.
+  static OpenFileName OpenFileRecord();
+
   // --- kept for the scripts, no effect in this build --------------------------------------
   static void SdkTest() {}
   static void SetQuitCntValue(int32_t) {}
@@ -151,6 +191,92 @@ class VornUtils {
   static std::string GetFullPath(const kiln::GameObject* obj);
   // "Panel/Btn": at most 10 ancestors downward, stopping before `rootName`.
   static std::string GetChildPath(const kiln::GameObject* obj, std::string_view rootName);
+
+  // --- UI toolkit ----------------------------------------------------------------------
+  // The panels in and below `obj` (inactive ones count) take consecutive
+  // depths from `depth` on, in their depth order; equal depths keep their
+  // hierarchy order.
+  static void SetTargetMinPanel(const kiln::GameObject* obj, int32_t depth);
+  // The largest panel depth in and below `obj`; -1 without a panel.
+  static int32_t GetMaxTargetDepth(const kiln::GameObject* obj, bool includeInactive);
+  // The object of the deepest (or shallowest) panel in and below `target`.
+  static kiln::GameObject* GetPanelDepthMaxMin(const kiln::GameObject* target, bool maxDepth, bool includeInactive);
+  // The same over `target` and its ancestors.
+  static kiln::GameObject* GetParentPanelDepthMaxMin(const kiln::GameObject* target, bool maxDepth,
+                                                     bool includeInactive);
+  static bool IsFingerOverUI();
+  static bool IsMouseOverUI();
+  static void SetUICameraTouchDragThreshold(float threshold);
+  // -100 without a current UI event camera.
+  static int32_t GetUICameraCurrentTouchID();
+  static int32_t GetUICameraLateUpdateFrameCount();
+  static void AddEventDelegate(std::vector<quarl::EventDelegate>& list, std::function<void()> callback,
+                               bool oneShot = false);
+  static void AddUISliderDragFinish(quarl::UISlider* slider, std::function<void()> handler);
+  // Adds up the integer parts of `types` split at "|" (others are skipped).
+  static void SetUILabelArabic(quarl::UILabel* label, std::string_view types);
+
+  // --- timeline and tweens -----------------------------------------------------------
+  // The speed of the director's root playable; nothing without a graph.
+  static void SetTimelineSpeed(ext::timeline::PlayableDirector* director, double speed);
+  // Binds `obj` to the first output whose stream name is `bindingName`.
+  static void SetTimelineBinding(ext::timeline::PlayableDirector* director, std::string_view bindingName,
+                                 kiln::Object* obj);
+  // In the first output named `bindingName`, the first clip named
+  // `clipName` gets `obj` as its source; a clip of that name that is not a
+  // control clip is skipped with a warning.
+  static void SetTimelineControlTrackBinding(ext::timeline::PlayableDirector* director, std::string_view bindingName,
+                                             std::string_view clipName, kiln::GameObject* obj);
+  static std::shared_ptr<ext::tween::Sequence> CreateTweenSequence();
+  static int32_t ClearCachedTweens();
+  static int32_t KillAllTweens(bool complete);
+
+  // --- textures, meshes and arrays ----------------------------------------------
+  static constexpr int32_t kMaxTextureSize = 16384;
+  static constexpr int32_t kMaxMeshArrayLength = 1 << 24;
+  // Sizes outside 1..kMaxTextureSize throw std::invalid_argument.
+  // Null (logged) when no shader has that name.
+  static kiln::Material* CreateMaterialWithShader(std::string_view shaderName);
+  static kiln::Texture2D* CreateTexture2D(int32_t width, int32_t height);
+  static kiln::Texture2D* CreateTexture2D(int32_t width, int32_t height, int32_t format, bool mipMap);
+  static kiln::Texture2D* CreateTexture2D(int32_t width, int32_t height, int32_t format, bool mipMap, bool linear);
+  static std::vector<uint8_t> EncodeToPNG(const kiln::Texture2D* texture);
+  // A quad named "Mesh" in the x-z plane; the colour is not kept (the
+  // engine's mesh has no colour channel yet).
+  static kiln::Mesh* CreatePlane(float width, float height, float pivotX, float pivotZ, const kiln::Rect& uvRect);
+  // Sets vertices, uvs and triangles in that order and recalculates the
+  // bounds; false (triangles unchanged) when an index is outside the vertices.
+  static bool SetMeshDatas(kiln::Mesh* mesh, std::vector<kiln::Vector3> vertices, std::vector<kiln::Vector2> uv,
+                           std::vector<int> triangles);
+  // Indices outside the array throw std::out_of_range and write nothing.
+  static void SetArrayVector3Value(std::vector<kiln::Vector3>& array, int32_t index, float x, float y, float z);
+  static void SetArrayVector2Value(std::vector<kiln::Vector2>& array, int32_t index, float x, float y);
+  // The reusable per-length arrays. Start makes the array of that length
+  // current (a new one is zero-filled); it keeps the values of its last use.
+  // Set without a current array or outside it throws std::out_of_range.
+  static std::span<kiln::Vector2> StartCreateMeshUVArray(int32_t length);
+  static void SetMeshUVArray(int32_t index, float u, float v);
+  static void EndCreateAndSetMeshUVArray(kiln::Mesh* mesh);
+  static std::span<kiln::Vector3> StartCreateMeshVerticesArray(int32_t length);
+  static void SetMeshVerticesArray(int32_t index, float x, float y, float z);
+  static void EndCreateAndSetMeshVerticesArray(kiln::Mesh* mesh, bool calBounds);
+
+  // --- math -------------------------------------------------------------------------------
+  static float SmoothDamp1(float cur, float tar, float& speed, float time);
+  static kiln::Vector3 SmoothDamp3(const kiln::Vector3& cur, const kiln::Vector3& tar, kiln::Vector3& speed, float time);
+  // The straight-line value, clamped to the end values when `limit`;
+  // equal distances give a1.
+  static float LinearInterpokation(float d1, float d2, float a1, float a2, float d, bool limit);
+  // Where the line meets the plane y = 0; `hit` false (and the zero vector)
+  // for a line parallel to it.
+  static kiln::Vector3 Tracing(const kiln::Vector3& lineVector, const kiln::Vector3& linePoint, bool& hit);
+  static kiln::Vector3 Tracing(const kiln::Vector3& lineVector, const kiln::Vector3& linePoint);
+
+  // --- frame and input ---------------------------------------------------------------------
+  static int32_t GetFrameCount();
+  static void GetInputMousePosition(float& x, float& y);
+  static void GetInputTouchPosition(int32_t index, float& x, float& y);
+  static int32_t GetInputTouchPhase(int32_t index);
 
   // --- fields ------------------------------------------------------------------------------------
   static bool CrashReporterInited();

@@ -5,16 +5,11 @@
 // that name on the object's behaviours. Nothing is animated here: the host
 // or a test fires an event when the clip reaches it.
 
-#include <string>
+#include "kiln/assets/animation_clip.h"
 
 namespace kiln {
 
 class GameObject;
-
-struct AnimationEvent {
-  std::string functionName;
-  std::string stringParameter;
-};
 
 class AnimationEvents {
  public:

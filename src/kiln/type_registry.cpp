@@ -7,6 +7,8 @@
 #include "kiln/assets/asset_types.h"
 #include "kiln/behaviour.h"
 #include "kiln/game_object.h"
+#include "kiln/particle_system.h"
+#include "kiln/physics_events.h"
 #include "kiln/transform.h"
 
 namespace kiln {
@@ -17,6 +19,9 @@ TypeRegistry::TypeRegistry() {
   Register<Component>("Component");
   Register<Transform>("Transform");
   Register<Behaviour>("Behaviour");
+  Register<Collider>("Collider");
+  Register<Collider2D>("Collider2D");
+  Register<ParticleSystem>("ParticleSystem");
   RegisterAssetTypes(*this);
 }
 

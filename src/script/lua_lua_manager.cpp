@@ -19,7 +19,7 @@ void SetTranslateHasError(LuaManager& m, bool v) { m.luaCallTranslateHasError = 
 std::map<int32_t, lbind::TableRef> BoundTables(const LuaManager& m) {
   std::map<int32_t, lbind::TableRef> out;
   for (const auto& [id, table] : m.vornLuaTables())
-    if (table && table->luaTable().alive()) out.emplace(id, table->luaTable().Clone());
+    if (table.luaTable().alive()) out.emplace(id, table.luaTable().Clone());
   return out;
 }
 

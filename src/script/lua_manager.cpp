@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include <fmt/format.h>
 
@@ -27,11 +28,30 @@ lbind::ErrorAction ToReporter(const lbind::ErrorEvent& event) {
   return raise ? lbind::ErrorAction::Raise : lbind::ErrorAction::Report;
 }
 
+// The last host looked up on this thread: per-object calls ask for the
+// instance thousands of times a frame, and the engine's instance table
+// hashes a type name each time. Set and cleared only by the host itself.
+struct InstanceCache {
+  const kiln::Engine* engine = nullptr;
+  LuaManager* host = nullptr;
+};
+thread_local InstanceCache instance_cache;
+
 }  // namespace
 
 LuaManager* LuaManager::Instance() {
   kiln::Engine* engine = kiln::Engine::Current();
-  return engine ? engine->instances().Get<LuaManager>() : nullptr;
+  if (!engine) return nullptr;
+  if (instance_cache.engine == engine) return instance_cache.host;
+  LuaManager* host = engine->instances().Get<LuaManager>();
+  instance_cache = {engine, host};
+  return host;
+}
+
+void LuaManager::BindInstance(bool bound) {
+  if (bound) engine().instances().Bind<LuaManager>(this);
+  else engine().instances().Unbind<LuaManager>(this);
+  instance_cache = {};
 }
 
 LuaManager::LuaManager() = default;
@@ -39,7 +59,7 @@ LuaManager::LuaManager() = default;
 LuaManager::~LuaManager() = default;
 
 void LuaManager::Awake() {
-  engine().instances().Bind<LuaManager>(this);
+  BindInstance(true);
   VornReporter::LuaSide side;
   side.mark_error = [] {
     if (LuaManager* host = Instance()) {
@@ -64,7 +84,7 @@ void LuaManager::Awake() {
 
 void LuaManager::OnDestroy() {
   Destroy();
-  engine().instances().Unbind<LuaManager>(this);
+  BindInstance(false);
 }
 
 void LuaManager::Run() {
@@ -164,7 +184,7 @@ void LuaManager::Destroy() {
     state_->Close();
     state_.reset();
   }
-  engine().instances().Unbind<LuaManager>(this);
+  BindInstance(false);
 }
 
 // --- calls into Lua -----------------------------------------------------------------
@@ -207,8 +227,8 @@ void LuaManager::AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef lua
   if (!host) return;
   host->tables_.erase(instanceID);
   if (luaTable.empty()) return;
-  host->tables_.emplace(instanceID, std::make_unique<VornLuaTable>(std::move(luaTable), std::move(functionNames),
-                                                                   isStaticFunction));
+  host->tables_.emplace(std::piecewise_construct, std::forward_as_tuple(instanceID),
+                        std::forward_as_tuple(std::move(luaTable), std::move(functionNames), isStaticFunction));
 }
 
 void LuaManager::RemoveLuaTableByInstanceID(int32_t instanceID) {
@@ -219,7 +239,7 @@ VornLuaTable* LuaManager::GetLuaTableByInstanceID(int32_t instanceID) {
   LuaManager* host = Instance();
   if (!host) return nullptr;
   auto it = host->tables_.find(instanceID);
-  return it == host->tables_.end() ? nullptr : it->second.get();
+  return it == host->tables_.end() ? nullptr : &it->second;
 }
 
 int LuaManager::GetErrorTimes(int32_t instanceID) {
@@ -238,10 +258,12 @@ void LuaManager::CallOneTableFunction(kiln::Component& component, std::string_vi
                                       std::span<const lbind::Value> params) {
   const int32_t id = component.GetInstanceID();
   auto it = tables_.find(id);
-  VornLuaTable* table = it == tables_.end() ? nullptr : it->second.get();
-  if (!table || !state_ || !table->luaTable().BelongsTo(*state_)) return;
-  auto count = error_times_.find(id);
-  if (count != error_times_.end() && count->second >= maxErrorNums) return;
+  VornLuaTable* table = it == tables_.end() ? nullptr : &it->second;
+  if (!table || !state_ || table->luaTable().state().core() != state_->core() || !state_->is_open()) return;
+  if (!error_times_.empty()) {
+    auto count = error_times_.find(id);
+    if (count != error_times_.end() && count->second >= maxErrorNums) return;
+  }
   try {
     table->CallFunction(function, params);
   } catch (const lbind::ScriptError& e) {

@@ -86,7 +86,7 @@ class LuaManager : public kiln::Behaviour {
   bool luaCallTranslateHasError = false;
   int maxErrorNums = 2;
 
-  const std::unordered_map<int32_t, std::unique_ptr<VornLuaTable>>& vornLuaTables() const { return tables_; }
+  const std::unordered_map<int32_t, VornLuaTable>& vornLuaTables() const { return tables_; }
   const std::unordered_map<int32_t, int>& instanceID2ErrorTimes() const { return error_times_; }
 
  protected:
@@ -97,6 +97,7 @@ class LuaManager : public kiln::Behaviour {
 
  private:
   void ClearLua();
+  void BindInstance(bool bound);
   void OpenNativeLibraries();
   void OpenDebugger();
   void Bind();
@@ -113,7 +114,8 @@ class LuaManager : public kiln::Behaviour {
   // A handle: the looper component may be destroyed before the host.
   kiln::Ref<lbind::Looper> looper_;
   std::unordered_map<int32_t, int> error_times_;
-  std::unordered_map<int32_t, std::unique_ptr<VornLuaTable>> tables_;
+  // Held in the nodes: one indirection less on every per-object call.
+  std::unordered_map<int32_t, VornLuaTable> tables_;
 };
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 #include "core/lua_stream_prefs.h"
 #include "core/lua_string_mapping_data.h"
 #include "core/lua_vorn_app.h"
+#include "core/lua_transform_ext.h"
 #include "core/lua_vorn_co.h"
 #include "core/lua_vorn_utils.h"
 #include "net/lua_socket_connection.h"
@@ -20,7 +21,8 @@ void RegisterScriptApi(lbind::State& state) {
   RegisterStreamPrefsApi(state);
   RegisterStringMappingDataApi(state);
   RegisterVornCoApi(state);
-  // RegisterVornUtils(state);  (pending: a restart test crashes with it)
+  RegisterVornUtils(state);
+  RegisterTransformExt(state);
   RegisterFileUtils(state);
   RegisterLuaManager(state);
   RegisterForwarders(state);

@@ -21,9 +21,21 @@ bool VornLuaTable::CheckStateTop() const {
   return lua_gettop(lua_table_.state().lua()) != -1;
 }
 
+namespace {
+
+// Names are short; a plain loop beats a call to memcmp here.
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < b.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
+
 const lbind::FunctionRef* VornLuaTable::CachedFunction(std::string_view name) const {
   for (const auto& [cached, function] : lua_table_functions_)
-    if (cached == name) return &function;
+    if (SameName(cached, name)) return &function;
   return nullptr;
 }
 
@@ -48,23 +60,35 @@ void VornLuaTable::CallFunction(std::string_view function, std::span<const lbind
   if (CheckStateTop()) TableCall(function, funcParams);
 }
 
+// Callers checked CheckStateTop. Handler first, then the table and its
+// field: nothing is shuffled around the call (it runs every frame).
 void VornLuaTable::TableCall(std::string_view name, std::span<const lbind::Value> params) const {
-  if (!CheckStateTop()) return;
   lua_State* L = lua_table_.state().lua();
-  lbind::detail::TopGuard guard(L);
+  lbind::State* owner = lua_table_.state().state();
+  const int top = lua_gettop(L);
+  const int handler = lbind::detail::PushErrorHandler(owner, L);
   lua_table_.Push(L);
   lua_pushlstring(L, name.data(), name.size());
+  // Not raw: a table's methods may come from its class through __index.
   lua_gettable(L, -2);
   // Looked up at call time: a missing field is skipped silently.
-  if (lua_type(L, -1) != LUA_TFUNCTION) return;
+  if (lua_type(L, -1) != LUA_TFUNCTION) return lua_settop(L, top);
   int nargs = static_cast<int>(params.size());
   if (!is_static_function_) {
     lua_pushvalue(L, -2);
     ++nargs;
   }
-  if (!lua_checkstack(L, static_cast<int>(params.size()) + 2)) throw std::length_error("too many arguments for a Lua call");
+  if (!params.empty() && !lua_checkstack(L, static_cast<int>(params.size()) + 2)) {
+    lua_settop(L, top);
+    throw std::length_error("too many arguments for a Lua call");
+  }
   for (const auto& value : params) value.Push(L);
-  lbind::detail::ProtectedCall(lua_table_.state().state(), L, nargs, 0, lbind::ErrorAction::Raise);
+  const int status = lua_pcall(L, nargs, 0, handler);
+  if (status != 0) {
+    lbind::detail::FailedCall(owner, L, status, handler, lbind::ErrorAction::Raise);
+    return lua_settop(L, top);
+  }
+  lua_settop(L, top);
 }
 
 void VornLuaTable::FunctionCall(const lbind::FunctionRef& function, std::span<const lbind::Value> params) const {

@@ -1,9 +1,12 @@
 #include "core/vorn_utils.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/service_registry.h"
 #include "core/vorn_def.h"
+#include "kiln/assets/shader.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
@@ -157,6 +160,45 @@ TEST_F(VornUtilsDevice, WiringAnswersTheRegistryQueriesAndTheLanguageSources) {
   EXPECT_TRUE(queries.IsKo());
   EXPECT_TRUE(queries.IsGooglePlayGamesOnPC());
   EXPECT_EQ(vorn::VornDef::GetSdkLang(), "ko_KR");
+}
+
+}  // namespace
+}  // namespace vorn_test
+
+namespace vorn_test {
+namespace {
+
+class VornUtilsArgbHalf : public VornUtilsFixture {
+ protected:
+  VornUtilsArgbHalf() {
+    hook = engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType) {
+      lines.emplace_back(message);
+    });
+  }
+  ~VornUtilsArgbHalf() override { engine.debug().RemoveHook(hook); }
+  int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
+  std::vector<std::string> lines;
+  kiln::Debug::HookId hook = 0;
+};
+
+TEST_F(VornUtilsArgbHalf, ProbesOnceDestroysItsObjectsAndCaches) {
+  kiln::Shader::Find(engine, "Unlit/Transparent Colored");  // the built-in shaders exist from here on
+  const size_t objects = engine.object_count();
+  EXPECT_TRUE(VornUtils::IsSupportARGBHalf());
+  EXPECT_EQ(engine.object_count(), objects);  // no probe material or texture left behind
+  EXPECT_TRUE(VornUtils::IsSupportARGBHalf());
+  EXPECT_EQ(Count("RenderTexture Support ARGBHalf Success"), 1);
+  EXPECT_EQ(Count("RenderTexture Not Support ARGBHalf"), 0);
+}
+
+TEST_F(VornUtilsArgbHalf, WithoutEngineSupportTheProbeNeverRuns) {
+  engine.systemInfo().unsupportedRenderTextureFormats.insert(2);
+  const size_t objects = engine.object_count();
+  EXPECT_FALSE(VornUtils::IsSupportARGBHalf());
+  EXPECT_FALSE(VornUtils::IsSupportARGBHalf());
+  EXPECT_EQ(engine.object_count(), objects);
+  EXPECT_EQ(Count("RenderTexture Not Support ARGBHalf"), 2);
+  EXPECT_EQ(Count("RenderTexture Support ARGBHalf Success") + Count("RenderTexture Support ARGBHalf Error"), 0);
 }
 
 }  // namespace

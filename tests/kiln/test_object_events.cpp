@@ -90,9 +90,9 @@ TEST_F(ObjectEventsTest, InactiveObjectsAndDeadCollidersAreNotReported) {
   kiln::PhysicsEvents::SendTrigger(*target, ContactPhase::Stay, wall);
   target->SetActive(true);
   kiln::PhysicsEvents::SendTrigger(*target, ContactPhase::Stay, nullptr);
-  engine.DestroyImmediate(wall);
   kiln::Collision stale;
-  stale.collider = wall;  // reads as null now
+  stale.collider = wall;
+  engine.DestroyImmediate(wall);  // the record's handle reads as null now
   kiln::PhysicsEvents::SendCollision(*target, ContactPhase::Enter, stale);
   EXPECT_EQ(log, (Log{"Ball:CollisionEnter:null:0"}));
 }
@@ -110,15 +110,19 @@ TEST_F(ObjectEventsTest, AThrowingReceiverIsLoggedAndOthersStillHear) {
 TEST_F(ObjectEventsTest, AnimationEventsGoByFunctionName) {
   std::vector<std::string> got;
   target->AddMessageHandler(*listener, "OnStep", [&](const std::string& text) { got.push_back(text); });
-  EXPECT_TRUE(kiln::AnimationEvents::Fire(*target, {"OnStep", "left"}));
-  EXPECT_FALSE(kiln::AnimationEvents::Fire(*target, {"OnJump", ""}));
+  EXPECT_TRUE(kiln::AnimationEvents::Fire(*target, {.functionName = "OnStep", .stringParameter = "left"}));
+  EXPECT_FALSE(kiln::AnimationEvents::Fire(*target, {.functionName = "OnJump"}));
   EXPECT_EQ(got, std::vector<std::string>{"left"});
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.back(), "AnimationEvent 'OnJump' on object 'Ball' has no receiver!");
 }
 
-TEST_F(ObjectEventsTest, ParticleSystemMainModuleDefaults) {
-  auto& system = target->AddComponent<kiln::ParticleSystem>();
+TEST_F(ObjectEventsTest, ParticleSystemsAndCollidersAreAddedByTypeName) {
+  EXPECT_NE(dynamic_cast<kiln::Collider*>(other->AddComponent("Collider")), nullptr);
+  EXPECT_NE(dynamic_cast<kiln::Collider2D*>(other->AddComponent("Collider2D")), nullptr);
+  auto* added = dynamic_cast<kiln::ParticleSystem*>(target->AddComponent("ParticleSystem"));
+  ASSERT_NE(added, nullptr);
+  auto& system = *added;
   EXPECT_EQ(system.main().duration, 5.0f);
   EXPECT_TRUE(system.main().loop);
   system.main().duration = 1.5f;

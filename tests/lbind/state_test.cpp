@@ -70,6 +70,34 @@ TEST_F(StateTest, NestedCallsEachKeepTheirOwnRequest) {
   EXPECT_NE(errors_[0].find("inner"), std::string::npos);
 }
 
+TEST_F(StateTest, TableCallsCanAskToRaiseToo) {
+  Run("obj = {} function obj:fail() error('method failed') end");
+  lbind::TableRef obj = state_.GetTable("obj");
+  EXPECT_EQ(obj.CallMethod("fail").code, CallStatus::Error);
+  EXPECT_THROW(obj.CallMethodRaising("fail"), lbind::ScriptError);
+  EXPECT_EQ(obj.CallMethodRaising("missing").code, CallStatus::NotCallable);
+  EXPECT_EQ(lua_gettop(state_.lua()), 0);
+}
+
+int ThrowFromCpp(int depth) {
+  if (depth == 0) throw std::runtime_error("deep failure");
+  return depth;
+}
+int CallBack(lua_State* L, int depth) {
+  // C++ -> Lua -> C++ (throws): the inner error stays inside the inner call.
+  auto status = lbind::State::From(L)->GetFunction("inner").Call(depth - 1);
+  return status ? 1 : -1;
+}
+
+TEST_F(StateTest, ErrorsStayInsideNestedCrossings) {
+  state_.Global().Function<&ThrowFromCpp>("ThrowFromCpp").Function<&CallBack>("CallBack");
+  Run("function inner(d) return ThrowFromCpp(d) end");
+  EXPECT_EQ(Eval<int>("CallBack(1)"), -1);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("deep failure"), std::string::npos);
+  EXPECT_EQ(Eval<int>("CallBack(3)"), 1);
+}
+
 TEST_F(StateTest, FailingErrorHandlerDoesNotRecurse) {
   int calls = 0;
   state_.SetErrorHandler([&](const lbind::ErrorEvent& e) {

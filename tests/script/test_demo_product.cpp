@@ -38,7 +38,8 @@ TEST(DemoProduct, MainRunsWaitsAndQuits) {
     return false;
   };
   EXPECT_TRUE(has("demo: main started on Android"));
-  EXPECT_TRUE(has("demo: cjson round trip {\"name\":\"vorn\""));
+  EXPECT_TRUE(has("demo: cjson round trip"));
+  EXPECT_TRUE(has("-> name=vorn"));
   EXPECT_TRUE(has("demo: beats counted"));
   EXPECT_TRUE(has("demo: done, quitting"));
   EXPECT_FALSE(has("LUA ERROR"));

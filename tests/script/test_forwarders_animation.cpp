@@ -29,7 +29,7 @@ class AnimationForwarderTest : public ForwardersFixture {
   // The engine outlives `crumbs` and still destroys objects.
   ~AnimationForwarderTest() override { vorn::ForwarderBreadcrumbs::Instance()->SetSink(nullptr); }
   bool Fire(const std::string& function, const std::string& text) {
-    return kiln::AnimationEvents::Fire(*body, {function, text});
+    return kiln::AnimationEvents::Fire(*body, {.functionName = function, .stringParameter = text});
   }
 
   std::vector<std::string> crumbs;
@@ -72,7 +72,7 @@ TEST_F(AnimationForwarderTest, ARootObjectRecordsItsOwnName) {
   EXPECT_EQ(crumbs, (std::vector<std::string>{"6:1:Solo", "6:2:Solo"}));
 }
 
-// The ruling on delegates: after a restart the callback is a no-op.
+// A callback made in a state that a restart closed is a no-op.
 TEST_F(AnimationForwarderTest, ACallbackOfAClosedStateDoesNothing) {
   engine.DontDestroyOnLoad(parent);
   Run("hits = 0 anim.callback = function() hits = hits + 1 end");

@@ -130,7 +130,7 @@ TEST_F(ParticleForwarderTest, ALuaCallbackGetsTheObjectAndItsErrorsAreReported) 
   EXPECT_FALSE(effect.has_callback());
 }
 
-// The ruling on delegates: a Lua callback held past its state never runs.
+// A Lua callback held past its state (closed, or no longer the host's) never runs.
 TEST_F(ParticleForwarderTest, ACallbackFromAnOldOrForeignStateDoesNothing) {
   LuaParticleEvent& kept = Effect(0.5f);
   engine.DontDestroyOnLoad(&kept.gameObject());

@@ -161,6 +161,19 @@ TEST_F(VornLuaTableTest, BindingRules) {
   EXPECT_EQ(LuaManager::GetLuaTableByInstanceID(id()), nullptr);
 }
 
+TEST_F(VornLuaTableTest, MethodsInheritedThroughIndexAreFound) {
+  Run(R"(
+    Panel = {}
+    Panel.__index = Panel
+    function Panel:onEnable() self.enabled = true end
+    panel = setmetatable({}, Panel)
+  )");
+  Bind("panel", std::vector<std::string>{"onEnable"});
+  Call("onEnable");
+  Run("enabled = panel.enabled == true");
+  EXPECT_EQ(Global<bool>("enabled"), true);
+}
+
 TEST_F(VornLuaTableTest, ATableOfAnEarlierStateIsNeverCalled) {
   Run("t = {} function t:update() end");
   lbind::TableRef old = lua().GetTable("t");
@@ -193,7 +206,7 @@ TEST_F(VornLuaTableTest, AfterTheStateClosesATableTouchesNothing) {
   EXPECT_EQ(LuaManager::Instance(), nullptr);
   Call("update");
   ASSERT_EQ(host->vornLuaTables().size(), 1u);
-  EXPECT_FALSE(host->vornLuaTables().begin()->second->CheckStateTop());
+  EXPECT_FALSE(host->vornLuaTables().begin()->second.CheckStateTop());
 }
 
 // The request to get an error back belongs to the call that made it.

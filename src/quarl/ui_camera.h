@@ -1,0 +1,39 @@
+#pragma once
+// The UI event camera: turns touches and the mouse into UI events. Here it
+// keeps what the client asks of it: the current camera, the drag
+// threshold, the current touch id, the frame of its last after-frame work,
+// and whether a screen point hits a UI element (a hit test the scene sets,
+// as the stand-in draws nothing to cast rays against).
+
+#include <functional>
+
+#include "kiln/behaviour.h"
+#include "kiln/math/vector2.h"
+
+namespace quarl {
+
+class UICamera : public kiln::Behaviour {
+ public:
+  static constexpr int kNoTouch = -100;
+
+  // The enabled event camera of the current engine, or null.
+  static UICamera* current();
+  static int currentTouchID();
+  static void set_currentTouchID(int id);
+  // True when the point (pixels) hits a UI element of the current camera.
+  static bool Raycast(kiln::Vector2 screen_point);
+
+  float touchDragThreshold = 40.0f;
+  int lastLateUpdateFrame() const { return last_late_update_frame_; }
+  std::function<bool(kiln::Vector2)> hit_test;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  int last_late_update_frame_ = -1;
+};
+
+}  // namespace quarl
