@@ -38,6 +38,8 @@ auto WithBridge(F&& call) {
 
 void WireStartupServices(kiln::Engine& engine) {
   engine.MakeCurrent();
+  // Language, PC and "ko" answers first: the bridge and the registry read them.
+  vorn::VornUtils::WireQueries();
   auto& registry = vorn::ServiceRegistry::Instance();
   vorn::RegisterWaitServices(registry);
   vorn::WireLuaHost(engine);
