@@ -95,9 +95,10 @@ void BM_PlainPcall(benchmark::State& st) {
 }
 BENCHMARK(BM_PlainPcall);
 
-// The least any forwarder must do per frame, in raw Lua C API: look up
-// "update" in the table at call time and pcall it as a method, and look up
-// "lateUpdate" and (five frames in six at 60 fps) "fixedUpdate", which the
+// The least any forwarder must do per frame, in raw Lua C API with the
+// names interned once: look up "update" in the table at call time (through
+// metatables, as class tables need) and pcall it as a method, and look up
+// "lateUpdate" and, five frames in six at 60 fps, "fixedUpdate", which the
 // tables lack. The floor of BM_ForwarderFrame.
 void BM_RawForwardingFloor(benchmark::State& st) {
   World world;
@@ -109,9 +110,15 @@ void BM_RawForwardingFloor(benchmark::State& st) {
     tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
   }
   lua_pop(L, 1);
-  auto probe = [L](int table, const char* name) {
+  auto intern = [L](const char* name) {
+    lua_pushstring(L, name);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+  };
+  const int update = intern("update"), late = intern("lateUpdate"), fixed = intern("fixedUpdate");
+  auto probe = [L](int table, int name) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-    lua_getfield(L, -1, name);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, name);
+    lua_gettable(L, -2);
     if (lua_type(L, -1) == LUA_TFUNCTION) {
       lua_pushvalue(L, -2);
       if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
@@ -124,9 +131,9 @@ void BM_RawForwardingFloor(benchmark::State& st) {
   for (auto _ : st) {
     const bool fixed_step = ++frame % 6 != 0;
     for (int table : tables) {
-      if (fixed_step) probe(table, "fixedUpdate");
-      probe(table, "update");
-      probe(table, "lateUpdate");
+      if (fixed_step) probe(table, fixed);
+      probe(table, update);
+      probe(table, late);
     }
   }
   st.SetItemsProcessed(st.iterations() * kObjects);
