@@ -1,5 +1,7 @@
 #include "net/tcp_socket.h"
 
+#include <fmt/format.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -32,11 +34,11 @@ SocketException::SocketException(int code) : std::runtime_error(ErrnoMessage(cod
 
 std::string SocketException::name() const {
   const char* text = strerrorname_np(code_);
-  return text ? text : "E" + std::to_string(code_);
+  return text ? std::string(text) : fmt::format("E{}", code_);
 }
 
 std::string SocketException::ToErrorText() const {
-  return "+" + name() + ";" + std::to_string(code_) + ";" + what();
+  return fmt::format("+{};{};{}", name(), code_, what());
 }
 
 std::string ResolvedAddress::ToString() const {
