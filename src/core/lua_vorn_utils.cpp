@@ -11,6 +11,7 @@
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
 #include "kiln/math/math.h"
+#include "kiln/rendering.h"
 #include "lbind/lbind.h"
 #include "quarl/ui_widget.h"
 
@@ -132,6 +133,10 @@ void RegisterVornUtils(lbind::State& state) {
   global.Class<ext::tween::Tween>("Tween");
   global.Class<ext::tween::Sequence>("Sequence").Base<ext::tween::Tween>();
   global.Class<kiln::Texture2D>("Texture2D");
+  global.Class<kiln::MeshFilter>("MeshFilter");
+  global.Class<kiln::Renderer>("Renderer");
+  global.Class<kiln::MeshRenderer>("MeshRenderer").Base<kiln::Renderer>();
+  global.Class<kiln::Camera>("Camera");
   if (!lbind::detail::FindClass(state, lbind::detail::TypeSlot<kiln::Vector3>())) lbind::RegisterValueTypes(global);
   global.Class<VornUtils>("VornUtils")
       .StaticReadOnly<&U::IsFirstStart>("IsFirstStart")
@@ -228,6 +233,9 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&SmoothDamp1>("SmoothDamp1")
       .Static<&SmoothDamp3>("SmoothDamp3")
       .Static<&SetMeshDatas>("SetMeshDatas")
+      .Static<&U::UpdateMarchLineUV>("UpdateMarchLineUV")
+      .Static<&U::SetRendererShadowCastingMode>("SetRendererShadowCastingMode")
+      .Static<&U::CreateCamera>("CreateCamera")
       .Static<&U::LinearInterpokation>("LinearInterpokation")
       .Static<&Tracing>("Tracing")
       .Static<&U::GetFrameCount>("GetFrameCount")

@@ -33,6 +33,8 @@ class Material;
 class GameObject;
 class Object;
 class Mesh;
+class MeshFilter;
+class Renderer;
 class Texture2D;
 class Transform;
 struct Rect;
@@ -248,6 +250,14 @@ class VornUtils {
   // bounds; false (triangles unchanged) when an index is outside the vertices.
   static bool SetMeshDatas(kiln::Mesh* mesh, std::vector<kiln::Vector3> vertices, std::vector<kiln::Vector2> uv,
                            std::vector<int> triangles);
+  // The filter's own mesh gets eight UVs (x1, 0.25), (x1, 0.75) ... (x4, 0.75);
+  // nothing without a filter or shared mesh, or (logged) when the mesh does
+  // not have the eight vertices the line is made of.
+  static void UpdateMarchLineUV(kiln::MeshFilter* meshFilter, float x1, float x2, float x3, float x4);
+  // The engine's numbering 0..3; other values are refused with a warning.
+  static void SetRendererShadowCastingMode(kiln::Renderer* renderer, int32_t mode);
+  // A new scene object with that name and tag carrying a camera.
+  static kiln::GameObject* CreateCamera(const std::string& name, const std::string& tag);
   // Indices outside the array throw std::out_of_range and write nothing.
   static void SetArrayVector3Value(std::vector<kiln::Vector3>& array, int32_t index, float x, float y, float z);
   static void SetArrayVector2Value(std::vector<kiln::Vector2>& array, int32_t index, float x, float y);

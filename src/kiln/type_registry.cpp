@@ -6,6 +6,7 @@
 
 #include "kiln/assets/asset_types.h"
 #include "kiln/behaviour.h"
+#include "kiln/rendering.h"
 #include "kiln/game_object.h"
 #include "kiln/particle_system.h"
 #include "kiln/physics_events.h"
@@ -22,6 +23,10 @@ TypeRegistry::TypeRegistry() {
   Register<Collider>("Collider");
   Register<Collider2D>("Collider2D");
   Register<ParticleSystem>("ParticleSystem");
+  Register<Camera>("Camera");
+  Register<MeshFilter>("MeshFilter");
+  Register<Renderer>("Renderer");
+  Register<MeshRenderer>("MeshRenderer");
   RegisterAssetTypes(*this);
 }
 

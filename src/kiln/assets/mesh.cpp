@@ -55,4 +55,12 @@ void Mesh::Clear() {
   bounds_ = Bounds();
 }
 
+void Mesh::CopyFrom(const Mesh& other) {
+  vertices = other.vertices;
+  normals = other.normals;
+  uv = other.uv;
+  sub_meshes_ = other.sub_meshes_;
+  bounds_ = other.bounds_;
+}
+
 }  // namespace kiln

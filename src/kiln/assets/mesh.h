@@ -31,6 +31,8 @@ class Mesh : public Object {
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();
   void Clear();
+  // Takes every array and sub-mesh of `other` (objects are not copyable).
+  void CopyFrom(const Mesh& other);
 
  private:
   std::vector<std::vector<int>> sub_meshes_{1};

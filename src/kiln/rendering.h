@@ -1,0 +1,56 @@
+#pragma once
+// What scripts set on cameras, mesh filters and renderers. Nothing is drawn
+// headless; the values are kept so client code can set and read them.
+
+#include <cstdint>
+
+#include "kiln/assets/material.h"
+#include "kiln/assets/mesh.h"
+#include "kiln/behaviour.h"
+#include "kiln/component.h"
+#include "kiln/object.h"
+
+namespace kiln {
+
+class Camera : public Behaviour {
+ public:
+  float depth = 0;
+  float fieldOfView = 60;
+  bool orthographic = false;
+  float orthographicSize = 5;
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  int32_t cullingMask = -1;
+};
+
+class MeshFilter : public Component {
+ public:
+  Mesh* sharedMesh() const { return shared_mesh_.get(); }
+  void set_sharedMesh(Mesh* mesh);
+  // This object's own copy of the shared mesh, made on first use (none
+  // without a shared mesh); later changes touch only this object.
+  Mesh* mesh();
+
+ private:
+  Ref<Mesh> shared_mesh_;
+  Ref<Mesh> instance_;
+};
+
+// The engine's numbering.
+enum class ShadowCastingMode : int32_t { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
+class Renderer : public Component {
+ public:
+  ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
+  bool receiveShadows = true;
+  bool enabled = true;
+  Material* sharedMaterial() const { return shared_material_.get(); }
+  void set_sharedMaterial(Material* material) { shared_material_ = Ref<Material>(material); }
+
+ private:
+  Ref<Material> shared_material_;
+};
+
+class MeshRenderer : public Renderer {};
+
+}  // namespace kiln
