@@ -11,6 +11,7 @@
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
 #include "kiln/math/math.h"
+#include "kiln/render_settings.h"
 #include "kiln/rendering.h"
 #include "lbind/lbind.h"
 #include "quarl/ui_widget.h"
@@ -74,10 +75,11 @@ kiln::Texture2D* CreateTexture2DLinear(int32_t w, int32_t h, int32_t format, boo
   return U::CreateTexture2D(w, h, format, mip, linear);
 }
 std::vector<uint8_t> EncodeToPNG(kiln::Texture2D* texture) { return U::EncodeToPNG(texture); }
-kiln::Mesh* CreatePlane(float w, float h, float px, float pz, kiln::Rect uv, std::optional<kiln::Color>) {
-  return U::CreatePlane(w, h, px, pz, uv);
+kiln::Mesh* CreatePlane(float w, float h, float px, float pz, kiln::Rect uv, std::optional<kiln::Color> color) {
+  return U::CreatePlane(w, h, px, pz, uv, color.value_or(kiln::Color::white));
 }
 void StartCreateMeshUVArray(int32_t length) { U::StartCreateMeshUVArray(length); }
+void StartCreateMeshColorArray(int32_t length) { U::StartCreateMeshColorArray(length); }
 void StartCreateMeshVerticesArray(int32_t length) { U::StartCreateMeshVerticesArray(length); }
 float SmoothDamp1(float cur, float tar, float speed, float time, lbind::Out<float> speedOut) {
   const float value = U::SmoothDamp1(cur, tar, speed, time);
@@ -137,6 +139,7 @@ void RegisterVornUtils(lbind::State& state) {
   global.Class<kiln::Renderer>("Renderer");
   global.Class<kiln::MeshRenderer>("MeshRenderer").Base<kiln::Renderer>();
   global.Class<kiln::Camera>("Camera");
+  global.Class<kiln::Volume>("Volume");
   if (!lbind::detail::FindClass(state, lbind::detail::TypeSlot<kiln::Vector3>())) lbind::RegisterValueTypes(global);
   global.Class<VornUtils>("VornUtils")
       .StaticReadOnly<&U::IsFirstStart>("IsFirstStart")
@@ -226,6 +229,9 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&StartCreateMeshUVArray>("StartCreateMeshUVArray")
       .Static<&U::SetMeshUVArray>("SetMeshUVArray")
       .Static<&U::EndCreateAndSetMeshUVArray>("EndCreateAndSetMeshUVArray")
+      .Static<&StartCreateMeshColorArray>("StartCreateMeshColorArray")
+      .Static<&U::SetMeshColorArray>("SetMeshColorArray")
+      .Static<&U::EndCreateAndSetMeshColorArray>("EndCreateAndSetMeshColorArray")
       .Static<&StartCreateMeshVerticesArray>("StartCreateMeshVerticesArray")
       .Static<&U::SetMeshVerticesArray>("SetMeshVerticesArray")
       .Static<&U::EndCreateAndSetMeshVerticesArray>("EndCreateAndSetMeshVerticesArray")
@@ -236,6 +242,11 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::UpdateMarchLineUV>("UpdateMarchLineUV")
       .Static<&U::SetRendererShadowCastingMode>("SetRendererShadowCastingMode")
       .Static<&U::CreateCamera>("CreateCamera")
+      .Static<&U::SetPhysicsAutoSimulation>("SetPhysicsAutoSimulation")
+      .Static<&U::SetSupportsCameraTransparentTexture>("SetSupportsCameraTransparentTexture")
+      .Static<&U::AddVolumeComponent>("AddVolumeComponent")
+      .Static<&U::OutPutLightProbos>("OutPutLightProbos")
+      .Static<&U::CreateVector2List>("CreateVector2List")
       .Static<&U::LinearInterpokation>("LinearInterpokation")
       .Static<&Tracing>("Tracing")
       .Static<&U::GetFrameCount>("GetFrameCount")

@@ -35,8 +35,11 @@ class Object;
 class Mesh;
 class MeshFilter;
 class Renderer;
+class Volume;
+struct Color32;
 class Texture2D;
 class Transform;
+struct Color;
 struct Rect;
 struct Vector2;
 struct Vector3;
@@ -243,9 +246,9 @@ class VornUtils {
   static kiln::Texture2D* CreateTexture2D(int32_t width, int32_t height, int32_t format, bool mipMap);
   static kiln::Texture2D* CreateTexture2D(int32_t width, int32_t height, int32_t format, bool mipMap, bool linear);
   static std::vector<uint8_t> EncodeToPNG(const kiln::Texture2D* texture);
-  // A quad named "Mesh" in the x-z plane; the colour is not kept (the
-  // engine's mesh has no colour channel yet).
-  static kiln::Mesh* CreatePlane(float width, float height, float pivotX, float pivotZ, const kiln::Rect& uvRect);
+  // A quad named "Mesh" in the x-z plane, every vertex of that colour.
+  static kiln::Mesh* CreatePlane(float width, float height, float pivotX, float pivotZ, const kiln::Rect& uvRect,
+                                 const kiln::Color& color);
   // Sets vertices, uvs and triangles in that order and recalculates the
   // bounds; false (triangles unchanged) when an index is outside the vertices.
   static bool SetMeshDatas(kiln::Mesh* mesh, std::vector<kiln::Vector3> vertices, std::vector<kiln::Vector2> uv,
@@ -256,11 +259,24 @@ class VornUtils {
   static void UpdateMarchLineUV(kiln::MeshFilter* meshFilter, float x1, float x2, float x3, float x4);
   // The engine's numbering 0..3; other values are refused with a warning.
   static void SetRendererShadowCastingMode(kiln::Renderer* renderer, int32_t mode);
+  static void SetPhysicsAutoSimulation(bool active);
+  // Type 2: UI transparent texture on, camera one off, UI downsampling =
+  // scale; type 1 the other way round; 0 both off; other types nothing.
+  static void SetSupportsCameraTransparentTexture(int32_t type, float scale);
+  // None for a missing object.
+  static kiln::Volume* AddVolumeComponent(kiln::GameObject* obj);
+  // Eight engine log lines: the first eight coefficients of the first
+  // colour channel of the light probe interpolated at `position`.
+  static void OutPutLightProbos(const kiln::Vector3& position, const std::string& extreInfo);
+  // Empty lists with that capacity; a negative or absurd one is refused.
+  static std::vector<kiln::Color32> CreateColorList(int32_t capacity);
+  static std::vector<kiln::Vector2> CreateVector2List(int32_t capacity);
   // A new scene object with that name and tag carrying a camera.
   static kiln::GameObject* CreateCamera(const std::string& name, const std::string& tag);
   // Indices outside the array throw std::out_of_range and write nothing.
   static void SetArrayVector3Value(std::vector<kiln::Vector3>& array, int32_t index, float x, float y, float z);
   static void SetArrayVector2Value(std::vector<kiln::Vector2>& array, int32_t index, float x, float y);
+  static void SetArrayColorValue(std::vector<kiln::Color>& array, int32_t index, float r, float g, float b, float a);
   // The reusable per-length arrays. Start makes the array of that length
   // current (a new one is zero-filled); it keeps the values of its last use.
   // Set without a current array or outside it throws std::out_of_range.
@@ -270,6 +286,9 @@ class VornUtils {
   static std::span<kiln::Vector3> StartCreateMeshVerticesArray(int32_t length);
   static void SetMeshVerticesArray(int32_t index, float x, float y, float z);
   static void EndCreateAndSetMeshVerticesArray(kiln::Mesh* mesh, bool calBounds);
+  static std::span<kiln::Color> StartCreateMeshColorArray(int32_t length);
+  static void SetMeshColorArray(int32_t index, float r, float g, float b, float a);
+  static void EndCreateAndSetMeshColorArray(kiln::Mesh* mesh);
 
   // --- math -------------------------------------------------------------------------------
   static float SmoothDamp1(float cur, float tar, float& speed, float time);

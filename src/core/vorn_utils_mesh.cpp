@@ -51,6 +51,7 @@ struct MeshArrays {
 struct MeshArrayState {
   MeshArrays<kiln::Vector2> uvs;
   MeshArrays<kiln::Vector3> vertices;
+  MeshArrays<kiln::Color> colors;
 };
 
 MeshArrayState& Arrays() { return CurrentEngine().instances().GetOrCreate<MeshArrayState>(); }
@@ -112,7 +113,8 @@ std::vector<uint8_t> VornUtils::EncodeToPNG(const kiln::Texture2D* texture) {
   return texture ? texture->EncodeToPNG() : std::vector<uint8_t>{};
 }
 
-kiln::Mesh* VornUtils::CreatePlane(float width, float height, float pivotX, float pivotZ, const kiln::Rect& uvRect) {
+kiln::Mesh* VornUtils::CreatePlane(float width, float height, float pivotX, float pivotZ, const kiln::Rect& uvRect,
+                                   const kiln::Color& color) {
   auto& mesh = CurrentEngine().CreateObject<kiln::Mesh>("Mesh");
   const float x0 = -width / 2 - width * pivotX;
   const float x1 = width / 2 - width * pivotX;
@@ -123,6 +125,7 @@ kiln::Mesh* VornUtils::CreatePlane(float width, float height, float pivotX, floa
              {uvRect.x, uvRect.y + uvRect.height},
              {uvRect.x + uvRect.width, uvRect.y + uvRect.height},
              {uvRect.x + uvRect.width, uvRect.y}};
+  mesh.colors.assign(4, color);
   mesh.set_triangles({0, 1, 2, 0, 2, 3});
   mesh.RecalculateBounds();
   return &mesh;
@@ -145,12 +148,25 @@ void VornUtils::SetArrayVector3Value(std::vector<kiln::Vector3>& array, int32_t 
 void VornUtils::SetArrayVector2Value(std::vector<kiln::Vector2>& array, int32_t index, float x, float y) {
   Element(array, index) = {x, y};
 }
+void VornUtils::SetArrayColorValue(std::vector<kiln::Color>& array, int32_t index, float r, float g, float b,
+                                   float a) {
+  Element(array, index) = {r, g, b, a};
+}
 
 std::span<kiln::Vector2> VornUtils::StartCreateMeshUVArray(int32_t length) { return Arrays().uvs.Start(length); }
 void VornUtils::SetMeshUVArray(int32_t index, float u, float v) { Arrays().uvs.At(index) = {u, v}; }
 void VornUtils::EndCreateAndSetMeshUVArray(kiln::Mesh* mesh) {
   const auto& current = Arrays().uvs.Current();
   if (mesh) mesh->uv = current;
+}
+
+std::span<kiln::Color> VornUtils::StartCreateMeshColorArray(int32_t length) { return Arrays().colors.Start(length); }
+void VornUtils::SetMeshColorArray(int32_t index, float r, float g, float b, float a) {
+  Arrays().colors.At(index) = {r, g, b, a};
+}
+void VornUtils::EndCreateAndSetMeshColorArray(kiln::Mesh* mesh) {
+  const auto& current = Arrays().colors.Current();
+  if (mesh) mesh->colors = current;
 }
 
 std::span<kiln::Vector3> VornUtils::StartCreateMeshVerticesArray(int32_t length) {

@@ -1,11 +1,16 @@
-// Cameras, mesh filters and renderers.
+// Cameras, mesh filters, renderers, render settings and the physics switch.
 
+#include <stdexcept>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "kiln/engine.h"
+#include "kiln/physics_settings.h"
+#include "kiln/render_settings.h"
 #include "kiln/rendering.h"
 
 namespace vorn {
@@ -35,6 +40,66 @@ void VornUtils::SetRendererShadowCastingMode(kiln::Renderer* renderer, int32_t m
     return;
   }
   renderer->shadowCastingMode = static_cast<kiln::ShadowCastingMode>(mode);
+}
+
+void VornUtils::SetPhysicsAutoSimulation(bool active) {
+  kiln::PhysicsSettings::Of(CurrentEngine()).autoSimulation = active;
+}
+
+void VornUtils::SetSupportsCameraTransparentTexture(int32_t type, float scale) {
+  auto& settings = kiln::RenderPipelineSettings::Of(CurrentEngine());
+  switch (type) {
+    case 2:
+      settings.supportsUITransparentTexture = true;
+      settings.supportsCameraTransparentTexture = false;
+      settings.uiTransparentDownsampling = scale;
+      break;
+    case 1:
+      settings.supportsUITransparentTexture = false;
+      settings.supportsCameraTransparentTexture = true;
+      settings.transparentDownsampling = scale;
+      break;
+    case 0:
+      settings.supportsUITransparentTexture = false;
+      settings.supportsCameraTransparentTexture = false;
+      break;
+    default:
+      break;
+  }
+}
+
+kiln::Volume* VornUtils::AddVolumeComponent(kiln::GameObject* obj) {
+  if (!obj || !obj->alive()) return nullptr;
+  return &obj->AddComponent<kiln::Volume>();
+}
+
+void VornUtils::OutPutLightProbos(const kiln::Vector3& position, const std::string& extreInfo) {
+  kiln::Engine& engine = CurrentEngine();
+  const kiln::SphericalHarmonicsL2 sh = kiln::LightProbes::Of(engine).GetInterpolatedProbe(position);
+  for (int i = 0; i < 8; ++i)
+    engine.debug().Log(fmt::format("========set LightProbes Test==========={}     {}", extreInfo, sh(0, i)));
+}
+
+namespace {
+void CheckCapacity(int32_t capacity) {
+  if (capacity < 0 || capacity > VornUtils::kMaxMeshArrayLength)
+    throw std::invalid_argument("list capacity " + std::to_string(capacity) + " outside 0.." +
+                                std::to_string(VornUtils::kMaxMeshArrayLength));
+}
+}  // namespace
+
+std::vector<kiln::Color32> VornUtils::CreateColorList(int32_t capacity) {
+  CheckCapacity(capacity);
+  std::vector<kiln::Color32> list;
+  list.reserve(static_cast<size_t>(capacity));
+  return list;
+}
+
+std::vector<kiln::Vector2> VornUtils::CreateVector2List(int32_t capacity) {
+  CheckCapacity(capacity);
+  std::vector<kiln::Vector2> list;
+  list.reserve(static_cast<size_t>(capacity));
+  return list;
 }
 
 kiln::GameObject* VornUtils::CreateCamera(const std::string& name, const std::string& tag) {

@@ -6,6 +6,7 @@
 
 #include "kiln/assets/asset_types.h"
 #include "kiln/behaviour.h"
+#include "kiln/render_settings.h"
 #include "kiln/rendering.h"
 #include "kiln/game_object.h"
 #include "kiln/particle_system.h"
@@ -27,6 +28,7 @@ TypeRegistry::TypeRegistry() {
   Register<MeshFilter>("MeshFilter");
   Register<Renderer>("Renderer");
   Register<MeshRenderer>("MeshRenderer");
+  Register<Volume>("Volume");
   RegisterAssetTypes(*this);
 }
 

@@ -17,7 +17,7 @@ using vorn::VornUtils;
 class VornUtilsMesh : public VornUtilsFixture {};
 
 TEST_F(VornUtilsMesh, PlaneVerticesUvsAndTriangles) {
-  kiln::Mesh* mesh = VornUtils::CreatePlane(2, 4, 0, 0, kiln::Rect(0, 0, 1, 1));
+  kiln::Mesh* mesh = VornUtils::CreatePlane(2, 4, 0, 0, kiln::Rect(0, 0, 1, 1), kiln::Color::red);
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->name(), "Mesh");
   const std::vector<kiln::Vector3> vertices = {{-1, 0, -2}, {-1, 0, 2}, {1, 0, 2}, {1, 0, -2}};
@@ -25,8 +25,10 @@ TEST_F(VornUtilsMesh, PlaneVerticesUvsAndTriangles) {
   const std::vector<kiln::Vector2> uvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   EXPECT_EQ(mesh->uv, uvs);
   EXPECT_EQ(mesh->triangles(), (std::vector<int>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(mesh->colors, std::vector<kiln::Color>(4, kiln::Color::red));
 
-  kiln::Mesh* shifted = VornUtils::CreatePlane(2, 4, 0.5f, -0.5f, kiln::Rect(0.25f, 0.5f, 0.5f, 0.25f));
+  kiln::Mesh* shifted =
+      VornUtils::CreatePlane(2, 4, 0.5f, -0.5f, kiln::Rect(0.25f, 0.5f, 0.5f, 0.25f), kiln::Color::white);
   const std::vector<kiln::Vector3> moved = {{-2, 0, 0}, {-2, 0, 4}, {0, 0, 4}, {0, 0, 0}};
   EXPECT_EQ(shifted->vertices, moved);
   const std::vector<kiln::Vector2> sub = {{0.25f, 0.5f}, {0.25f, 0.75f}, {0.75f, 0.75f}, {0.75f, 0.5f}};
@@ -55,6 +57,16 @@ TEST_F(VornUtilsMesh, ReusableArraysPerLengthKeepTheirLastValues) {
   VornUtils::EndCreateAndSetMeshVerticesArray(&mesh, true);
   EXPECT_EQ(mesh.vertices.size(), 3u);
   EXPECT_FLOAT_EQ(mesh.bounds().max().y, 5.0f);
+
+  VornUtils::StartCreateMeshColorArray(2);
+  VornUtils::SetMeshColorArray(1, 1, 0.5f, 0, 1);
+  EXPECT_THROW(VornUtils::SetMeshColorArray(2, 0, 0, 0, 0), std::out_of_range);
+  VornUtils::EndCreateAndSetMeshColorArray(&mesh);
+  EXPECT_EQ(mesh.colors, (std::vector<kiln::Color>{{0, 0, 0, 0}, {1, 0.5f, 0, 1}}));
+  std::vector<kiln::Color> colors(3);
+  VornUtils::SetArrayColorValue(colors, 2, 1, 1, 1, 1);
+  EXPECT_EQ(colors[2], kiln::Color::white);
+  EXPECT_THROW(VornUtils::SetArrayColorValue(colors, 3, 1, 1, 1, 1), std::out_of_range);
 }
 
 TEST_F(VornUtilsMesh, ArraySettersCheckTheirIndex) {

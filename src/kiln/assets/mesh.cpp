@@ -51,6 +51,7 @@ void Mesh::Clear() {
   vertices.clear();
   normals.clear();
   uv.clear();
+  colors.clear();
   sub_meshes_.assign(1, {});
   bounds_ = Bounds();
 }
@@ -59,6 +60,7 @@ void Mesh::CopyFrom(const Mesh& other) {
   vertices = other.vertices;
   normals = other.normals;
   uv = other.uv;
+  colors = other.colors;
   sub_meshes_ = other.sub_meshes_;
   bounds_ = other.bounds_;
 }

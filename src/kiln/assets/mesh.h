@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kiln/math/bounds.h"
+#include "kiln/math/color.h"
 #include "kiln/math/vector2.h"
 #include "kiln/math/vector3.h"
 #include "kiln/object.h"
@@ -15,6 +16,7 @@ class Mesh : public Object {
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
+  std::vector<Color> colors;  // per vertex; empty when the mesh has none
 
   int vertexCount() const { return static_cast<int>(vertices.size()); }
   int subMeshCount() const { return static_cast<int>(sub_meshes_.size()); }

@@ -1,0 +1,15 @@
+#pragma once
+// The physics engine's switches, per engine (engine.instances()). Headless
+// physics steps nothing, but scripts switch these and read them back.
+
+namespace kiln {
+
+class Engine;
+
+struct PhysicsSettings {
+  bool autoSimulation = true;
+
+  static PhysicsSettings& Of(Engine& engine);
+};
+
+}  // namespace kiln

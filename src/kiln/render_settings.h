@@ -1,0 +1,53 @@
+#pragma once
+// Render-side settings and components that scripts set headless: the active
+// render pipeline's transparent-texture switches, post-processing volumes,
+// and light probes with their spherical-harmonics coefficients.
+
+#include <array>
+#include <vector>
+
+#include "kiln/behaviour.h"
+#include "kiln/math/vector3.h"
+
+namespace kiln {
+
+class Engine;
+
+struct RenderPipelineSettings {
+  bool supportsUITransparentTexture = false;
+  bool supportsCameraTransparentTexture = false;
+  float uiTransparentDownsampling = 1;
+  float transparentDownsampling = 1;
+
+  static RenderPipelineSettings& Of(Engine& engine);
+};
+
+// A post-processing volume of the render pipeline.
+class Volume : public Behaviour {
+ public:
+  bool isGlobal = true;
+  float weight = 1;
+  float priority = 0;
+};
+
+// Third-order spherical harmonics: 9 coefficients for each of r, g, b.
+struct SphericalHarmonicsL2 {
+  std::array<std::array<float, 9>, 3> coefficients{};
+  float operator()(int channel, int coefficient) const { return coefficients[channel][coefficient]; }
+};
+
+struct LightProbes {
+  struct Probe {
+    Vector3 position;
+    SphericalHarmonicsL2 sh;
+  };
+  std::vector<Probe> probes;
+
+  // Inverse-distance blend of the probes (the probe itself when standing on
+  // one); all zeros when there are none.
+  SphericalHarmonicsL2 GetInterpolatedProbe(const Vector3& position) const;
+
+  static LightProbes& Of(Engine& engine);
+};
+
+}  // namespace kiln
