@@ -15,6 +15,7 @@
 
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
+#include "plain_pcall.h"
 #include "ratio_reporter.h"
 #include "script/behaviour_event_forwarder.h"
 #include "script/lua_manager.h"
@@ -74,24 +75,7 @@ BENCHMARK(BM_ForwarderUpdateCalls);
 
 void BM_PlainPcall(benchmark::State& st) {
   World world;
-  lua_State* L = world.host->GetLuaState()->lua();
-  std::vector<int> tables, functions;
-  lua_getglobal(L, "objects");
-  for (int i = 1; i <= kObjects; ++i) {
-    lua_rawgeti(L, -1, i);
-    lua_getfield(L, -1, "update");
-    functions.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-    tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-  }
-  lua_pop(L, 1);
-  for (auto _ : st) {
-    for (int i = 0; i < kObjects; ++i) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, functions[i]);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, tables[i]);
-      if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
-    }
-  }
-  st.SetItemsProcessed(st.iterations() * kObjects);
+  vorn_bench::RunPlainPcall(st, world.host->GetLuaState()->lua(), kObjects);
 }
 BENCHMARK(BM_PlainPcall);
 
