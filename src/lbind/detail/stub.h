@@ -120,10 +120,9 @@ struct Param<Out<T>> {
   static Out<T> pass(Holder& h) { return Out<T>(h); }
 };
 
-// T& / const T& of a handle class: a live, non-null instance.
-template <class P>
-struct Param<P, std::enable_if_t<std::is_reference_v<P> && kByHandle<std::remove_cvref_t<P>>>> {
-  using D = std::remove_cvref_t<P>;
+// A reference parameter read through the pointer conversion: nil is refused.
+template <class D>
+struct NonNullReferenceParam {
   static constexpr bool kConsumes = true;
   static constexpr bool kOptional = false;
   using Holder = D*;
@@ -137,23 +136,16 @@ struct Param<P, std::enable_if_t<std::is_reference_v<P> && kByHandle<std::remove
   static D& pass(Holder& h) { return *h; }
 };
 
+// T& / const T& of a handle class: a live, non-null instance.
+template <class P>
+struct Param<P, std::enable_if_t<std::is_reference_v<P> && kByHandle<std::remove_cvref_t<P>>>>
+    : NonNullReferenceParam<std::remove_cvref_t<P>> {};
+
 // T& of a value type: the value inside the userdata (changes are seen by Lua).
 template <class P>
 struct Param<P, std::enable_if_t<std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>> &&
-                                 IsValueType<std::remove_cvref_t<P>>::value>> {
-  using D = std::remove_cvref_t<P>;
-  static constexpr bool kConsumes = true;
-  static constexpr bool kOptional = false;
-  using Holder = D*;
-  static Holder get(lua_State* L, int i) {
-    D* p = Convert<D*>::get(L, i);
-    if (!p) ThrowNilObject(L, i, TypeSlot<D>());
-    return p;
-  }
-  static bool match(lua_State* L, int i) { return !IsNoneOrNil(L, i) && Convert<D*>::match(L, i); }
-  static std::string expected(lua_State* L) { return Convert<D*>::expected(L); }
-  static D& pass(Holder& h) { return *h; }
-};
+                                 IsValueType<std::remove_cvref_t<P>>::value>>
+    : NonNullReferenceParam<std::remove_cvref_t<P>> {};
 
 // --- results --------------------------------------------------------------------
 template <class R>
