@@ -14,6 +14,7 @@
 #include "core/lua_vorn_co.h"
 #include "lbind/lbind.h"
 #include "vorn_co_fixture.h"
+#include "support/lua_registry.h"
 
 namespace vorn_test {
 
@@ -47,20 +48,7 @@ class VornCoLuaFixture : public VornCoFixture {
     return Global<std::string>("__err").value_or("");
   }
 
-  // Registry slots that hold the current value of global `name`.
-  int RegistryRefsTo(const char* name) {
-    lua_State* L = state->lua();
-    lua_getglobal(L, name);
-    const int value = lua_gettop(L);
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX)) {
-      if (lua_type(L, -2) == LUA_TNUMBER && lua_rawequal(L, -1, value)) ++count;
-      lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return count;
-  }
+  int RegistryRefsTo(const char* name) { return vorn_test::RegistryRefsTo(state->lua(), name); }
 
   std::unique_ptr<lbind::State> state;
   std::vector<std::string> errors;

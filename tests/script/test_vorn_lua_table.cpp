@@ -7,6 +7,7 @@
 #include "lbind/lbind.h"
 #include "lua_host_fixture.h"
 #include "script/lua_manager.h"
+#include "support/lua_registry.h"
 
 namespace vorn_test {
 namespace {
@@ -31,20 +32,7 @@ class VornLuaTableTest : public LuaHostFixture {
   void Call(const std::string& function, std::vector<lbind::Value> args = {}) {
     LuaManager::CallLuaTableFunctionByInstanceID(*forwarder, function, args);
   }
-  // Registry slots that hold the value of global `name`.
-  int RegistryRefsTo(const char* name) {
-    lua_State* L = lua().lua();
-    lua_getglobal(L, name);
-    const int value = lua_gettop(L);
-    int count = 0;
-    lua_pushnil(L);
-    while (lua_next(L, LUA_REGISTRYINDEX)) {
-      if (lua_type(L, -2) == LUA_TNUMBER && lua_rawequal(L, -1, value)) ++count;
-      lua_pop(L, 1);
-    }
-    lua_settop(L, value - 1);
-    return count;
-  }
+  int RegistryRefsTo(const char* name) { return vorn_test::RegistryRefsTo(lua().lua(), name); }
 
   kiln::GameObject* parent = nullptr;
   kiln::GameObject* child = nullptr;
