@@ -28,9 +28,7 @@ struct MeshArrays {
   std::vector<T>* current = nullptr;
 
   std::span<T> Start(int32_t length) {
-    if (length < 0 || length > VornUtils::kMaxMeshArrayLength)
-      throw std::invalid_argument("mesh array length " + std::to_string(length) + " outside 0.." +
-                                  std::to_string(VornUtils::kMaxMeshArrayLength));
+    vorn_utils_detail::CheckLength("mesh array length", length);
     auto [it, made] = by_length.try_emplace(length, static_cast<size_t>(length));
     current = &it->second;
     return *current;

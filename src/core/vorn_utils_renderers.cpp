@@ -1,6 +1,5 @@
 // Cameras, mesh filters, renderers, render settings and the physics switch.
 
-#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -16,10 +15,7 @@
 namespace vorn {
 
 using vorn_utils_detail::CurrentEngine;
-
-namespace {
-constexpr std::string_view kTag = "VornUtils";
-}  // namespace
+using vorn_utils_detail::kTag;
 
 void VornUtils::UpdateMarchLineUV(kiln::MeshFilter* meshFilter, float x1, float x2, float x3, float x4) {
   if (!meshFilter || !meshFilter->alive() || !meshFilter->sharedMesh()) return;
@@ -80,23 +76,15 @@ void VornUtils::OutPutLightProbos(const kiln::Vector3& position, const std::stri
     engine.debug().Log(fmt::format("========set LightProbes Test==========={}     {}", extreInfo, sh(0, i)));
 }
 
-namespace {
-void CheckCapacity(int32_t capacity) {
-  if (capacity < 0 || capacity > VornUtils::kMaxMeshArrayLength)
-    throw std::invalid_argument("list capacity " + std::to_string(capacity) + " outside 0.." +
-                                std::to_string(VornUtils::kMaxMeshArrayLength));
-}
-}  // namespace
-
 std::vector<kiln::Color32> VornUtils::CreateColorList(int32_t capacity) {
-  CheckCapacity(capacity);
+  vorn_utils_detail::CheckLength("list capacity", capacity);
   std::vector<kiln::Color32> list;
   list.reserve(static_cast<size_t>(capacity));
   return list;
 }
 
 std::vector<kiln::Vector2> VornUtils::CreateVector2List(int32_t capacity) {
-  CheckCapacity(capacity);
+  vorn_utils_detail::CheckLength("list capacity", capacity);
   std::vector<kiln::Vector2> list;
   list.reserve(static_cast<size_t>(capacity));
   return list;

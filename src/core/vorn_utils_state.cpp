@@ -1,8 +1,10 @@
 #include "core/vorn_utils_state.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "core/vorn_core_cache.h"
+#include "core/vorn_utils.h"
 #include "kiln/engine.h"
 
 namespace vorn {
@@ -20,6 +22,12 @@ kiln::Engine& CurrentEngine() {
 }
 
 UtilsState& State() { return CurrentEngine().instances().GetOrCreate<UtilsState>(); }
+
+void CheckLength(std::string_view what, int32_t length) {
+  if (length < 0 || length > VornUtils::kMaxMeshArrayLength)
+    throw std::invalid_argument(std::string(what) + " " + std::to_string(length) + " outside 0.." +
+                                std::to_string(VornUtils::kMaxMeshArrayLength));
+}
 
 }  // namespace vorn_utils_detail
 }  // namespace vorn

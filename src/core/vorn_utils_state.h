@@ -1,9 +1,11 @@
 #pragma once
 // What the utilities keep per engine, shared by the vorn_utils_*.cpp files.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kiln {
 class Engine;
@@ -23,6 +25,8 @@ struct UtilsState {
 // The current engine; std::logic_error without one.
 kiln::Engine& CurrentEngine();
 UtilsState& State();
+// std::invalid_argument naming `what` unless 0 <= length <= kMaxMeshArrayLength.
+void CheckLength(std::string_view what, int32_t length);
 
 constexpr std::string_view kTag = "VornUtils";
 
