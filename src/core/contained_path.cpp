@@ -50,7 +50,7 @@ std::optional<fs::path> ContainedPath(std::string_view base, std::string_view re
   if (ec) return joined;  // the base does not exist yet: nothing can be linked
   const fs::path real = fs::weakly_canonical(joined, ec);
   if (!ec && !IsInside(real, real_base)) return Refuse(why, "path leaves its folder through a link");
-  if (base.empty()) return (base_path / rel).lexically_normal().lexically_relative(base_path);
+  if (base.empty()) return joined.lexically_relative(base_path);
   return joined;
 }
 

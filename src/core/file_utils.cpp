@@ -65,6 +65,7 @@ std::string ToText(const Bytes& bytes) {
   return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
 }
 Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+std::string TextOrEmpty(const std::optional<Bytes>& bytes) { return bytes ? ToText(*bytes) : std::string(); }
 
 // Missing: none. Existing but unreadable: throws, so the caller sees it.
 std::optional<Bytes> ReadExisting(const std::optional<fs::path>& path) {
@@ -289,10 +290,7 @@ int64_t FileUtils::GetFileSizeByPath(const std::string& path) {
 Bytes FileUtils::ReadResBytesInApp(const std::string& p) { return ApkUtils::GetFileContent(GetRelativeResPath(p), false); }
 std::string FileUtils::ReadResStringInApp(const std::string& p) { return ToText(ReadResBytesInApp(p)); }
 std::optional<Bytes> FileUtils::ReadResBytesInData(const std::string& p) { return ReadExisting(Under(ResBase(), p)); }
-std::string FileUtils::ReadResStringInData(const std::string& p) {
-  auto bytes = ReadResBytesInData(p);
-  return bytes ? ToText(*bytes) : std::string();
-}
+std::string FileUtils::ReadResStringInData(const std::string& p) { return TextOrEmpty(ReadResBytesInData(p)); }
 std::string FileUtils::ReadResStringInRoot(const std::string&) { return {}; }
 
 std::optional<Bytes> FileUtils::ReadResBytes(const std::string& p) {
@@ -300,21 +298,14 @@ std::optional<Bytes> FileUtils::ReadResBytes(const std::string& p) {
   if (IsResInApp(p)) return ReadResBytesInApp(p);
   return std::nullopt;
 }
-std::string FileUtils::ReadResString(const std::string& p) {
-  auto bytes = ReadResBytes(p);
-  return bytes ? ToText(*bytes) : std::string();
-}
+std::string FileUtils::ReadResString(const std::string& p) { return TextOrEmpty(ReadResBytes(p)); }
 
 Bytes FileUtils::ReadFileBytesInApp(const std::string& p) { return ApkUtils::GetFileContent(p, false); }
 std::string FileUtils::ReadFileStringInApp(const std::string& p) { return ToText(ReadFileBytesInApp(p)); }
 std::optional<Bytes> FileUtils::ReadFileBytesInData(const std::string& p) { return ReadExisting(Under(DataBase(), p)); }
-std::string FileUtils::ReadFileStringInData(const std::string& p) {
-  auto bytes = ReadFileBytesInData(p);
-  return bytes ? ToText(*bytes) : std::string();
-}
+std::string FileUtils::ReadFileStringInData(const std::string& p) { return TextOrEmpty(ReadFileBytesInData(p)); }
 std::string FileUtils::ReadFileStringInRoot(const std::string& p) {
-  auto bytes = ReadExisting(Under(RootBase(), p));
-  return bytes ? ToText(*bytes) : std::string();
+  return TextOrEmpty(ReadExisting(Under(RootBase(), p)));
 }
 // Reads here never lock a file, so shared reads are plain reads.
 std::optional<Bytes> FileUtils::ReadShareFileBytesInData(const std::string& p) { return ReadFileBytesInData(p); }
