@@ -18,9 +18,12 @@ ComponentPool& ComponentPool::Instance() {
   return *pool;
 }
 
+bool ComponentPool::Pooled(std::size_t size) { return kPooled && size != 0 && size <= kLargest; }
+std::size_t ComponentPool::Rounded(std::size_t size) { return (size + kGranule - 1) / kGranule * kGranule; }
+
 void* ComponentPool::Allocate(std::size_t size) {
-  if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
-  const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
+  if (!Pooled(size)) return ::operator new(size);
+  const std::size_t rounded = Rounded(size);
   std::lock_guard lock(mutex_);
   SizeClass& sc = classes_[rounded / kGranule - 1];
   if (FreeBlock* block = sc.free) {
@@ -39,13 +42,12 @@ void* ComponentPool::Allocate(std::size_t size) {
 
 void ComponentPool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
-  if (!kPooled || size == 0 || size > kLargest) {
+  if (!Pooled(size)) {
     ::operator delete(block);
     return;
   }
-  const std::size_t rounded = (size + kGranule - 1) / kGranule * kGranule;
   std::lock_guard lock(mutex_);
-  SizeClass& sc = classes_[rounded / kGranule - 1];
+  SizeClass& sc = classes_[Rounded(size) / kGranule - 1];
   sc.free = new (block) FreeBlock{sc.free};
 }
 

@@ -23,6 +23,8 @@ class ComponentPool {
   static constexpr std::size_t kGranule = 16;
   static constexpr std::size_t kLargest = 1024;  // bigger ones go to the heap
   static constexpr std::size_t kChunkBytes = 64 * 1024;
+  static bool Pooled(std::size_t size);
+  static std::size_t Rounded(std::size_t size);
   struct FreeBlock {
     FreeBlock* next;
   };
