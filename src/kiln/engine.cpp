@@ -149,8 +149,8 @@ void Engine::RunPendingStarts() {
 void Engine::BroadcastToBehaviours(const char* what, const std::function<void(Behaviour&)>& fn) {
   // Only what has woken on an active object hears application events.
   std::vector<Ref<Behaviour>> all;
-  for (auto* b : FindObjectsOfType<Behaviour>(true))
-    if (b->awoken_ && b->gameObject().activeInHierarchy()) all.emplace_back(b);
+  for (auto* b : FindObjectsOfType<Behaviour>())
+    if (b->awoken_) all.emplace_back(b);
   for (auto& ref : all)
     if (Behaviour* b = ref.get()) Dispatch(*b, what, [&] { fn(*b); });
   if (dispatch_depth_ == 0) FreeGraveyard();
