@@ -101,7 +101,7 @@ void Engine::step(double dt) {
 
   time_.fixed_accumulator_ += time_.delta_time_;
   int fixed_steps = 0;
-  while (time_.fixed_accumulator_ + 1e-6 >= time_.fixed_delta_time_) {
+  while (time_.fixed_accumulator_ + Time::kSlack >= time_.fixed_delta_time_) {
     if (fixed_steps == time_.max_fixed_steps_) {
       time_.fixed_accumulator_ = 0;  // drop the backlog rather than spiral
       break;

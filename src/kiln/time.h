@@ -8,6 +8,10 @@ namespace kiln {
 
 class Time {
  public:
+  // Float step sizes add up a hair short: frames of 0.1 s must still end a
+  // 1 s wait (or a fixed step) on the tenth frame, not the eleventh.
+  static constexpr double kSlack = 1e-6;
+
   float time() const { return static_cast<float>(time_); }
   double timeAsDouble() const { return time_; }
   // Inside a fixed step this is the fixed step, as scripts expect.

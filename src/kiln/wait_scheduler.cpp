@@ -37,13 +37,11 @@ WaitHandle WaitScheduler::Add(const Object& owner, Wait wait, std::function<void
 }
 
 bool WaitScheduler::Ready(Waiter& w) const {
-  // Frames of 0.1 s must end a 1 s wait on the tenth, not the eleventh.
-  constexpr double kTimeSlack = 1e-6;
   switch (w.wait.kind) {
     case WaitKind::NextFrame: return w.frame < frame_;
-    case WaitKind::Seconds: return w.frame < frame_ && time_.timeAsDouble() + kTimeSlack >= w.deadline;
+    case WaitKind::Seconds: return w.frame < frame_ && time_.timeAsDouble() + Time::kSlack >= w.deadline;
     case WaitKind::RealSeconds:
-      return w.frame < frame_ && time_.realtimeSinceStartupAsDouble() + kTimeSlack >= w.deadline;
+      return w.frame < frame_ && time_.realtimeSinceStartupAsDouble() + Time::kSlack >= w.deadline;
     case WaitKind::Until: return w.frame < frame_ && w.wait.predicate && w.wait.predicate();
     case WaitKind::Async:
       return w.frame < frame_ && (!w.wait.operation || w.wait.operation->isDone());
