@@ -1,9 +1,12 @@
 #include "core/lua_vorn_utils.h"
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/vorn_utils.h"
+#include "core/vorn_utils_state.h"
 #include "ext/timeline/timeline.h"
 #include "ext/tween/tween.h"
 #include "kiln/assets/material.h"
@@ -14,6 +17,8 @@
 #include "kiln/render_settings.h"
 #include "kiln/rendering.h"
 #include "lbind/lbind.h"
+#include "quarl/event_delegate.h"
+#include "quarl/ui_button.h"
 #include "quarl/ui_widget.h"
 
 namespace vorn {
@@ -33,6 +38,9 @@ std::string EscapeDataString(std::optional<std::string> text) {
   return U::EscapeDataString(std::string_view(*text));
 }
 std::vector<uint8_t> Str2Byte(std::string text) { return U::Str2Byte(text); }
+void LogGameLoginEvent(std::string desc, int32_t stageId, std::string appV, bool simple) {
+  U::LogGameLoginEvent(desc, stageId, appV, simple);
+}
 void SetChildCameraActive(std::string tag, bool active) { U::SetChildCameraActive(tag, active); }
 void SetCdnUrl(std::string url, std::string domain) { U::SetCdnUrl(url, domain); }
 void BigDataRecord(kiln::GameObject* obj, int32_t type, int32_t actType, std::optional<std::string> other) {
@@ -96,6 +104,23 @@ bool SetMeshDatas(kiln::Mesh* mesh, std::vector<kiln::Vector3> vertices, std::ve
                   std::optional<std::vector<kiln::Color>>, std::vector<int> triangles) {
   return U::SetMeshDatas(mesh, std::move(vertices), std::move(uv), std::move(triangles));
 }
+// A script's array is a table: element `index`, counted from 0 as the
+// engine's arrays are, is the table's field index + 1.
+template <class V>
+void SetArrayElement(const lbind::TableRef& array, int32_t index, const V& value) {
+  if (!array) throw std::invalid_argument("no array to set element " + std::to_string(index) + " of");
+  vorn_utils_detail::CheckIndex(index, array.Length());
+  array.Set(int64_t{index} + 1, value);
+}
+void SetArrayVector3Value(lbind::TableRef array, int32_t index, float x, float y, float z) {
+  SetArrayElement(array, index, kiln::Vector3{x, y, z});
+}
+void SetArrayVector2Value(lbind::TableRef array, int32_t index, float x, float y) {
+  SetArrayElement(array, index, kiln::Vector2{x, y});
+}
+void SetArrayColorValue(lbind::TableRef array, int32_t index, float r, float g, float b, float a) {
+  SetArrayElement(array, index, kiln::Color{r, g, b, a});
+}
 kiln::Vector3 Tracing(kiln::Vector3 lineVector, kiln::Vector3 linePoint, lbind::Out<bool> hit) {
   return U::Tracing(lineVector, linePoint, *hit);
 }
@@ -104,6 +129,11 @@ void GetInputTouchPosition(int32_t index, lbind::Out<float> x, lbind::Out<float>
   U::GetInputTouchPosition(index, *x, *y);
 }
 
+void AddEventDelegate(std::shared_ptr<quarl::EventDelegateList> list, lbind::Delegate<void()> callback,
+                      bool oneShot) {
+  if (callback.empty()) return;
+  U::AddEventDelegate(list.get(), [fn = std::move(callback)] { fn(); }, oneShot);
+}
 void SetUILabelArabic(quarl::UILabel* label, std::string types) { U::SetUILabelArabic(label, types); }
 void AddUISliderDragFinish(quarl::UISlider* slider, lbind::Delegate<void()> luafunc) {
   if (luafunc.empty()) return;
@@ -131,6 +161,8 @@ void RegisterVornUtils(lbind::State& state) {
   global.Class<kiln::Material>("Material");
   global.Class<quarl::UILabel>("UILabel");
   global.Class<quarl::UISlider>("UISlider");
+  global.Class<quarl::EventDelegateList>("EventDelegateList").ReadOnly<&quarl::EventDelegateList::size>("Count");
+  global.Class<quarl::UIButton>("UIButton").ReadOnly<&quarl::UIButton::onClick>("onClick");
   global.Class<ext::timeline::PlayableDirector>("PlayableDirector");
   global.Class<ext::tween::Tween>("Tween");
   global.Class<ext::tween::Sequence>("Sequence").Base<ext::tween::Tween>();
@@ -183,6 +215,7 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::QuitGame>("QuitGame")
       .Static<&U::MonoGC>("MonoGC")
       .Static<&SetChildCameraActive>("SetChildCameraActive")
+      .Static<&LogGameLoginEvent>("LogGameLoginEvent")
       // service URLs
       .Static<&U::IsTest>("IsTest")
       .Static<&U::VersionCheckUrl>("VersionCheckUrl")
@@ -246,7 +279,11 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::SetSupportsCameraTransparentTexture>("SetSupportsCameraTransparentTexture")
       .Static<&U::AddVolumeComponent>("AddVolumeComponent")
       .Static<&U::OutPutLightProbos>("OutPutLightProbos")
+      .Static<&U::CreateColorList>("CreateColorList")
       .Static<&U::CreateVector2List>("CreateVector2List")
+      .Static<&SetArrayVector3Value>("SetArrayVector3Value")
+      .Static<&SetArrayVector2Value>("SetArrayVector2Value")
+      .Static<&SetArrayColorValue>("SetArrayColorValue")
       .Static<&U::LinearInterpokation>("LinearInterpokation")
       .Static<&Tracing>("Tracing")
       .Static<&U::GetFrameCount>("GetFrameCount")
@@ -263,6 +300,7 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::SetUICameraTouchDragThreshold>("SetUICameraTouchDragThreshold")
       .Static<&U::GetUICameraCurrentTouchID>("GetUICameraCurrentTouchID")
       .Static<&U::GetUICameraLateUpdateFrameCount>("GetUICameraLateUpdateFrameCount")
+      .Static<&AddEventDelegate>("AddEventDelegate", lbind::Defaults(false))
       .Static<&AddUISliderDragFinish>("AddUISliderDragFinish")
       .Static<&SetUILabelArabic>("SetUILabelArabic")
       // timeline and tweens

@@ -23,7 +23,7 @@ class Sequence;
 }
 
 namespace quarl {
-struct EventDelegate;
+class EventDelegateList;
 class UILabel;
 class UISlider;
 }
@@ -215,7 +215,8 @@ class VornUtils {
   // -100 without a current UI event camera.
   static int32_t GetUICameraCurrentTouchID();
   static int32_t GetUICameraLateUpdateFrameCount();
-  static void AddEventDelegate(std::vector<quarl::EventDelegate>& list, std::function<void()> callback,
+  // Nothing for a missing list.
+  static void AddEventDelegate(quarl::EventDelegateList* list, std::function<void()> callback,
                                bool oneShot = false);
   static void AddUISliderDragFinish(quarl::UISlider* slider, std::function<void()> handler);
   // Adds up the integer parts of `types` split at "|" (others are skipped).

@@ -35,9 +35,7 @@ struct MeshArrays {
   }
   T& At(int32_t index) {
     if (!current) throw std::out_of_range("no mesh array was started");
-    if (index < 0 || static_cast<size_t>(index) >= current->size())
-      throw std::out_of_range("mesh array index " + std::to_string(index) + " outside 0.." +
-                              std::to_string(static_cast<int64_t>(current->size()) - 1));
+    vorn_utils_detail::CheckIndex(index, current->size());
     return (*current)[static_cast<size_t>(index)];
   }
   const std::vector<T>& Current() const {
@@ -74,9 +72,7 @@ kiln::TextureFormat CheckedFormat(int32_t format) {
 
 template <class T>
 T& Element(std::vector<T>& array, int32_t index) {
-  if (index < 0 || static_cast<size_t>(index) >= array.size())
-    throw std::out_of_range("array index " + std::to_string(index) + " outside 0.." +
-                            std::to_string(static_cast<int64_t>(array.size()) - 1));
+  vorn_utils_detail::CheckIndex(index, array.size());
   return array[static_cast<size_t>(index)];
 }
 

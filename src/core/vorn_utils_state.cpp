@@ -29,5 +29,11 @@ void CheckLength(std::string_view what, int32_t length) {
                                 std::to_string(VornUtils::kMaxMeshArrayLength));
 }
 
+void CheckIndex(int32_t index, size_t size) {
+  if (index < 0 || static_cast<size_t>(index) >= size)
+    throw std::out_of_range("array index " + std::to_string(index) + " outside 0.." +
+                            std::to_string(static_cast<int64_t>(size) - 1));
+}
+
 }  // namespace vorn_utils_detail
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #pragma once
 // What the utilities keep per engine, shared by the vorn_utils_*.cpp files.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,6 +28,8 @@ kiln::Engine& CurrentEngine();
 UtilsState& State();
 // std::invalid_argument naming `what` unless 0 <= length <= kMaxMeshArrayLength.
 void CheckLength(std::string_view what, int32_t length);
+// std::out_of_range unless 0 <= index < size.
+void CheckIndex(int32_t index, size_t size);
 
 constexpr std::string_view kTag = "VornUtils";
 

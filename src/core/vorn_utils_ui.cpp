@@ -86,8 +86,8 @@ int32_t VornUtils::GetUICameraLateUpdateFrameCount() {
   return camera ? camera->lastLateUpdateFrame() : -1;
 }
 
-void VornUtils::AddEventDelegate(std::vector<quarl::EventDelegate>& list, std::function<void()> callback, bool oneShot) {
-  quarl::EventDelegate::Add(list, std::move(callback), oneShot);
+void VornUtils::AddEventDelegate(quarl::EventDelegateList* list, std::function<void()> callback, bool oneShot) {
+  if (list) list->Add(std::move(callback), oneShot);
 }
 
 void VornUtils::AddUISliderDragFinish(quarl::UISlider* slider, std::function<void()> handler) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kiln/math/color.h"
+#include "kiln/math/color32.h"
 #include "kiln/math/quaternion.h"
 #include "kiln/math/vector2.h"
 #include "kiln/math/vector3.h"
@@ -14,6 +15,7 @@ namespace lbind {
 namespace {
 
 using kiln::Color;
+using kiln::Color32;
 using kiln::Quaternion;
 using kiln::Vector2;
 using kiln::Vector3;
@@ -44,12 +46,20 @@ std::string Vector3Text(const Vector3& v) { return Format("(%.2f, %.2f, %.2f)", 
 std::string Vector4Text(const Vector4& v) { return Format("(%.2f, %.2f, %.2f, %.2f)", v.x, v.y, v.z, v.w); }
 std::string QuaternionText(const Quaternion& q) { return Format("(%.5f, %.5f, %.5f, %.5f)", q.x, q.y, q.z, q.w); }
 std::string ColorText(const Color& c) { return Format("RGBA(%.3f, %.3f, %.3f, %.3f)", c.r, c.g, c.b, c.a); }
+std::string Color32Text(const Color32& c) {
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "RGBA(%u, %u, %u, %u)", unsigned{c.r}, unsigned{c.g}, unsigned{c.b}, unsigned{c.a});
+  return buffer;
+}
 
 Vector2 MakeVector2(float x, float y) { return {x, y}; }
 Vector3 MakeVector3(float x, float y, float z) { return {x, y, z}; }
 Vector4 MakeVector4(float x, float y, float z, float w) { return {x, y, z, w}; }
 Quaternion MakeQuaternion(float x, float y, float z, float w) { return {x, y, z, w}; }
 Color MakeColor(float r, float g, float b, float a) { return {r, g, b, a}; }
+Color32 MakeColor32(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return {r, g, b, a}; }
+Color32 ToColor32(const Color& c) { return Color32(c); }
+Color ToColor(const Color32& c) { return static_cast<Color>(c); }
 
 template <class T, const T* kValue>
 T Constant() { return *kValue; }
@@ -159,6 +169,17 @@ void RegisterValueTypes(Module& module) {
       .Meta<&DivScalar<Color>>("__div")
       .Meta<&Equal<Color>>("__eq")
       .Meta<&ColorText>("__tostring");
+
+  module.Class<Color32>("Color32")
+      .Static<&MakeColor32>("New", Defaults(uint8_t{255}))
+      .Field<&Color32::r>("r")
+      .Field<&Color32::g>("g")
+      .Field<&Color32::b>("b")
+      .Field<&Color32::a>("a")
+      .Static<&ToColor32>("FromColor")
+      .Method<&ToColor>("ToColor")
+      .Meta<&Equal<Color32>>("__eq")
+      .Meta<&Color32Text>("__tostring");
 }
 
 }  // namespace lbind

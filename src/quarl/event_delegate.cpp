@@ -4,13 +4,13 @@
 
 namespace quarl {
 
-void EventDelegate::Add(std::vector<EventDelegate>& list, Callback callback, bool oneShot) {
-  if (callback) list.push_back({std::move(callback), oneShot});
+void EventDelegateList::Add(EventDelegate::Callback callback, bool oneShot) {
+  if (callback) items_.push_back({std::move(callback), oneShot});
 }
 
-void EventDelegate::Execute(std::vector<EventDelegate>& list) {
-  const auto run = list;  // callbacks may change the list
-  std::erase_if(list, [](const EventDelegate& d) { return d.oneShot; });
+void EventDelegateList::Execute() {
+  const auto run = items_;  // nothing of the list is touched once callbacks run
+  std::erase_if(items_, [](const EventDelegate& d) { return d.oneShot; });
   for (const auto& d : run) d.callback();
 }
 

@@ -1,10 +1,14 @@
 #include "core/lua_vorn_utils.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/vorn_utils.h"
 #include "ext/crash/crash_reporter.h"
+#include "core/service_registry.h"
 #include "lbind/lbind.h"
+#include "quarl/ui_button.h"
 #include "script/lua_host_fixture.h"
 #include "vorn_utils_fixture.h"
 
@@ -101,6 +105,84 @@ TEST_F(LuaVornUtils, UploadFromScriptsReachesTheScriptCallback) {
   sdk.BeCallFunc2(R"({"opCode":20})");
   sdk.BeCallFunc2(R"({"opCode":21,"r":1})");
   EXPECT_EQ(Global<std::string>("got"), R"({"opCode":21,"r":1})");
+}
+
+TEST_F(LuaVornUtils, EventDelegatesOfAWidgetFromScripts) {
+  auto& button = engine.CreateGameObject("Btn").AddComponent<quarl::UIButton>();
+  lua.SetGlobal("button", &button);
+  Run(R"(
+    clicks, once = 0, 0
+    VornUtils.AddEventDelegate(button.onClick, function() clicks = clicks + 1 end)
+    VornUtils.AddEventDelegate(button.onClick, function() once = once + 1 end, true)
+    VornUtils.AddEventDelegate(nil, function() clicks = clicks + 100 end)
+    kept = button.onClick
+    count = kept.Count
+  )");
+  button.OnClick();
+  button.OnClick();
+  EXPECT_EQ(Global<int>("clicks"), 2);
+  EXPECT_EQ(Global<int>("once"), 1);
+  EXPECT_EQ(Global<int>("count"), 2);
+  EXPECT_FALSE(lua.DoString(R"(VornUtils.AddEventDelegate(kept, "not a function"))", "=test"));
+
+  // The script's list outlives the widget.
+  engine.DestroyImmediate(&button.gameObject());
+  Run(R"(
+    VornUtils.AddEventDelegate(kept, function() end)
+    count = kept.Count
+  )");
+  EXPECT_EQ(Global<int>("count"), 2);
+}
+
+TEST_F(LuaVornUtils, ArraySettersCheckTheScriptsIndex) {
+  Run(R"(
+    vs = {Vector3.New(0, 0, 0), Vector3.New(0, 0, 0)}
+    VornUtils.SetArrayVector3Value(vs, 1, 1, 2, 3)
+    v3 = vs[2] == Vector3.New(1, 2, 3) and vs[1] == Vector3.New(0, 0, 0)
+    uvs = {Vector2.New(0, 0)}
+    VornUtils.SetArrayVector2Value(uvs, 0, 0.5, 0.25)
+    v2 = uvs[1] == Vector2.New(0.5, 0.25)
+    cs = {Color.New(0, 0, 0, 0)}
+    VornUtils.SetArrayColorValue(cs, 0, 1, 0.5, 0, 1)
+    c = cs[1] == Color.New(1, 0.5, 0, 1)
+    colors = VornUtils.CreateColorList(8)
+    colors[1] = Color32.New(1, 2, 3)
+    c32 = #colors == 1 and colors[1].a == 255 and colors[1] == Color32.New(1, 2, 3, 255)
+  )");
+  EXPECT_TRUE(Global<bool>("v3"));
+  EXPECT_TRUE(Global<bool>("v2"));
+  EXPECT_TRUE(Global<bool>("c"));
+  EXPECT_TRUE(Global<bool>("c32"));
+
+  const std::pair<const char*, const char*> errors[] = {
+      {"VornUtils.SetArrayVector3Value(vs, 2, 0, 0, 0)", "array index 2 outside 0..1"},
+      {"VornUtils.SetArrayVector3Value(vs, -1, 0, 0, 0)", "array index -1 outside 0..1"},
+      {"VornUtils.SetArrayVector2Value({}, 0, 0, 0)", "array index 0 outside 0..-1"},
+      {"VornUtils.SetArrayColorValue(nil, 0, 0, 0, 0, 0)", "no array"},
+      {"VornUtils.CreateColorList(-1)", "list capacity -1"},
+      {"Color32.New(256, 0, 0)", "integer"},
+  };
+  std::string error;
+  lua.SetErrorHandler([&](const lbind::ErrorEvent& e) {
+    error = e.message;
+    return lbind::ErrorAction::Report;
+  });
+  for (const auto& [code, message] : errors) {
+    error.clear();
+    EXPECT_FALSE(lua.DoString(code, "=test")) << code;
+    EXPECT_NE(error.find(message), std::string::npos) << code << ": " << error;
+  }
+  Run("still = vs[3] == nil and #vs == 2");
+  EXPECT_TRUE(Global<bool>("still"));
+}
+
+TEST_F(LuaVornUtils, FunnelEventsFromScripts) {
+  std::vector<std::string> sent;
+  vorn::ServiceRegistry::Instance().bridge().LogGameLoginEvent = [&](const std::string& text, int, const std::string&) {
+    sent.push_back(text);
+  };
+  Run(R"(VornUtils.LogGameLoginEvent("UISplash", 2, "1.0", true))");
+  EXPECT_EQ(sent, std::vector<std::string>{"UISplash"});
 }
 
 // The calls into the scripts' own functions, through the Lua host.

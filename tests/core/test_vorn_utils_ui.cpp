@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "quarl/event_delegate.h"
+#include "quarl/ui_button.h"
 #include "quarl/ui_camera.h"
 #include "quarl/ui_panel.h"
 #include "quarl/ui_widget.h"
@@ -97,12 +97,13 @@ TEST_F(VornUtilsUi, EventCameraQueries) {
 }
 
 TEST_F(VornUtilsUi, DelegatesSlidersAndArabicLabels) {
-  std::vector<quarl::EventDelegate> list;
+  auto& button = Object("Button").AddComponent<quarl::UIButton>();
   int calls = 0, once = 0;
-  VornUtils::AddEventDelegate(list, [&] { ++calls; });
-  VornUtils::AddEventDelegate(list, [&] { ++once; }, true);
-  quarl::EventDelegate::Execute(list);
-  quarl::EventDelegate::Execute(list);
+  VornUtils::AddEventDelegate(button.onClick.get(), [&] { ++calls; });
+  VornUtils::AddEventDelegate(button.onClick.get(), [&] { ++once; }, true);
+  VornUtils::AddEventDelegate(nullptr, [&] { ++calls; });
+  button.OnClick();
+  button.OnClick();
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(once, 1);
 
