@@ -1,9 +1,12 @@
 #include "kiln/assets/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "kiln/assets/image_codec.h"
+#include "kiln/engine.h"
+#include "kiln/render_texture.h"
 
 namespace kiln {
 namespace {
@@ -16,7 +19,37 @@ std::vector<uint8_t> FlipRows(std::span<const uint8_t> rgba, int width, int heig
                 row);
   return out;
 }
+
+struct WhiteTexture {
+  Ref<Texture2D> texture;
+};
+
+constexpr int kWhiteSize = 4;
 }  // namespace
+
+Texture2D& Texture2D::whiteTexture(Engine& engine) {
+  auto& white = engine.instances().GetOrCreate<WhiteTexture>();
+  if (Texture2D* existing = white.texture.get()) return *existing;
+  auto& made = engine.CreateObject<Texture2D>("white", kWhiteSize, kWhiteSize, TextureFormat::RGBA32, false);
+  std::fill(made.pixels_.begin(), made.pixels_.end(), uint8_t{255});
+  made.Apply();
+  white.texture = &made;
+  return made;
+}
+
+bool Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
+  if (GetInstanceID() == 0) return false;  // never registered: no engine, so no active target
+  const RenderTexture* active = RenderTexture::active(engine());
+  if (!active) return false;
+  const int x0 = static_cast<int>(std::floor(source.x));
+  const int y0 = static_cast<int>(std::floor(source.y));
+  const int w = static_cast<int>(source.width);
+  const int h = static_cast<int>(source.height);
+  if (w <= 0 || h <= 0 || x0 < 0 || y0 < 0 || x0 + w > active->width() || y0 + h > active->height()) return false;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) SetPixel32(destX + x, destY + y, Color32(active->GetPixel(x0 + x, y0 + y)));
+  return true;
+}
 
 Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain) : format_(format), mipmap_(mipChain) {
   Reinitialize(width, height);
@@ -37,13 +70,18 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
   return {p[0], p[1], p[2], p[3]};
 }
 
-void Texture2D::SetPixel32(int x, int y, Color32 c) {
-  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(y) * width_ + x) * 4];
+void Texture2D::Store(size_t pixel, Color32 c) {
+  uint8_t* p = &pixels_[pixel * 4];
   p[0] = c.r;
   p[1] = c.g;
   p[2] = c.b;
-  p[3] = c.a;
+  // A texture without an alpha channel reads opaque whatever was written.
+  p[3] = format_ == TextureFormat::RGB24 ? uint8_t{255} : c.a;
+}
+
+void Texture2D::SetPixel32(int x, int y, Color32 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Store(static_cast<size_t>(y) * width_ + x, c);
 }
 
 std::vector<Color32> Texture2D::GetPixels32() const {
@@ -55,12 +93,7 @@ std::vector<Color32> Texture2D::GetPixels32() const {
 
 bool Texture2D::SetPixels32(std::span<const Color32> pixels) {
   if (pixels.size() != static_cast<size_t>(width_) * height_) return false;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    pixels_[i * 4] = pixels[i].r;
-    pixels_[i * 4 + 1] = pixels[i].g;
-    pixels_[i * 4 + 2] = pixels[i].b;
-    pixels_[i * 4 + 3] = pixels[i].a;
-  }
+  for (size_t i = 0; i < pixels.size(); ++i) Store(i, pixels[i]);
   return true;
 }
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "kiln/math/color32.h"
+#include "kiln/math/rect.h"
 #include "kiln/object.h"
 
 namespace kiln {
+
+class Engine;
 
 // Values as scripts and stored data know them.
 enum class TextureFormat : int { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 };
@@ -23,6 +26,9 @@ class Texture : public Object {
   int height() const { return height_; }
   FilterMode filterMode = FilterMode::Bilinear;
   TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+
+  // The pixel as a draw samples it; coordinates already inside the texture.
+  virtual Color Texel(int /*x*/, int /*y*/) const { return {0, 0, 0, 0}; }
 
  protected:
   int width_ = 0;
@@ -49,6 +55,17 @@ class Texture2D : public Texture {
   // Clears to transparent black at the new size.
   void Reinitialize(int width, int height);
 
+  // The active render texture's pixels in `source` (bottom-left origin)
+  // into this texture at (destX, destY), eight bits per channel. Nothing,
+  // and false, without an active target or when `source` leaves it; pixels
+  // falling outside this texture are dropped.
+  bool ReadPixels(const Rect& source, int destX, int destY);
+
+  // 4x4 opaque white, one per engine; made again if someone destroyed it.
+  static Texture2D& whiteTexture(Engine& engine);
+
+  Color Texel(int x, int y) const override { return static_cast<Color>(GetPixel32(x, y)); }
+
   // PNG or JPEG. On success the texture takes the picture's size (RGB24
   // when the picture has no alpha, else RGBA32); on failure nothing changes.
   bool LoadImage(std::span<const uint8_t> bytes);
@@ -56,6 +73,7 @@ class Texture2D : public Texture {
   std::vector<uint8_t> EncodeToPNG() const;
 
  private:
+  void Store(size_t pixel, Color32 c);
   TextureFormat format_;
   bool mipmap_;
   std::vector<uint8_t> pixels_;
