@@ -1,6 +1,6 @@
 // The half-float render-texture test.
 
-#include <vector>
+#include <string_view>
 
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
@@ -8,6 +8,8 @@
 #include "kiln/assets/shader.h"
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
+#include "kiln/graphics.h"
+#include "kiln/render_texture.h"
 
 namespace vorn {
 namespace {
@@ -15,23 +17,26 @@ namespace {
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::State;
 
-constexpr int kRenderTextureARGBHalf = 2;
 constexpr int kProbeSize = 4;
 constexpr std::string_view kProbeShader = "Unlit/Transparent Colored";
 constexpr kiln::Color32 kOpaqueWhite{255, 255, 255, 255};
 
-// Copies the white texture through the probe material into a 4x4 target
-// and reads it back. The stand-in draws on the CPU: a material without a
-// shader draws nothing, leaving the target transparent black.
+// Draws the white texture into a half-float target and reads it back: a
+// device that cannot really render the format gives something else. The
+// probe's material and read-back texture are destroyed at once; only the
+// answer is kept.
 bool ProbeReadsBackWhite(kiln::Engine& engine) {
-  kiln::Shader* shader = kiln::Shader::Find(engine, kProbeShader);
-  auto& material = engine.CreateObject<kiln::Material>("ARGBHalfProbe", shader);
-  auto& readback = engine.CreateObject<kiln::Texture2D>("ARGBHalfProbe", kProbeSize, kProbeSize,
-                                                         kiln::TextureFormat::ARGB32, false);
-  const std::vector<kiln::Color32> drawn(kProbeSize * kProbeSize,
-                                         material.shader() ? kOpaqueWhite : kiln::Color32{0, 0, 0, 0});
-  readback.SetPixels32(drawn);
+  auto& target = kiln::RenderTexture::GetTemporary(engine, kProbeSize, kProbeSize, 0, kiln::RenderTextureFormat::ARGBHalf);
+  target.filterMode = kiln::FilterMode::Bilinear;
+  auto& material = engine.CreateObject<kiln::Material>("ARGBHalfProbe", kiln::Shader::Find(engine, kProbeShader));
+  kiln::Graphics::Blit(&kiln::Texture2D::whiteTexture(engine), &target, &material);
+  kiln::RenderTexture::set_active(engine, &target);
+  auto& readback =
+      engine.CreateObject<kiln::Texture2D>("ARGBHalfProbe", kProbeSize, kProbeSize, kiln::TextureFormat::ARGB32, false);
+  readback.ReadPixels(kiln::Rect(0, 0, kProbeSize, kProbeSize), 0, 0);
   readback.Apply();
+  kiln::RenderTexture::set_active(engine, nullptr);
+  kiln::RenderTexture::ReleaseTemporary(&target);
   const bool white = readback.GetPixel32(0, 0) == kOpaqueWhite;
   engine.DestroyImmediate(&material);
   engine.DestroyImmediate(&readback);
@@ -43,11 +48,15 @@ bool ProbeReadsBackWhite(kiln::Engine& engine) {
 bool VornUtils::IsSupportARGBHalf() {
   kiln::Engine& engine = CurrentEngine();
   auto& state = State();
-  if (engine.systemInfo().SupportsRenderTextureFormat(kRenderTextureARGBHalf) && !state.support_argb_half) {
+  const bool engine_supports =
+      engine.systemInfo().SupportsRenderTextureFormat(static_cast<int>(kiln::RenderTextureFormat::ARGBHalf));
+  if (engine_supports && !state.support_argb_half) {
     const bool white = ProbeReadsBackWhite(engine);
     engine.debug().Log(white ? "RenderTexture Support ARGBHalf Success" : "RenderTexture Support ARGBHalf Error");
     state.support_argb_half = white;
+    return white;
   }
+  // A stored failure is not probed again.
   if (state.support_argb_half.value_or(false)) return true;
   engine.debug().Log("RenderTexture Not Support ARGBHalf");
   return false;

@@ -7,6 +7,8 @@
 #include "core/service_registry.h"
 #include "core/vorn_def.h"
 #include "kiln/assets/shader.h"
+#include "kiln/assets/texture.h"
+#include "kiln/render_texture.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
@@ -182,13 +184,33 @@ class VornUtilsArgbHalf : public VornUtilsFixture {
 };
 
 TEST_F(VornUtilsArgbHalf, ProbesOnceDestroysItsObjectsAndCaches) {
-  kiln::Shader::Find(engine, "Unlit/Transparent Colored");  // the built-in shaders exist from here on
+  // The built-in shaders and the white texture are the engine's own, there
+  // before and after.
+  kiln::Shader::Find(engine, "Unlit/Transparent Colored");
+  kiln::Texture2D::whiteTexture(engine);
   const size_t objects = engine.object_count();
   EXPECT_TRUE(VornUtils::IsSupportARGBHalf());
-  EXPECT_EQ(engine.object_count(), objects);  // no probe material or texture left behind
   EXPECT_TRUE(VornUtils::IsSupportARGBHalf());
   EXPECT_EQ(Count("RenderTexture Support ARGBHalf Success"), 1);
   EXPECT_EQ(Count("RenderTexture Not Support ARGBHalf"), 0);
+  // Only the released target stays, pooled for the next taker.
+  EXPECT_EQ(engine.object_count(), objects + 1);
+  auto& target = kiln::RenderTexture::GetTemporary(engine, 4, 4, 0, kiln::RenderTextureFormat::ARGBHalf);
+  EXPECT_EQ(engine.object_count(), objects + 1);
+  EXPECT_EQ(target.filterMode, kiln::FilterMode::Bilinear);
+  EXPECT_EQ(kiln::RenderTexture::active(engine), nullptr);
+}
+
+// A device whose draw comes back wrong: here the white it copies is not
+// white, which the read-back sees as a failed render.
+TEST_F(VornUtilsArgbHalf, AFailedProbeIsStoredAndNotRunAgain) {
+  kiln::Texture2D::whiteTexture(engine).SetPixel32(0, 0, {255, 255, 255, 0});
+  EXPECT_FALSE(VornUtils::IsSupportARGBHalf());
+  kiln::Texture2D::whiteTexture(engine).SetPixel32(0, 0, {255, 255, 255, 255});
+  EXPECT_FALSE(VornUtils::IsSupportARGBHalf());
+  EXPECT_EQ(Count("RenderTexture Support ARGBHalf Error"), 1);
+  EXPECT_EQ(Count("RenderTexture Support ARGBHalf Success"), 0);
+  EXPECT_EQ(Count("RenderTexture Not Support ARGBHalf"), 1);
 }
 
 TEST_F(VornUtilsArgbHalf, WithoutEngineSupportTheProbeNeverRuns) {
