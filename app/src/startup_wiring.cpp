@@ -14,6 +14,7 @@
 #include "kiln/engine.h"
 #include "platform/sdk_host.h"
 #include "platform/vorn_sdk.h"
+#include "res/web_manager.h"
 #include "script/lua_host_wiring.h"
 
 namespace vorn_host {
@@ -43,6 +44,7 @@ void WireStartupServices(kiln::Engine& engine) {
   auto& registry = vorn::ServiceRegistry::Instance();
   vorn::RegisterWaitServices(registry);
   vorn::WireLuaHost(engine);
+  vorn::WireWebManager();
   registry.SetReset(vorn::ResetSlot::VornSDK, WithBridge([](vorn::VornSDK& sdk) { sdk.Reset(); }));
   registry.SetRun(vorn::RunSlot::VornSDK, WithBridge([](vorn::VornSDK& sdk) { sdk.Run(); }));
 

@@ -1,6 +1,7 @@
 #include "core/lua_vorn_utils.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "lbind/lbind.h"
 #include "quarl/event_delegate.h"
 #include "quarl/ui_button.h"
+#include "quarl/ui_sprite.h"
+#include "quarl/ui_texture.h"
 #include "quarl/ui_widget.h"
 
 namespace vorn {
@@ -135,6 +138,15 @@ void AddEventDelegate(std::shared_ptr<quarl::EventDelegateList> list, lbind::Del
   U::AddEventDelegate(list.get(), [fn = std::move(callback)] { fn(); }, oneShot);
 }
 void SetUILabelArabic(quarl::UILabel* label, std::string types) { U::SetUILabelArabic(label, types); }
+// Nil texts and destroyed widgets fall under the pictures' rule: nothing.
+void SetHeadIcon(kiln::Ref<quarl::UISprite> sprite, std::optional<std::string> filePath,
+                 std::optional<std::string> spriteName) {
+  U::SetHeadIcon(sprite.get(), filePath.value_or(""), spriteName.value_or(""));
+}
+void SetHeadTexture(kiln::Ref<quarl::UITexture> texture, std::optional<std::string> filePath,
+                    std::optional<std::string> textureName) {
+  U::SetHeadTexture(texture.get(), filePath.value_or(""), textureName.value_or(""));
+}
 void AddUISliderDragFinish(quarl::UISlider* slider, lbind::Delegate<void()> luafunc) {
   if (luafunc.empty()) return;
   U::AddUISliderDragFinish(slider, [fn = std::move(luafunc)] { fn(); });
@@ -161,6 +173,8 @@ void RegisterVornUtils(lbind::State& state) {
   global.Class<kiln::Material>("Material");
   global.Class<quarl::UILabel>("UILabel");
   global.Class<quarl::UISlider>("UISlider");
+  global.Class<quarl::UISprite>("UISprite");
+  global.Class<quarl::UITexture>("UITexture");
   global.Class<quarl::EventDelegateList>("EventDelegateList").ReadOnly<&quarl::EventDelegateList::size>("Count");
   global.Class<quarl::UIButton>("UIButton").ReadOnly<&quarl::UIButton::onClick>("onClick");
   global.Class<ext::timeline::PlayableDirector>("PlayableDirector");
@@ -303,6 +317,8 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&AddEventDelegate>("AddEventDelegate", lbind::Defaults(false))
       .Static<&AddUISliderDragFinish>("AddUISliderDragFinish")
       .Static<&SetUILabelArabic>("SetUILabelArabic")
+      .Static<&SetHeadIcon>("SetHeadIcon")
+      .Static<&SetHeadTexture>("SetHeadTexture")
       // timeline and tweens
       .Static<&U::SetTimelineSpeed>("SetTimelineSpeed")
       .Static<&SetTimelineBinding>("SetTimelineBinding")

@@ -15,6 +15,11 @@
 #include <string>
 #include <string_view>
 
+namespace quarl {
+class UISprite;
+class UITexture;
+}  // namespace quarl
+
 namespace vorn {
 
 enum class ResetSlot : int {
@@ -75,6 +80,14 @@ class ServiceRegistry {
     std::function<bool()> IsGooglePlayGamesOnPC;   // the Android build runs on a PC
   };
 
+  // The resource layer's pictures from files, for the utilities' head icons.
+  struct Pictures {
+    std::function<void(quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName)>
+        SetUISpriteRGBA;
+    std::function<void(quarl::UITexture* texture, const std::string& filePath, const std::string& textureName)>
+        SetUITextureRGBA;
+  };
+
   static ServiceRegistry& Instance();
 
   void SetReset(ResetSlot slot, Step step);
@@ -86,6 +99,7 @@ class ServiceRegistry {
   void SetStartLua(Step step) { start_lua_ = std::move(step); }
   Bridge& bridge() { return bridge_; }
   Queries& queries() { return queries_; }
+  Pictures& pictures() { return pictures_; }
 
   void RunReset(ResetSlot slot);
   void RunRun(RunSlot slot);
@@ -111,6 +125,7 @@ class ServiceRegistry {
   Step start_lua_;
   Bridge bridge_;
   Queries queries_;
+  Pictures pictures_;
 };
 
 }  // namespace vorn

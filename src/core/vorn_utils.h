@@ -26,6 +26,8 @@ namespace quarl {
 class EventDelegateList;
 class UILabel;
 class UISlider;
+class UISprite;
+class UITexture;
 }
 
 namespace kiln {
@@ -221,6 +223,12 @@ class VornUtils {
   static void AddUISliderDragFinish(quarl::UISlider* slider, std::function<void()> handler);
   // Adds up the integer parts of `types` split at "|" (others are skipped).
   static void SetUILabelArabic(quarl::UILabel* label, std::string_view types);
+  // A picture of the persistent data folder on a sprite or texture widget,
+  // as 32-bit RGBA, through the resource layer's picture slots (nothing
+  // while they are empty).
+  static void SetHeadIcon(quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName);
+  static void SetHeadTexture(quarl::UITexture* texture, const std::string& filePath,
+                             const std::string& textureName);
 
   // --- timeline and tweens -----------------------------------------------------------
   // The speed of the director's root playable; nothing without a graph.

@@ -9,6 +9,7 @@
 #include "core/lua_vorn_utils.h"
 #include "net/lua_socket_connection.h"
 #include "platform/lua_vorn_sdk.h"
+#include "res/lua_web_manager.h"
 #include "script/lua_forwarders.h"
 #include "script/lua_lua_manager.h"
 
@@ -29,6 +30,7 @@ void RegisterScriptApi(lbind::State& state) {
   RegisterVornNotification(state);
   RegisterVornSDK(state);
   RegisterSocketConnection(state);
+  RegisterWebManager(state);
 }
 
 }  // namespace vorn

@@ -1,0 +1,89 @@
+#include "res/web_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "core/lua_vorn_utils.h"
+#include "core/service_registry.h"
+#include "core/vorn_utils.h"
+#include "lbind/lbind.h"
+#include "web_pictures_fixture.h"
+
+namespace vorn_test {
+namespace {
+
+using HeadIcons = WebPicturesFixture;
+
+TEST_F(HeadIcons, DrawThroughTheResourceLayersSlotsAsRgba) {
+  vorn::WireWebManager();
+  WritePng("head.png", 4, 2, {1, 2, 3, 100});
+  auto& sprite = MakeSprite();
+  auto& widget = MakeTexture();
+  vorn::VornUtils::SetHeadIcon(&sprite, "head.png", "head_1");
+  vorn::VornUtils::SetHeadTexture(&widget, "head.png", "head_1");
+  ASSERT_NE(sprite.atlas(), nullptr);
+  EXPECT_EQ(sprite.spriteName(), "head_1");
+  auto* texture = dynamic_cast<kiln::Texture2D*>(widget.mainTexture());
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->format(), kiln::TextureFormat::RGBA32);
+  EXPECT_EQ(texture->GetPixel32(0, 0).a, 100);
+  EXPECT_EQ(sprite.atlas()->texture()->width(), 4);
+
+  // The helpers keep the pictures' failure rule.
+  auto& other = MakeSprite("other");
+  vorn::VornUtils::SetHeadIcon(&other, "missing.png", "head_2");
+  vorn::VornUtils::SetHeadIcon(nullptr, "head.png", "head_3");
+  vorn::VornUtils::SetHeadTexture(nullptr, "head.png", "head_3");
+  EXPECT_EQ(other.atlas(), nullptr);
+  EXPECT_TRUE(complaints.empty());
+}
+
+TEST_F(HeadIcons, DoNothingWhileTheSlotsAreEmpty) {
+  WritePng("head.png", 4, 2, {1, 2, 3, 100});
+  auto& sprite = MakeSprite();
+  auto& widget = MakeTexture();
+  vorn::VornUtils::SetHeadIcon(&sprite, "head.png", "head_1");
+  vorn::VornUtils::SetHeadTexture(&widget, "head.png", "head_1");
+  EXPECT_EQ(sprite.atlas(), nullptr);
+  EXPECT_EQ(widget.mainTexture(), nullptr);
+  EXPECT_EQ(AtlasCount(sprite), 0u);
+  EXPECT_EQ(TextureCount(), 0u);
+
+  // Wiring fills the current engine's registry only.
+  vorn::WireWebManager();
+  {
+    kiln::Engine other;
+    other.MakeCurrent();
+    EXPECT_FALSE(vorn::ServiceRegistry::Instance().pictures().SetUISpriteRGBA);
+  }
+  engine.MakeCurrent();
+  EXPECT_TRUE(vorn::ServiceRegistry::Instance().pictures().SetUISpriteRGBA);
+}
+
+TEST_F(HeadIcons, ScriptsReachThemThroughVornUtils) {
+  vorn::WireWebManager();
+  lbind::State lua;
+  vorn::RegisterVornUtils(lua);
+  WritePng("head.png", 3, 3, {5, 6, 7, 8});
+  auto& sprite = MakeSprite();
+  auto& widget = MakeTexture();
+  auto& gone = MakeSprite("gone");
+  lua.SetGlobal("sprite", &sprite);
+  lua.SetGlobal("widget", &widget);
+  lua.SetGlobal("gone", &gone);
+  engine.DestroyImmediate(&gone.gameObject());
+  ASSERT_TRUE(lua.DoString(R"(
+    VornUtils.SetHeadIcon(sprite, "head.png", "h")
+    VornUtils.SetHeadTexture(widget, "head.png", "h")
+    VornUtils.SetHeadIcon(gone, "head.png", "h")
+    VornUtils.SetHeadIcon(sprite, nil, "other")
+    VornUtils.SetHeadTexture(nil, "head.png", "h")
+  )", "=test"));
+  EXPECT_EQ(sprite.spriteName(), "h");
+  ASSERT_NE(widget.mainTexture(), nullptr);
+  EXPECT_EQ(widget.mainTexture()->width(), 3);
+  EXPECT_FALSE(lua.DoString(R"(VornUtils.SetHeadIcon(widget, "head.png", "h"))", "=test"))
+      << "a texture widget is not a sprite widget";
+}
+
+}  // namespace
+}  // namespace vorn_test

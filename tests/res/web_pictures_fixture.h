@@ -1,0 +1,76 @@
+#pragma once
+// An engine made current whose persistent data folder is a fresh temp
+// folder, with real picture files written into it and every warning or
+// error line the engine logs kept for the test to check.
+
+#include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kiln/assets/texture.h"
+#include "kiln/engine.h"
+#include "quarl/ui_atlas.h"
+#include "quarl/ui_sprite.h"
+#include "quarl/ui_texture.h"
+#include "support/temp_dir.h"
+
+namespace vorn_test {
+
+class WebPicturesFixture : public ::testing::Test {
+ protected:
+  WebPicturesFixture() {
+    engine.MakeCurrent();
+    std::filesystem::create_directories(dir / "data");
+    engine.application().persistentDataPath = (dir / "data").string();
+    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
+      if (type != kiln::LogType::Log) complaints.emplace_back(message);
+    });
+  }
+
+  // A PNG of that size and colour, with alpha, at data/`name`.
+  std::string WritePng(const std::string& name, int width, int height, kiln::Color32 colour) {
+    kiln::Texture2D source(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) source.SetPixel32(x, y, colour);
+    const std::vector<uint8_t> png = source.EncodeToPNG();
+    dir.Write("data/" + name, std::string(png.begin(), png.end()));
+    return name;
+  }
+  // An opaque grey JPEG (no alpha channel) at data/`name`.
+  std::string WriteJpeg(const std::string& name, int width, int height) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 200);
+    std::vector<uint8_t> jpeg;
+    stbi_write_jpg_to_func(
+        [](void* out, void* data, int size) {
+          auto* bytes = static_cast<uint8_t*>(data);
+          static_cast<std::vector<uint8_t>*>(out)->insert(static_cast<std::vector<uint8_t>*>(out)->end(), bytes,
+                                                          bytes + size);
+        },
+        &jpeg, width, height, 3, rgb.data(), 90);
+    dir.Write("data/" + name, std::string(jpeg.begin(), jpeg.end()));
+    return name;
+  }
+
+  quarl::UISprite& MakeSprite(const std::string& name = "icon") {
+    return engine.CreateGameObject(name).AddComponent<quarl::UISprite>();
+  }
+  quarl::UITexture& MakeTexture(const std::string& name = "photo") {
+    return engine.CreateGameObject(name).AddComponent<quarl::UITexture>();
+  }
+  static size_t AtlasCount(const quarl::UISprite& sprite) {
+    return sprite.gameObject().GetComponents<quarl::UIAtlas>().size();
+  }
+  size_t TextureCount() const { return engine.FindObjectsOfType<kiln::Texture2D>().size(); }
+  void Frame() { engine.step(0.02); }
+
+  // The engine goes first, so its last log lines still find the list.
+  std::vector<std::string> complaints;
+  TempDir dir;
+  kiln::Engine engine;
+};
+
+}  // namespace vorn_test
