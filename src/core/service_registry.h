@@ -11,9 +11,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "lbind/value.h"
 
 namespace quarl {
 class UISprite;
@@ -60,8 +65,15 @@ class ServiceRegistry {
   // A screen that calls `done` once, when it has finished (or at once).
   using ScreenWithDone = std::function<void(Done done)>;
 
-  // The platform-services calls the start-up needs.
+  // A registration the bridge handed out for an opCode reply; 0 is none.
+  using ReplyToken = uint64_t;
+  using Reply = std::function<void(const std::string& json)>;
+
+  // The platform-services calls of the start-up and the utilities. Filled
+  // by the platform layer; each gives the empty answer until the bridge
+  // object exists.
   struct Bridge {
+    std::function<bool()> Ready;  // the bridge object exists
     std::function<std::string(int weight_a, int weight_b, const std::string& experiment)>
         GetDeviceGroups;
     std::function<void(const std::string& experiment, const std::string& player_id,
@@ -72,6 +84,26 @@ class ServiceRegistry {
     std::function<int()> GetAppMaxHeight;
     std::function<void(const std::string& text, int stage, const std::string& app_version)>
         LogGameLoginEvent;
+    std::function<std::string()> GetDeviceID;
+    std::function<std::string()> GetDeviceLang;
+    std::function<std::string(const std::string& path)> ReadSDCardFile;
+    std::function<std::string(const std::string& method, const std::string& param)> CallAndroidSDKResultFunc;
+    std::function<void()> QuitGame;
+    // Both join `reply` beside other users of the opCode; the caller removes
+    // the token when done.
+    std::function<ReplyToken(int32_t op_code, const std::string& urls, bool in_game, Reply reply)> GetPingRes2;
+    std::function<ReplyToken(int32_t op_code, const std::string& player_id, const std::string& log_path,
+                             Reply reply)>
+        UpLoadGameLogFile2;
+    std::function<void(ReplyToken token)> RemoveSdkCallback;
+  };
+
+  // The Lua host's calls, filled by the script layer; nothing (or none)
+  // until the host object exists.
+  struct LuaHost {
+    std::function<void(std::string_view name, std::vector<lbind::Value> args)> CallFunction;
+    // The script translation function "__": none when it raised.
+    std::function<std::optional<std::string>(std::vector<lbind::Value> args)> Translate;
   };
 
   // Answers of helpers outside core.
@@ -100,6 +132,7 @@ class ServiceRegistry {
   Bridge& bridge() { return bridge_; }
   Queries& queries() { return queries_; }
   Pictures& pictures() { return pictures_; }
+  LuaHost& luaHost() { return lua_host_; }
 
   void RunReset(ResetSlot slot);
   void RunRun(RunSlot slot);
@@ -126,6 +159,7 @@ class ServiceRegistry {
   Bridge bridge_;
   Queries queries_;
   Pictures pictures_;
+  LuaHost lua_host_;
 };
 
 }  // namespace vorn

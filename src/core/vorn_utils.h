@@ -58,8 +58,8 @@ class VornUtils {
   static constexpr int32_t kUploadOpCode = 21;
 
   // Fills the seams that other layers ask through: the service registry's
-  // IsKo and IsGooglePlayGamesOnPC, the game-language source of VornDef and
-  // VornConf, and the bridge host's Play-Games question. Once per engine.
+  // IsKo and IsGooglePlayGamesOnPC and the game-language source of VornDef
+  // and VornConf. Once per engine.
   static void WireQueries();
 
   // --- login funnel and first start ------------------------------------------

@@ -4,17 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include "core/service_registry.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_core_cache.h"
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "kiln/engine.h"
-#include "platform/vorn_sdk.h"
 
 namespace vorn {
 namespace {
 
+using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::State;
 
@@ -24,10 +25,9 @@ constexpr int kRenderTextureARGB32 = 0;
 constexpr double kPadDiagonalInches = 7.0;
 constexpr std::string_view kPlayGamesOnPCMethod = "isGooglePlayGamesOnPC";
 
-std::string DeviceID() {
-  VornSDK* sdk = VornSDK::Instance();
-  return sdk ? sdk->GetDeviceID() : std::string();
-}
+ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
+
+std::string DeviceID() { return CallSlot(Bridge().GetDeviceID); }
 
 }  // namespace
 
@@ -90,9 +90,8 @@ bool VornUtils::IsSupportARGB32() {
 bool VornUtils::IsGooglePlayGamesOnPC() {
   auto& state = State();
   if (state.play_games_on_pc) return *state.play_games_on_pc;
-  VornSDK* sdk = VornSDK::Instance();
-  if (!sdk) return false;  // asked again once the bridge exists
-  state.play_games_on_pc = sdk->CallAndroidSDKResultFunc(std::string(kPlayGamesOnPCMethod), "") == "1";
+  if (!CallSlot(Bridge().Ready)) return false;  // asked again once the bridge exists
+  state.play_games_on_pc = CallSlot(Bridge().CallAndroidSDKResultFunc, std::string(kPlayGamesOnPCMethod), "") == "1";
   return *state.play_games_on_pc;
 }
 
@@ -101,9 +100,7 @@ bool VornUtils::IsGooglePlayGamesLogin() {
   return id != "com.hollowpine.kvxdrelm" && id != "com.hollowpine.drelmsagaepic";
 }
 
-void VornUtils::QuitGame() {
-  if (VornSDK* sdk = VornSDK::Instance()) sdk->QuitGame();
-}
+void VornUtils::QuitGame() { CallSlot(Bridge().QuitGame); }
 
 void VornUtils::SetChildCameraActive(std::string_view tag, bool active) {
   kiln::Engine& engine = CurrentEngine();

@@ -5,29 +5,31 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "core/service_registry.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_core_cache.h"
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "kiln/engine.h"
-#include "platform/vorn_sdk.h"
-#include "script/lua_manager.h"
-#include "script/lua_manager_invoke.h"
 
 namespace vorn {
 namespace {
 
+using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 
 constexpr int kMaxTranslateArgs = 5;
 
 std::string LangFileName() { return fmt::format("{}.lang", VornDef::PkgName()); }
+std::string LangInSharedFile() { return CallSlot(ServiceRegistry::Instance().bridge().ReadSDCardFile, LangFileName()); }
+std::string DeviceLang() { return CallSlot(ServiceRegistry::Instance().bridge().GetDeviceLang); }
 
 // The configured supported codes in their configured order. The set itself
 // is unordered, so the order comes from the parsed document; codes that
@@ -63,9 +65,9 @@ std::optional<std::string> LangPrefix(std::string_view lang) {
 }
 
 std::string ChooseGameLang() {
-  std::string lang = VornSDK::ReadSDCardFile(LangFileName());
+  std::string lang = LangInSharedFile();
   if (lang.empty()) lang = CurrentEngine().prefs().GetString(VornDef::PrefLangKey);
-  if (lang.empty()) lang = VornSDK::GetDeviceLang();
+  if (lang.empty()) lang = DeviceLang();
   const VornConf& conf = VornConf::Instance();
   if (lang.empty() || conf.SupportLangs.empty()) return std::string(VornDef::LangUS);
   if (auto special = conf.SpecialLangs.find(lang); special != conf.SpecialLangs.end())
@@ -87,19 +89,19 @@ std::string VornUtils::GetGameLang() {
 }
 
 std::string VornUtils::GetSetLang() {
-  std::string lang = VornSDK::ReadSDCardFile(LangFileName());
+  std::string lang = LangInSharedFile();
   if (lang.empty()) lang = CurrentEngine().prefs().GetString(VornDef::PrefLangKey);
   return lang;
 }
 
 std::string VornUtils::GetGameLangCode() {
   std::string lang = GetSetLang();
-  if (lang.empty()) lang = VornSDK::GetDeviceLang();
+  if (lang.empty()) lang = DeviceLang();
   return lang.empty() ? std::string(VornDef::LangUS) : lang;
 }
 
 std::string VornUtils::GetTransLangCode() {
-  std::string lang = VornSDK::GetDeviceLang();
+  std::string lang = DeviceLang();
   return lang.empty() ? std::string(VornDef::LangUS) : lang;
 }
 
@@ -114,7 +116,7 @@ bool VornUtils::IsSupportLang(std::string_view lang) {
 }
 
 bool VornUtils::IsSupportDeviceLang() {
-  const std::string lang = VornSDK::GetDeviceLang();
+  const std::string lang = DeviceLang();
   return !lang.empty() && IsSupportLang(lang);
 }
 
@@ -128,20 +130,12 @@ bool VornUtils::IsArabicLang() {
 bool VornUtils::IsKo() { return GetGameLang() == VornDef::LangKR; }
 
 std::string VornUtils::DoTranslate(const std::vector<std::string>& args) {
-  LuaManager* host = LuaManager::Instance();
-  if (!host) return {};
-  host->luaCallTranslateHasError = false;
   std::vector<lbind::Value> values;
   if (!args.empty() && args.size() <= kMaxTranslateArgs) {
     values.reserve(args.size());
     for (const auto& text : args) values.emplace_back(text);
   }
-  std::string text = host->InvokeFunction<std::string>("__", values);
-  if (host->luaCallTranslateHasError) {
-    host->luaCallTranslateHasError = false;
-    return {};
-  }
-  return text;
+  return CallSlot(ServiceRegistry::Instance().luaHost().Translate, std::move(values)).value_or("");
 }
 
 }  // namespace vorn

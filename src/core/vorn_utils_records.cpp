@@ -6,18 +6,19 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/service_registry.h"
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "ext/crash/crash_reporter.h"
 #include "kiln/engine.h"
-#include "platform/vorn_sdk.h"
-#include "script/lua_manager.h"
+#include "lbind/value.h"
 
 namespace vorn {
 namespace {
 
+using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::kTag;
 using vorn_utils_detail::State;
@@ -35,32 +36,33 @@ struct UploadRun {
   std::string player_id;
   std::string log_path;
   VornUtils::UploadDone done;
-  SdkCallbackToken ping = SdkCallbackToken::None;
-  SdkCallbackToken upload = SdkCallbackToken::None;
+  ServiceRegistry::ReplyToken ping = 0;
+  ServiceRegistry::ReplyToken upload = 0;
   bool pinged = false;
   bool uploaded = false;
 };
 
+ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
+
 void OnUploadReply(const std::shared_ptr<UploadRun>& run, const std::string& json) {
   if (run->uploaded) return;
   run->uploaded = true;
-  if (VornSDK* sdk = VornSDK::Instance()) sdk->RemoveSdkCallback(run->upload);
+  CallSlot(Bridge().RemoveSdkCallback, run->upload);
   if (run->done) run->done(json);
 }
 
 void OnPingReply(const std::shared_ptr<UploadRun>& run) {
   if (run->pinged) return;
   run->pinged = true;
-  VornSDK* sdk = VornSDK::Instance();
-  if (!sdk) return;
-  sdk->RemoveSdkCallback(run->ping);
+  CallSlot(Bridge().RemoveSdkCallback, run->ping);
+  if (!CallSlot(Bridge().Ready)) return;
   // The reply may arrive while the call is still on the stack, so the
   // token is kept only when the reply has not come yet.
-  const SdkCallbackToken token = sdk->UpLoadGameLogFile2(
-      VornUtils::kUploadOpCode, run->player_id, run->log_path,
-      SdkCallback([run](const std::string& json) { OnUploadReply(run, json); }));
+  const ServiceRegistry::ReplyToken token =
+      CallSlot(Bridge().UpLoadGameLogFile2, VornUtils::kUploadOpCode, run->player_id, run->log_path,
+               [run](const std::string& json) { OnUploadReply(run, json); });
   if (!run->uploaded) run->upload = token;
-  else sdk->RemoveSdkCallback(token);
+  else CallSlot(Bridge().RemoveSdkCallback, token);
 }
 
 }  // namespace
@@ -68,10 +70,9 @@ void OnPingReply(const std::shared_ptr<UploadRun>& run) {
 void VornUtils::BigDataRecord(const kiln::GameObject* obj, int32_t type, int32_t actType,
                               std::string_view other) {
   if (!obj || !FilterButtonBD()) return;
-  LuaManager* host = LuaManager::Instance();
-  if (!host) return;
-  host->CallFunction(kBigDataRecord, {lbind::Value(GetFullPath(obj)), lbind::Value(type),
-                                      lbind::Value(actType), lbind::Value(other)});
+  CallSlot(ServiceRegistry::Instance().luaHost().CallFunction, kBigDataRecord,
+           std::vector<lbind::Value>{lbind::Value(GetFullPath(obj)), lbind::Value(type), lbind::Value(actType),
+                                     lbind::Value(other)});
 }
 
 void VornUtils::SetFallwatchPlayerID(std::string_view playerID) {
@@ -92,8 +93,7 @@ void VornUtils::SetFallwatchLogException(std::string_view text) {
 
 bool VornUtils::UploadGameLogFile2(const std::string& urls, bool inGame, const std::string& playerID,
                                    const std::string& logPath, UploadDone callback) {
-  VornSDK* sdk = VornSDK::Instance();
-  if (!sdk) {
+  if (!CallSlot(Bridge().Ready)) {
     VornLog::Error(kTag, "UploadGameLogFile2: no platform bridge, the log is not uploaded");
     return false;
   }
@@ -101,10 +101,10 @@ bool VornUtils::UploadGameLogFile2(const std::string& urls, bool inGame, const s
   run->player_id = playerID;
   run->log_path = logPath;
   run->done = std::move(callback);
-  const SdkCallbackToken token =
-      sdk->GetPingRes2(kPingOpCode, urls, inGame, SdkCallback([run](const std::string&) { OnPingReply(run); }));
+  const ServiceRegistry::ReplyToken token =
+      CallSlot(Bridge().GetPingRes2, kPingOpCode, urls, inGame, [run](const std::string&) { OnPingReply(run); });
   if (!run->pinged) run->ping = token;
-  else sdk->RemoveSdkCallback(token);
+  else CallSlot(Bridge().RemoveSdkCallback, token);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace kiln {
 class Engine;
@@ -22,6 +24,17 @@ struct UtilsState {
   bool filter_button_bd = false;
   std::string device_info;
 };
+
+// A registry slot's answer, or the empty answer while nobody filled it.
+template <class Slot, class... Args>
+auto CallSlot(const Slot& slot, Args&&... args) {
+  using Result = decltype(slot(std::forward<Args>(args)...));
+  if constexpr (std::is_void_v<Result>) {
+    if (slot) slot(std::forward<Args>(args)...);
+  } else {
+    return slot ? slot(std::forward<Args>(args)...) : Result{};
+  }
+}
 
 // The current engine; std::logic_error without one.
 kiln::Engine& CurrentEngine();

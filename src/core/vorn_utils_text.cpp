@@ -11,11 +11,11 @@
 #include <openssl/evp.h>
 
 #include "core/string_ext.h"
+#include "core/uri_escape.h"
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "kiln/file_system.h"
-#include "platform/uri_escape.h"
 
 namespace vorn {
 namespace {

@@ -4,8 +4,6 @@
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
-#include "core/vorn_utils_state.h"
-#include "platform/sdk_host.h"
 
 namespace vorn {
 
@@ -15,7 +13,6 @@ void VornUtils::WireQueries() {
   queries.IsGooglePlayGamesOnPC = [] { return IsGooglePlayGamesOnPC(); };
   VornDef::SetGameLangSource([] { return GetGameLang(); });
   VornConf::Instance().SetGameLangSource([] { return GetGameLang(); });
-  SdkHost::Of(vorn_utils_detail::CurrentEngine()).play_games_on_pc = [] { return IsGooglePlayGamesOnPC(); };
 }
 
 }  // namespace vorn

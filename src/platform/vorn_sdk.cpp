@@ -4,12 +4,12 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "core/uri_escape.h"
 #include "core/vorn_log.h"
 #include "ext/native/player_class.h"
 #include "kiln/engine.h"
 #include "platform/sdk_host.h"
 #include "platform/sdk_json.h"
-#include "platform/uri_escape.h"
 
 namespace vorn {
 namespace {

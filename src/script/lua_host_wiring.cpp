@@ -1,11 +1,18 @@
 #include "script/lua_host_wiring.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "core/service_registry.h"
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_notification.h"
 #include "core/vorn_reporter.h"
 #include "kiln/engine.h"
 #include "script/lua_manager.h"
+#include "script/lua_manager_invoke.h"
 
 namespace vorn {
 
@@ -23,6 +30,20 @@ void WireLuaHost(kiln::Engine& engine) {
   registry.SetStartLua([] {
     if (LuaManager* host = LuaManager::Instance()) host->StartInit();
   });
+  auto& calls = registry.luaHost();
+  calls.CallFunction = [](std::string_view name, std::vector<lbind::Value> args) {
+    if (LuaManager* host = LuaManager::Instance()) host->CallFunction(name, std::move(args));
+  };
+  calls.Translate = [](std::vector<lbind::Value> args) -> std::optional<std::string> {
+    LuaManager* host = LuaManager::Instance();
+    if (!host) return std::nullopt;
+    // The script's error handler raises the flag while the call runs.
+    host->luaCallTranslateHasError = false;
+    std::string text = host->InvokeFunction<std::string>("__", args);
+    if (!host->luaCallTranslateHasError) return text;
+    host->luaCallTranslateHasError = false;
+    return std::nullopt;
+  };
   registry.SetReset(ResetSlot::VornNotification, [] {
     if (VornNotification* notification = VornNotification::Instance()) notification->Reset();
   });

@@ -89,8 +89,8 @@ TEST_F(VornUtilsDevice, Argb32SupportIsTheEngines) {
 
 TEST_F(VornUtilsDevice, PlayGamesOnPcIsAskedOnceAndCached) {
   EXPECT_FALSE(VornUtils::IsGooglePlayGamesOnPC());  // no bridge yet: asked again later
-  MakeBridge();
   native.Reply("getSdkResult", std::string("1"));
+  MakeBridge();  // the bridge asks as it starts
   EXPECT_TRUE(VornUtils::IsGooglePlayGamesOnPC());
   native.Reply("getSdkResult", std::string("0"));
   EXPECT_TRUE(VornUtils::IsGooglePlayGamesOnPC());
@@ -152,10 +152,10 @@ TEST_F(VornUtilsDevice, ServiceUrlsComeFromTheConfiguration) {
 }
 
 TEST_F(VornUtilsDevice, WiringAnswersTheRegistryQueriesAndTheLanguageSources) {
-  MakeBridge();
   Configure(R"({"support_langs": ["en_us", "ko_kr"]})");
   native.Reply("getLang", std::string("ko_kr"));
   native.Reply("getSdkResult", std::string("1"));
+  MakeBridge();
   VornUtils::WireQueries();
   auto& queries = vorn::ServiceRegistry::Instance().queries();
   ASSERT_TRUE(queries.IsKo && queries.IsGooglePlayGamesOnPC);

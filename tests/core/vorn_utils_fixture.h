@@ -1,6 +1,7 @@
 #pragma once
-// An engine made current, with the bridge on its scene object, the native
-// activity at hand and a configuration read from a JSON text.
+// An engine made current, the registry's bridge calls wired (the bridge
+// object itself comes with MakeBridge), the native activity at hand and a
+// configuration read from a JSON text.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,17 @@
 #include "core/vorn_core_cache.h"
 #include "ext/native/player_class.h"
 #include "kiln/engine.h"
+#include "platform/bridge_wiring.h"
 #include "platform/vorn_sdk.h"
 
 namespace vorn_test {
 
 class VornUtilsFixture : public ::testing::Test {
  protected:
-  VornUtilsFixture() { engine.MakeCurrent(); }
+  VornUtilsFixture() {
+    engine.MakeCurrent();
+    vorn::WireBridge(engine);
+  }
 
   vorn::VornSDK& MakeBridge() {
     return engine.CreateGameObject(std::string(vorn::VornSDK::kObjectName)).AddComponent<vorn::VornSDK>();

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/uri_escape.h"
+#include "core/uri_escape.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/uri_escape.h"
+#include "core/uri_escape.h"
 
 namespace vorn {
 namespace {
