@@ -9,6 +9,7 @@
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
+#include "net/lua_socket_connection.h"
 #include "platform/bridge_wiring.h"
 #include "platform/vorn_sdk.h"
 #include "res/web_manager.h"
@@ -24,6 +25,7 @@ void WireStartupServices(kiln::Engine& engine) {
   vorn::WireLuaHost(engine);
   vorn::WireWebManager();
   vorn::WireBridge(engine);
+  vorn::WireSocketConnectionApi();
 }
 
 void BuildStartupObjects(kiln::Engine& engine) {

@@ -16,9 +16,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lbind/value.h"
+
+namespace lbind {
+class State;
+}
 
 namespace quarl {
 class UISprite;
@@ -120,6 +125,13 @@ class ServiceRegistry {
         SetUITextureRGBA;
   };
 
+  // Adds the script API of a layer above the Lua host, registered into each
+  // new Lua state after the host's own. A second call with the same name
+  // replaces the first, keeping its place.
+  using ScriptApi = std::function<void(lbind::State& state)>;
+  void SetScriptApi(std::string_view name, ScriptApi api);
+  void RegisterScriptApis(lbind::State& state) const;
+
   static ServiceRegistry& Instance();
 
   void SetReset(ResetSlot slot, Step step);
@@ -160,6 +172,7 @@ class ServiceRegistry {
   Queries queries_;
   Pictures pictures_;
   LuaHost lua_host_;
+  std::vector<std::pair<std::string, ScriptApi>> script_apis_;
 };
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/service_registry.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
 #include "net/socket_connection.h"
@@ -77,5 +78,7 @@ void RegisterSocketConnection(lbind::State& state) {
       .Property<&ErrorProperty::Get, &ErrorProperty::Set>("OnSocketError")
       .Property<&MessageProperty::Get, &MessageProperty::Set>("OnSocketMessage");
 }
+
+void WireSocketConnectionApi() { ServiceRegistry::Instance().SetScriptApi("SocketConnection", RegisterSocketConnection); }
 
 }  // namespace vorn

@@ -11,5 +11,7 @@ class State;
 namespace vorn {
 
 void RegisterSocketConnection(lbind::State& state);
+// Adds it to the current engine's service registry, for the Lua host.
+void WireSocketConnectionApi();
 
 }  // namespace vorn

@@ -8,6 +8,7 @@
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
+#include "platform/lua_vorn_sdk.h"
 #include "platform/sdk_host.h"
 #include "platform/vorn_sdk.h"
 
@@ -73,6 +74,7 @@ void WireBridge(kiln::Engine& engine) {
   registry.SetReset(ResetSlot::VornSDK, WithBridge([](VornSDK& sdk) { sdk.Reset(); }));
   registry.SetRun(RunSlot::VornSDK, WithBridge([](VornSDK& sdk) { sdk.Run(); }));
   WireRegistryBridge(registry.bridge());
+  registry.SetScriptApi("VornSDK", RegisterVornSDK);
 
   auto& host = SdkHost::Of(engine);
   host.sdk_language = [] { return VornDef::GetSdkLang(); };

@@ -38,7 +38,8 @@ class WebManager {
 };
 
 // Fills the service registry's picture slots of the current engine, through
-// which the utilities' head-icon helpers reach this layer.
+// which the utilities' head-icon helpers reach this layer, and adds the
+// script API of WebManager.
 void WireWebManager();
 
 }  // namespace vorn

@@ -2,12 +2,15 @@
 // through the service registry.
 
 #include "core/service_registry.h"
+#include "res/lua_web_manager.h"
 #include "res/web_manager.h"
 
 namespace vorn {
 
 void WireWebManager() {
-  auto& pictures = ServiceRegistry::Instance().pictures();
+  auto& registry = ServiceRegistry::Instance();
+  registry.SetScriptApi("WebManager", RegisterWebManager);
+  auto& pictures = registry.pictures();
   pictures.SetUISpriteRGBA = [](quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName) {
     WebManager::SetUISpriteRGBA(filePath, sprite, spriteName);
   };

@@ -1,21 +1,20 @@
 #include "script/lua_registrars.h"
 
 #include "core/lua_file_utils.h"
+#include "core/service_registry.h"
 #include "core/lua_stream_prefs.h"
 #include "core/lua_string_mapping_data.h"
 #include "core/lua_vorn_app.h"
 #include "core/lua_transform_ext.h"
 #include "core/lua_vorn_co.h"
 #include "core/lua_vorn_utils.h"
-#include "net/lua_socket_connection.h"
-#include "platform/lua_vorn_sdk.h"
-#include "res/lua_web_manager.h"
 #include "script/lua_forwarders.h"
 #include "script/lua_lua_manager.h"
 
 namespace vorn {
 
-// The list grows as subsystems land; each registrar owns its classes.
+// The host's own layers here; the layers above add theirs to the service
+// registry when they are wired. Each registrar owns its classes.
 void RegisterScriptApi(lbind::State& state) {
   RegisterVornApp(state);
   RegisterVornDef(state);
@@ -28,9 +27,7 @@ void RegisterScriptApi(lbind::State& state) {
   RegisterLuaManager(state);
   RegisterForwarders(state);
   RegisterVornNotification(state);
-  RegisterVornSDK(state);
-  RegisterSocketConnection(state);
-  RegisterWebManager(state);
+  ServiceRegistry::Instance().RegisterScriptApis(state);
 }
 
 }  // namespace vorn

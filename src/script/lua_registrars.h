@@ -1,5 +1,6 @@
 #pragma once
-// The whole script API: every subsystem's registrar, in one list.
+// The whole script API: the registrars of core and script, then those that
+// the layers above added to the service registry.
 
 namespace lbind {
 class State;

@@ -1,4 +1,5 @@
 #include "res/lua_web_manager.h"
+#include "res/web_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -81,10 +82,11 @@ TEST_F(LuaWebManager, AWidgetOfTheWrongKindIsAnError) {
   EXPECT_FALSE(Run(R"(WebManager.SetUITextureRGBA(12, widget, "s"))"));
 }
 
-// The host's own state carries the class: the registrar is in the list.
+// Wiring the layer gives the host's states the class.
 class LuaWebManagerInHost : public LuaHostFixture {};
 
-TEST_F(LuaWebManagerInHost, TheHostRegistersWebManager) {
+TEST_F(LuaWebManagerInHost, TheHostRegistersWebManagerOnceWired) {
+  vorn::WireWebManager();
   WriteMain("function main() end");
   Start();
   kiln::Texture2D source(2, 2);

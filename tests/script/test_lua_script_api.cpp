@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/service_registry.h"
 #include "core/vorn_notification.h"
+#include "lbind/lbind.h"
 #include "lua_host_fixture.h"
 
 namespace vorn_test {
@@ -47,6 +51,28 @@ TEST_F(LuaScriptApi, ScriptsSetTheNotificationPauseCallback) {
   EXPECT_EQ(Global<bool>("seen_pause"), true);
   engine.Pause(false);
   EXPECT_EQ(Global<bool>("seen_pause"), false);
+}
+
+// The layers above the host add their APIs through the registry; each new
+// state gets them after the host's own, in the order they were first set.
+class LuaScriptApiOfOtherLayers : public LuaHostFixture {};
+
+TEST_F(LuaScriptApiOfOtherLayers, EveryNewStateGetsThemInOrder) {
+  auto& registry = vorn::ServiceRegistry::Instance();
+  auto append = [](std::string text) {
+    return [text](lbind::State& state) {
+      ASSERT_TRUE(state.DoString("order = (order or '') .. '" + text + "'", "=api"));
+    };
+  };
+  registry.SetScriptApi("first", append("a"));
+  registry.SetScriptApi("second", append("b"));
+  registry.SetScriptApi("first", append("c"));  // replaces, keeps its place
+  registry.SetScriptApi("none", nullptr);        // an empty one is skipped
+  WriteMain("function main() seen_by_main = order end");
+  Start();
+  EXPECT_EQ(Global<std::string>("seen_by_main"), "cb");
+  Start();  // a restart builds a new state, which gets them again
+  EXPECT_EQ(Global<std::string>("order"), "cb");
 }
 
 }  // namespace
