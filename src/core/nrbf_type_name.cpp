@@ -39,20 +39,14 @@ class TypeNameParser {
     return true;
   }
 
-  // "[[A, asm],[B, asm]]"
-  bool QualifiedArguments(std::string& out) {
+  // "[x,y,...]": `argument` reads one x and writes it out; a comma or the
+  // closing bracket follows each.
+  template <class ReadArgument>
+  bool ArgumentList(std::string& out, ReadArgument&& argument) {
     ++pos_;
     out += '[';
     for (;;) {
-      if (Peek() != '[') return false;
-      ++pos_;
-      out += '[';
-      while (Peek() == ' ') ++pos_;
-      if (!Type(out)) return false;
-      if (Peek() == ',' && !SkipAssembly()) return false;
-      if (Peek() != ']') return false;
-      ++pos_;
-      out += ']';
+      if (!argument()) return false;
       if (Peek() == ',') {
         ++pos_;
         out += ',';
@@ -65,25 +59,31 @@ class TypeNameParser {
     }
   }
 
-  // "[A,B]", written out as "[[A],[B]]".
-  bool PlainArguments(std::string& out) {
-    ++pos_;
-    out += '[';
-    for (;;) {
-      while (Peek() == ' ') ++pos_;
+  // "[[A, asm],[B, asm]]"
+  bool QualifiedArguments(std::string& out) {
+    return ArgumentList(out, [&] {
+      if (Peek() != '[') return false;
+      ++pos_;
       out += '[';
+      while (Peek() == ' ') ++pos_;
       if (!Type(out)) return false;
-      out += ']';
-      if (Peek() == ',') {
-        ++pos_;
-        out += ',';
-        continue;
-      }
+      if (Peek() == ',' && !SkipAssembly()) return false;
       if (Peek() != ']') return false;
       ++pos_;
       out += ']';
       return true;
-    }
+    });
+  }
+
+  // "[A,B]", written out as "[[A],[B]]".
+  bool PlainArguments(std::string& out) {
+    return ArgumentList(out, [&] {
+      while (Peek() == ' ') ++pos_;
+      out += '[';
+      if (!Type(out)) return false;
+      out += ']';
+      return true;
+    });
   }
 
   // "[]" or "[,]" and the like.
