@@ -11,21 +11,18 @@
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "kiln/engine.h"
+#include "kiln/render_texture.h"
 
 namespace vorn {
 namespace {
 
+using vorn_utils_detail::Bridge;
 using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::State;
 
-// The engine's render-texture format numbers.
-constexpr int kRenderTextureARGB32 = 0;
-
 constexpr double kPadDiagonalInches = 7.0;
 constexpr std::string_view kPlayGamesOnPCMethod = "isGooglePlayGamesOnPC";
-
-ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
 
 std::string DeviceID() { return CallSlot(Bridge().GetDeviceID); }
 
@@ -84,7 +81,7 @@ bool VornUtils::IsPad() {
 }
 
 bool VornUtils::IsSupportARGB32() {
-  return CurrentEngine().systemInfo().SupportsRenderTextureFormat(kRenderTextureARGB32);
+  return CurrentEngine().systemInfo().SupportsRenderTextureFormat(static_cast<int>(kiln::RenderTextureFormat::ARGB32));
 }
 
 bool VornUtils::IsGooglePlayGamesOnPC() {

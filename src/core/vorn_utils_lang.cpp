@@ -22,14 +22,15 @@
 namespace vorn {
 namespace {
 
+using vorn_utils_detail::Bridge;
 using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 
 constexpr int kMaxTranslateArgs = 5;
 
 std::string LangFileName() { return fmt::format("{}.lang", VornDef::PkgName()); }
-std::string LangInSharedFile() { return CallSlot(ServiceRegistry::Instance().bridge().ReadSDCardFile, LangFileName()); }
-std::string DeviceLang() { return CallSlot(ServiceRegistry::Instance().bridge().GetDeviceLang); }
+std::string LangInSharedFile() { return CallSlot(Bridge().ReadSDCardFile, LangFileName()); }
+std::string DeviceLang() { return CallSlot(Bridge().GetDeviceLang); }
 
 // The configured supported codes in their configured order. The set itself
 // is unordered, so the order comes from the parsed document; codes that

@@ -18,6 +18,7 @@
 namespace vorn {
 namespace {
 
+using vorn_utils_detail::Bridge;
 using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::kTag;
@@ -41,8 +42,6 @@ struct UploadRun {
   bool pinged = false;
   bool uploaded = false;
 };
-
-ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
 
 void OnUploadReply(const std::shared_ptr<UploadRun>& run, const std::string& json) {
   if (run->uploaded) return;

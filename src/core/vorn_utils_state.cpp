@@ -21,6 +21,8 @@ kiln::Engine& CurrentEngine() {
   return *engine;
 }
 
+ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
+
 UtilsState& State() { return CurrentEngine().instances().GetOrCreate<UtilsState>(); }
 
 void CheckLength(std::string_view what, int32_t length) {

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/service_registry.h"
+
 namespace kiln {
 class Engine;
 }
@@ -35,6 +37,9 @@ auto CallSlot(const Slot& slot, Args&&... args) {
     return slot ? slot(std::forward<Args>(args)...) : Result{};
   }
 }
+
+// The current engine's registry slots for the platform bridge.
+ServiceRegistry::Bridge& Bridge();
 
 // The current engine; std::logic_error without one.
 kiln::Engine& CurrentEngine();
