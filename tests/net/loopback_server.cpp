@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace vorn_test {
@@ -65,8 +67,8 @@ void ServerPeer::SendBytewise(const Bytes& bytes) {
 Bytes ServerPeer::Read(size_t n, milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   Bytes out;
-  out.reserve(n);
   uint8_t buffer[65536];
+  out.reserve(std::min(n, sizeof buffer));
   while (out.size() < n) {
     if (!WaitReadable(fd_, deadline)) break;
     ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, n - out.size()), 0);
@@ -77,19 +79,7 @@ Bytes ServerPeer::Read(size_t n, milliseconds limit) {
   return out;
 }
 
-Bytes ServerPeer::ReadUntilClosed(milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  Bytes out;
-  uint8_t buffer[65536];
-  for (;;) {
-    if (!WaitReadable(fd_, deadline)) break;
-    ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    out.insert(out.end(), buffer, buffer + got);
-  }
-  return out;
-}
+Bytes ServerPeer::ReadUntilClosed(milliseconds limit) { return Read(std::numeric_limits<size_t>::max(), limit); }
 
 bool ServerPeer::WaitClosed(milliseconds limit) {
   const auto deadline = Clock::now() + limit;
