@@ -9,46 +9,27 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
-#include "plain_pcall.h"
+#include "lua_host_tables.h"
 #include "ratio_reporter.h"
 #include "script/behaviour_event_forwarder.h"
 #include "script/lua_manager.h"
 
 namespace {
 
-constexpr int kObjects = 1000;
+using vorn_bench::kObjects;
 constexpr double kFrame = 1.0 / 60;
 
-constexpr char kTables[] = R"(
-  local function update(self) self.n = self.n + 1 end
-  objects = {}
-  for i = 1, 1000 do objects[i] = { n = 0, update = update } end
-)";
-
 struct World {
-  World() {
-    engine.MakeCurrent();
-    engine.debug().set_console(nullptr);
-    engine.application().dataPath = std::filesystem::temp_directory_path().string();
-    engine.application().persistentDataPath = engine.application().dataPath;
-    host = &engine.CreateGameObject("LuaHost").AddComponent<vorn::LuaManager>();
-    host->StartInit();
+  World() : host(&vorn_bench::StartHostWithTables(engine)) {
     lbind::State& lua = *host->GetLuaState();
-    lua.DoString(kTables, "=bench");
-    lbind::TableRef objects = lua.GetTable("objects");
-    lua_State* L = lua.lua();
     for (int i = 1; i <= kObjects; ++i) {
       auto& forwarder = engine.CreateGameObject("Object" + std::to_string(i)).AddComponent<vorn::LuaBehaviourEvent>();
-      objects.Push(L);
-      lua_rawgeti(L, -1, i);
-      forwarder.set_luaTable(lbind::TableRef::FromStack(L, -1));
-      lua_pop(L, 2);
+      forwarder.set_luaTable(vorn_bench::ObjectTable(lua, i));
     }
     engine.step(kFrame);  // Start runs on the first frame
   }

@@ -5,50 +5,30 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
-#include "plain_pcall.h"
+#include "lua_host_tables.h"
 #include "ratio_reporter.h"
 #include "script/lua_manager.h"
 
 namespace {
 
-constexpr int kObjects = 1000;
-
-constexpr char kTables[] = R"(
-  local function update(self) self.n = self.n + 1 end
-  objects = {}
-  for i = 1, 1000 do objects[i] = { n = 0, update = update } end
-)";
+using vorn_bench::kObjects;
 
 class Forwarder : public kiln::Behaviour {};
 
 // One engine with the host, the 1,000 bound tables and their forwarders.
 struct HostWorld {
-  HostWorld() {
-    engine.MakeCurrent();
-    engine.debug().set_console(nullptr);
-    engine.application().dataPath = std::filesystem::temp_directory_path().string();
-    engine.application().persistentDataPath = engine.application().dataPath;
-    host = &engine.CreateGameObject("LuaHost").AddComponent<vorn::LuaManager>();
-    host->StartInit();
+  HostWorld() : host(&vorn_bench::StartHostWithTables(engine)) {
     lbind::State& lua = *host->GetLuaState();
-    lua.DoString(kTables, "=bench");
-    lbind::TableRef objects = lua.GetTable("objects");
     for (int i = 1; i <= kObjects; ++i) {
       auto& forwarder = engine.CreateGameObject("Object" + std::to_string(i)).AddComponent<Forwarder>();
       forwarders.push_back(&forwarder);
-      lua_State* L = lua.lua();
-      objects.Push(L);
-      lua_rawgeti(L, -1, i);
-      lbind::TableRef table = lbind::TableRef::FromStack(L, -1);
-      lua_pop(L, 2);
-      vorn::LuaManager::AddLuaTableByInstanceID(forwarder.GetInstanceID(), std::move(table),
+      vorn::LuaManager::AddLuaTableByInstanceID(forwarder.GetInstanceID(), vorn_bench::ObjectTable(lua, i),
                                                 std::vector<std::string>{"update", "lateUpdate", "fixedUpdate"},
                                                 false);
     }
