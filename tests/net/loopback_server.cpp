@@ -36,6 +36,11 @@ void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
+// `width` bytes of `v`, least significant first, as the wire carries them.
+void PutLittleEndian(Bytes& out, uint64_t v, int width) {
+  for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
 }  // namespace
 
 ServerPeer::ServerPeer(int fd) : fd_(fd) {
@@ -142,25 +147,19 @@ uint16_t UnusedPort() {
 
 Bytes ServerFrame(uint16_t type, uint32_t seq_f, uint32_t seq_b, const Bytes& payload) {
   Bytes out;
-  auto put = [&out](uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(payload.size(), 4);
-  put(type, 2);
-  put(seq_f, 4);
-  put(seq_b, 4);
+  PutLittleEndian(out, payload.size(), 4);
+  PutLittleEndian(out, type, 2);
+  PutLittleEndian(out, seq_f, 4);
+  PutLittleEndian(out, seq_b, 4);
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
 }
 
 Bytes ClientFrame(uint16_t type, uint32_t seq_f, const Bytes& payload) {
   Bytes out;
-  auto put = [&out](uint64_t v, int width) {
-    for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put(payload.size(), 4);
-  put(type, 2);
-  put(seq_f, 4);
+  PutLittleEndian(out, payload.size(), 4);
+  PutLittleEndian(out, type, 2);
+  PutLittleEndian(out, seq_f, 4);
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
 }
