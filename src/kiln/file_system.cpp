@@ -1,25 +1,103 @@
 #include "kiln/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <fstream>
+#include <set>
+#include <tuple>
 #include <sstream>
 #include <utility>
+
+#include "kiln/root_folder.h"
+#include "kiln/unique_fd.h"
 
 namespace kiln {
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
 
-std::filesystem::path TempNameFor(const std::filesystem::path& path) {
+constexpr std::string_view kTempMark = ".tmp-";
+
+// Temp files of this process that are being written now, by folder
+// identity and name, so the clean-up of one writer never takes another's.
+struct InFlight {
+  std::mutex mutex;
+  std::set<std::tuple<dev_t, ino_t, std::string>> names;
+};
+
+InFlight& InFlightTemps() {
+  static InFlight in_flight;
+  return in_flight;
+}
+
+std::string TempNameFor(const std::string& leaf) {
   static std::atomic<uint64_t> counter{0};  // unique names across threads
-  auto name = path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-              std::to_string(counter.fetch_add(1));
-  return path.parent_path() / name;
+  std::string name = leaf;
+  name.append(kTempMark).append(std::to_string(::getpid())).append("-").append(std::to_string(counter.fetch_add(1)));
+  return name;
+}
+
+// The writer's pid of "<leaf>.tmp-<pid>-<n>", or none for any other name.
+std::optional<pid_t> TempOwner(std::string_view name, std::string_view leaf) {
+  if (!name.starts_with(leaf) || name.substr(leaf.size()).substr(0, kTempMark.size()) != kTempMark)
+    return std::nullopt;
+  std::string_view rest = name.substr(leaf.size() + kTempMark.size());
+  pid_t pid = 0;
+  auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (ec != std::errc() || end == rest.data() + rest.size() || *end != '-') return std::nullopt;
+  uint64_t n = 0;
+  auto [last, ec2] = std::from_chars(end + 1, rest.data() + rest.size(), n);
+  if (ec2 != std::errc() || last != rest.data() + rest.size()) return std::nullopt;
+  return pid;
+}
+
+class InFlightTemp {
+ public:
+  InFlightTemp(const struct stat& folder, std::string name) : key_(folder.st_dev, folder.st_ino, std::move(name)) {
+    std::lock_guard lock(InFlightTemps().mutex);
+    InFlightTemps().names.insert(key_);
+  }
+  ~InFlightTemp() {
+    std::lock_guard lock(InFlightTemps().mutex);
+    InFlightTemps().names.erase(key_);
+  }
+  InFlightTemp(const InFlightTemp&) = delete;
+  InFlightTemp& operator=(const InFlightTemp&) = delete;
+
+ private:
+  std::tuple<dev_t, ino_t, std::string> key_;
+};
+
+// Removes the temp siblings of `leaf` whose writer is gone: another process
+// that no longer runs, or this one when no write of it uses the name.
+void RemoveStaleTemps(int parent_fd, const struct stat& folder, const std::string& leaf) {
+  const int listing_fd = ::openat(parent_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing_fd < 0) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(listing_fd), ::closedir);
+  if (!listing) {
+    ::close(listing_fd);
+    return;
+  }
+  const pid_t self = ::getpid();
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string name = entry->d_name;
+    const std::optional<pid_t> owner = TempOwner(name, leaf);
+    if (!owner) continue;
+    if (*owner == self) {
+      std::lock_guard lock(InFlightTemps().mutex);
+      if (InFlightTemps().names.count({folder.st_dev, folder.st_ino, name})) continue;
+    } else if (::kill(*owner, 0) == 0 || errno != ESRCH) {
+      continue;  // its writer may still run
+    }
+    ::unlinkat(parent_fd, name.c_str(), 0);  // best effort: a leftover is only space
+  }
 }
 
 }  // namespace
@@ -93,19 +171,52 @@ std::error_code FileSystem::Open(const std::filesystem::path& path, Mode mode, F
 
 std::error_code FileSystem::WriteAtomic(const std::filesystem::path& path,
                                         std::span<const std::byte> data) {
-  std::filesystem::path temp = TempNameFor(path);
+  const std::filesystem::path folder = path.parent_path();
+  UniqueFd parent(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!parent) return LastError();
+  return WriteAtomicIn(parent.get(), path, path.filename().string(), data);
+}
+
+std::error_code FileSystem::WriteAtomic(const RootFolder& root, std::string_view name,
+                                        std::span<const std::byte> data) {
+  UniqueFd parent;
+  std::string leaf;
+  if (auto error = root.OpenParent(name, parent, leaf)) return error;
+  return WriteAtomicIn(parent.get(), root.path() / std::string(name), leaf, data);
+}
+
+std::error_code FileSystem::WriteAtomicIn(int parent_fd, const std::filesystem::path& shown,
+                                          const std::string& leaf, std::span<const std::byte> data) {
+  struct stat folder {};
+  if (::fstat(parent_fd, &folder) != 0) return LastError();
+  const std::string temp = TempNameFor(leaf);
+  const std::filesystem::path shown_temp = shown.parent_path() / temp;
+  const InFlightTemp in_flight(folder, temp);
+
   FileWriter writer;
-  std::error_code error = Open(temp, Mode::Truncate, writer);
+  std::error_code error = CheckFault(FileOp::Open, shown_temp, 0, nullptr);
+  if (!error) {
+    const int fd = ::openat(parent_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      error = LastError();
+    } else {
+      writer.fs_ = this;
+      writer.fd_ = fd;
+      writer.path_ = shown_temp;
+    }
+  }
   if (!error) error = writer.Write(data);
   if (!error) error = writer.Sync();
   if (auto close_error = writer.Close(); !error) error = close_error;
-  if (!error) error = Rename(temp, path);
+  if (!error) error = CheckFault(FileOp::Rename, shown, 0, nullptr);
+  if (!error && ::renameat(parent_fd, temp.c_str(), parent_fd, leaf.c_str()) != 0) error = LastError();
   if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);  // best effort; the old file is intact
+    ::unlinkat(parent_fd, temp.c_str(), 0);  // best effort; the old file is intact
     return error;
   }
-  return SyncFolder(path.parent_path());
+  RemoveStaleTemps(parent_fd, folder, leaf);
+  if (::fsync(parent_fd) != 0) return LastError();
+  return {};
 }
 
 std::error_code FileSystem::Rename(const std::filesystem::path& from,

@@ -32,6 +32,7 @@ struct FileFault {
 };
 
 class FileSystem;
+class RootFolder;
 
 // An open file for writing. Closing without Commit leaves what was written.
 class FileWriter {
@@ -53,6 +54,7 @@ class FileWriter {
 
  private:
   friend class FileSystem;
+class RootFolder;
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
   uint64_t written_ = 0;
@@ -66,10 +68,17 @@ class FileSystem {
   std::error_code Open(const std::filesystem::path& path, Mode mode, FileWriter& out);
 
   // Writes a temp file in the same folder, syncs it, renames it over `path`
-  // and syncs the folder. On any failure the old file is left whole.
+  // and syncs the folder. On any failure the old file is left whole. After a
+  // good replace, temp files that killed writers left beside it are removed.
   std::error_code WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data);
   std::error_code WriteAtomic(const std::filesystem::path& path, std::string_view text) {
     return WriteAtomic(path, std::as_bytes(std::span(text.data(), text.size())));
+  }
+  // The same for a checked name beneath `root` (root_folder.h): no link
+  // swapped into the name's folders can lead the write outside the root.
+  std::error_code WriteAtomic(const RootFolder& root, std::string_view name, std::span<const std::byte> data);
+  std::error_code WriteAtomic(const RootFolder& root, std::string_view name, std::string_view text) {
+    return WriteAtomic(root, name, std::as_bytes(std::span(text.data(), text.size())));
   }
   // Atomic replace of `to` by `from` (same file system).
   std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to);
@@ -87,6 +96,10 @@ class FileSystem {
   std::error_code CheckFault(FileOp op, const std::filesystem::path& path, size_t size,
                              size_t* allowed);
   std::error_code SyncFolder(const std::filesystem::path& folder);
+  // Writes `data` to a temp file in the folder `parent_fd` and renames it
+  // over `leaf`; `shown` is the target's path for faults and messages.
+  std::error_code WriteAtomicIn(int parent_fd, const std::filesystem::path& shown, const std::string& leaf,
+                                std::span<const std::byte> data);
 
   std::mutex mutex_;  // guards faults_
   std::vector<FileFault> faults_;
