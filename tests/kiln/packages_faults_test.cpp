@@ -81,7 +81,7 @@ TEST_F(PackageFaults, DamagedPackagesFailToOpenWithAClearError) {
       {"no index", [&] { return Patched(pkg, (fx.dir / "noindex.bytes").string(), "index.json", std::nullopt); },
        "no entry 'index.json'"},
       {"index not JSON", [&] { return Patched(pkg, (fx.dir / "badjson.bytes").string(), "index.json", "{oops"); },
-       "index.json is not a JSON object"},
+       "index.json is not valid JSON"},
       {"index without name",
        [&] { return Patched(pkg, (fx.dir / "noname.bytes").string(), "index.json", R"({"assets": []})"); },
        "missing package \"name\""},
@@ -152,18 +152,14 @@ TEST_F(PackageFaults, BadAssetContentIsAnErrorNotACrash) {
 
 TEST_F(PackageFaults, BadSpriteOptionsLeaveNoTextureBehind) {
   const std::string pkg = fx.Package("ui/icons.bytes");
-  std::string error;
-  auto index = PackageIndex::Parse(
-      [&] {
-        AssetBundle* b = AssetBundle::LoadFromFile(engine, pkg);
-        EXPECT_NE(b, nullptr);
-        b->Unload(true);
-        auto zip = ZipArchive::OpenFile(pkg, error);
-        auto bytes = zip->Read("index.json", error);
-        return std::string(bytes->begin(), bytes->end());
-      }(),
-      error);
-  ASSERT_TRUE(index) << error;
+  auto index = PackageIndex::Parse([&] {
+    AssetBundle* b = AssetBundle::LoadFromFile(engine, pkg);
+    EXPECT_NE(b, nullptr);
+    b->Unload(true);
+    auto bytes = ZipArchive::OpenFile(pkg)->Read("index.json");
+    return std::string(bytes->begin(), bytes->end());
+  }());
+  ASSERT_TRUE(index) << index.error();
   for (auto& e : index->assets)
     if (e.name == "assets/ui/icons/sheet.png") e.options["sprites"] = nlohmann::json::array({{{"rect", "wide"}}});
   std::string path = Patched(pkg, (fx.dir / "badsprite.bytes").string(), "index.json", index->Serialize());

@@ -1,13 +1,18 @@
 #include "kiln/assets/asset_decoder.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "kiln/assets/asset_types.h"
 #include "kiln/assets/image_codec.h"
 #include "kiln/engine.h"
 #include "kiln/packages/asset_bundle_manifest.h"
+#include "kiln/packages/bounded_json.h"
 
 namespace kiln {
 using nlohmann::json;
@@ -32,11 +37,24 @@ T& FillOrDestroy(Engine& engine, T& object, Fill fill) {
   return object;
 }
 
+// Throws, like the JSON library, so the decoders' one catch reports it.
 json ParseJson(const AssetSource& s) {
-  return json::parse(s.bytes.begin(), s.bytes.end());  // throws json::exception
+  auto doc = ParseBoundedJson(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
+                              kAssetJsonDepth, "the file");
+  if (!doc) throw std::runtime_error(doc.error());
+  return std::move(*doc);
 }
 
 Texture2D* DecodeTexture(Engine& engine, const AssetSource& s, std::string& error) {
+  // The header says how big the pixels will be; refuse before decoding.
+  if (auto size = image_codec::Measure(s.bytes)) {
+    const uint64_t pixel_bytes = uint64_t(size->width) * uint64_t(size->height) * 4;
+    if (pixel_bytes > s.max_decoded_bytes) {
+      error = fmt::format("picture of {}x{} needs {} bytes, over the limit of {}", size->width, size->height,
+                          pixel_bytes, s.max_decoded_bytes);
+      return nullptr;
+    }
+  }
   std::string why;
   auto image = image_codec::Decode(s.bytes, &why);
   if (!image) {
@@ -219,8 +237,12 @@ std::vector<Object*> TemplateDecoder(Engine& engine, const AssetSource& s, std::
 }
 
 std::vector<Object*> ManifestDecoder(Engine& engine, const AssetSource& s, std::string& error) {
-  auto manifest = AssetBundleManifest::Parse(std::string(s.bytes.begin(), s.bytes.end()), error);
-  if (!manifest) return {};
+  auto manifest =
+      AssetBundleManifest::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
+  if (!manifest) {
+    error = manifest.error();
+    return {};
+  }
   return {&engine.CreateObject<AssetBundleManifest>("AssetBundleManifest", std::move(*manifest))};
 }
 
@@ -258,6 +280,9 @@ std::vector<Object*> AssetDecoders::Decode(Engine& engine, const AssetSource& so
     auto objects = it->second(engine, source, error);
     if (objects.empty() && error.empty()) error = "decoder produced nothing";
     return objects;
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to decode it";
+    return {};
   } catch (const std::exception& e) {
     error = e.what();
     return {};

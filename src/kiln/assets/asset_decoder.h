@@ -19,6 +19,8 @@ namespace kiln {
 class Engine;
 class Object;
 
+inline constexpr uint64_t kDefaultMaxDecodedBytes = uint64_t{256} << 20;
+
 struct AssetSource {
   std::string name;  // the asset's full name, e.g. "assets/ui/icon.png"
   std::string type;  // "Texture2D", "Material", ...
@@ -27,10 +29,14 @@ struct AssetSource {
   AssetLookup lookup;                       // for references to other assets
   // When set, the decoder may take these bytes (they back `bytes`).
   std::vector<uint8_t>* movable_bytes = nullptr;
+  // What the decoder may allocate beyond `bytes` (a picture's pixels): a
+  // small file must not unpack into gigabytes.
+  uint64_t max_decoded_bytes = kDefaultMaxDecodedBytes;
 };
 
 // The main object first, then its sub-assets (a texture's sprites).
-// Empty with `error` set on failure; nothing is left behind then.
+// Empty with `error` set on failure; nothing is left behind then. JSON
+// files nest at most kAssetJsonDepth levels.
 using AssetDecoder = std::function<std::vector<Object*>(Engine&, const AssetSource&, std::string& error)>;
 
 class AssetDecoders {

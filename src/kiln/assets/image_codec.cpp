@@ -17,6 +17,15 @@ bool IsPngOrJpeg(std::span<const uint8_t> b) {
 
 bool LooksLikeImage(std::span<const uint8_t> bytes) { return IsPngOrJpeg(bytes); }
 
+std::optional<ImageSize> Measure(std::span<const uint8_t> bytes) {
+  if (!IsPngOrJpeg(bytes) || bytes.size() > static_cast<size_t>(INT_MAX)) return std::nullopt;
+  ImageSize size;
+  int channels = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &size.width, &size.height, &channels))
+    return std::nullopt;
+  return size;
+}
+
 std::optional<Image> Decode(std::span<const uint8_t> bytes, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<Image> {
     if (error) *error = std::move(why);

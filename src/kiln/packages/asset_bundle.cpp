@@ -1,13 +1,19 @@
 #include "kiln/packages/asset_bundle.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <unordered_map>
 
 #include "kiln/assets/asset_decoder.h"
 #include "kiln/assets/object_template.h"
 #include "kiln/engine.h"
+#include "kiln/packages/bounded_json.h"
+#include "kiln/packages/entry_name.h"
 #include "kiln/packages/package_index.h"
+#include "kiln/packages/package_limits.h"
 #include "kiln/packages/zip_archive.h"
 
 namespace kiln {
@@ -54,24 +60,41 @@ void AddSceneSource(Engine& engine) {
   });
 }
 
-// "jar:file:///app.apk!/assets/x.bytes" -> the bytes of that entry.
-std::optional<std::vector<uint8_t>> ReadJarEntry(std::string_view path, std::string& error) {
+// "jar:file:///app.apk!/assets/x.bytes": the package stored as that entry.
+Expected<ZipArchive> OpenJarEntry(std::string_view path, const ZipLimits& limits) {
   path.remove_prefix(4);
   if (path.starts_with("file://")) path.remove_prefix(7);
   auto bang = path.find("!/");
-  if (bang == std::string_view::npos) {
-    error = "jar path without \"!/\"";
-    return std::nullopt;
+  if (bang == std::string_view::npos) return Failure{"jar path without \"!/\""};
+  auto outer = ZipArchive::OpenFile(std::string(path.substr(0, bang)), limits);
+  if (!outer) return Failure{outer.error()};
+  auto inner = outer->Read(path.substr(bang + 2));
+  if (!inner) return Failure{inner.error()};
+  return ZipArchive::OpenBytes(std::move(*inner), limits);
+}
+
+Expected<ZipArchive> OpenArchive(const std::string& origin, std::vector<uint8_t>* bytes, const ZipLimits& limits) {
+  if (bytes) return ZipArchive::OpenBytes(std::move(*bytes), limits);
+  if (origin.starts_with("jar:")) return OpenJarEntry(origin, limits);
+  return ZipArchive::OpenFile(origin, limits);
+}
+
+// Why the index does not describe a package this engine can load, if so.
+std::optional<std::string> CheckIndex(Engine& engine, const PackageIndex& index, const ZipArchive& zip) {
+  for (const PackageEntry& e : index.assets) {
+    if (!zip.Contains(e.file))
+      return fmt::format("asset {} names missing file {}", QuotedName(e.name), QuotedName(e.file));
+    if (!IsScene(e) && !Decoders(engine).Knows(e.type))
+      return fmt::format("asset {} has the unknown type {}", QuotedName(e.name), QuotedName(e.type));
   }
-  auto outer = ZipArchive::OpenFile(std::string(path.substr(0, bang)), error);
-  if (!outer) return std::nullopt;
-  return outer->Read(path.substr(bang + 2), error);
+  return std::nullopt;
 }
 
 }  // namespace
 
 struct AssetBundle::State {
-  std::unique_ptr<ZipArchive> zip;
+  explicit State(ZipArchive archive) : zip(std::move(archive)) {}
+  ZipArchive zip;
   PackageIndex index;
   std::string origin;
   using NameMap = std::unordered_map<std::string, size_t, StringViewHash, std::equal_to<>>;
@@ -95,53 +118,51 @@ AssetBundle::~AssetBundle() = default;
 
 AssetBundle* AssetBundle::Open(Engine& engine, const std::string& origin, std::vector<uint8_t>* bytes,
                                std::string* error_out) {
-  std::string error;
   auto fail = [&](std::string text) -> AssetBundle* {
     engine.debug().LogError(text);
     if (error_out) *error_out = std::move(text);
     return nullptr;
   };
-  std::unique_ptr<ZipArchive> zip;
-  if (bytes) {
-    zip = ZipArchive::OpenBytes(std::move(*bytes), error);
-  } else if (origin.starts_with("jar:")) {
-    auto inner = ReadJarEntry(origin, error);
-    if (inner) zip = ZipArchive::OpenBytes(std::move(*inner), error);
-  } else {
-    zip = ZipArchive::OpenFile(origin, error);
-  }
-  if (!zip) return fail("Unable to open archive file: " + origin + " (" + error + ")");
-  auto index_bytes = zip->Read(kPackageIndexFile, error);
-  if (!index_bytes) return fail("AssetBundle '" + origin + "' is damaged: " + error);
-  auto index = PackageIndex::Parse(std::string(index_bytes->begin(), index_bytes->end()), error);
-  if (!index) return fail("AssetBundle '" + origin + "' is damaged: " + error);
-  for (const PackageEntry& e : index->assets)
-    if (!zip->Contains(e.file))
-      return fail("AssetBundle '" + origin + "' is damaged: asset '" + e.name + "' names missing file '" + e.file +
-                  "'");
+  const PackageLimits& limits = PackageLimits::Of(engine);
+  auto damaged = [&](const std::string& why) { return fail(fmt::format("AssetBundle '{}' is damaged: {}", origin, why)); };
+  try {
+    auto zip = OpenArchive(origin, bytes, limits.entry);
+    if (!zip) return fail(fmt::format("Unable to open archive file: {} ({})", origin, zip.error()));
+    auto index_bytes = zip->Read(kPackageIndexFile, kMaxPackageIndexBytes);
+    if (!index_bytes) return damaged(index_bytes.error());
+    auto index = PackageIndex::Parse(std::string_view(reinterpret_cast<const char*>(index_bytes->data()),
+                                                      index_bytes->size()));
+    if (!index) return damaged(index.error());
+    if (auto why = CheckIndex(engine, *index, *zip)) return damaged(*why);
+    if (zip->ReadableBytes() > limits.max_package_bytes)
+      return fail(fmt::format("AssetBundle '{}' is too large: its entries declare {} bytes, over the limit of {}",
+                              origin, zip->ReadableBytes(), limits.max_package_bytes));
 
-  BundleRegistry& registry = Registry(engine);
-  if (auto it = registry.open.find(index->name); it != registry.open.end() && it->second)
-    return fail("The AssetBundle '" + origin +
-                "' can't be loaded because another AssetBundle with the same files is already loaded.");
+    BundleRegistry& registry = Registry(engine);
+    if (auto it = registry.open.find(index->name); it != registry.open.end() && it->second)
+      return fail(fmt::format(
+          "The AssetBundle '{}' can't be loaded because another AssetBundle with the same files is already loaded.",
+          origin));
 
-  AssetBundle& bundle = engine.CreateObject<AssetBundle>(index->name);
-  auto state = std::make_unique<State>();
-  state->zip = std::move(zip);
-  state->origin = origin;
-  state->index = std::move(*index);
-  const size_t n = state->index.assets.size();
-  state->loaded.resize(n);
-  state->decoding.assign(n, false);
-  for (size_t i = 0; i < n; ++i) {
-    const PackageEntry& e = state->index.assets[i];
-    state->by_name.emplace(Lower(e.name), i);
-    state->by_stem.emplace(Lower(AssetObjectName(e.name)), i);
+    auto state = std::make_unique<State>(std::move(*zip));
+    state->origin = origin;
+    state->index = std::move(*index);
+    const size_t n = state->index.assets.size();
+    state->loaded.resize(n);
+    state->decoding.assign(n, false);
+    for (size_t i = 0; i < n; ++i) {
+      const PackageEntry& e = state->index.assets[i];
+      state->by_name.emplace(Lower(e.name), i);
+      state->by_stem.emplace(Lower(AssetObjectName(e.name)), i);
+    }
+    AssetBundle& bundle = engine.CreateObject<AssetBundle>(state->index.name);
+    bundle.state_ = std::move(state);
+    registry.open[bundle.packageName()] = &bundle;
+    AddSceneSource(engine);
+    return &bundle;
+  } catch (const std::bad_alloc&) {
+    return fail(fmt::format("Unable to open archive file: {} (not enough memory)", origin));
   }
-  bundle.state_ = std::move(state);
-  registry.open[bundle.packageName()] = &bundle;
-  AddSceneSource(engine);
-  return &bundle;
 }
 
 AssetBundle* AssetBundle::LoadFromFile(Engine& engine, const std::string& path, std::string* error) {
@@ -187,6 +208,12 @@ const std::string& AssetBundle::packageName() const {
 }
 
 Object* AssetBundle::Lookup(std::string_view name, std::string_view type_name) {
+  // A reference to an asset that fails to load resolves to nothing; the
+  // failure itself was logged by its load.
+  auto objects_of = [](AssetBundle& b, size_t i, bool with_sub_assets) {
+    auto objects = b.LoadEntry(i, typeid(Object), with_sub_assets);
+    return objects ? std::move(*objects) : std::vector<Object*>{};
+  };
   auto pick = [&](const std::vector<Object*>& objects) -> Object* {
     for (Object* o : objects)
       if (IsOfTypeName(engine(), *o, type_name)) return o;
@@ -196,13 +223,13 @@ Object* AssetBundle::Lookup(std::string_view name, std::string_view type_name) {
   auto shader_named = [&](AssetBundle& b) -> Object* {
     for (size_t i = 0; i < b.state_->index.assets.size(); ++i)
       if (b.state_->index.assets[i].type == "Shader")
-        for (Object* o : b.LoadEntry(i, typeid(Object), false))
+        for (Object* o : objects_of(b, i, false))
           if (o->name() == name) return o;
     return nullptr;
   };
   auto find_in = [&](AssetBundle& b) -> Object* {
     if (auto i = b.state_->Find(name))
-      if (Object* o = pick(b.LoadEntry(*i, typeid(Object), true))) return o;
+      if (Object* o = pick(objects_of(b, *i, true))) return o;
     return type_name == "Shader" ? shader_named(b) : nullptr;
   };
   if (Object* o = find_in(*this)) return o;
@@ -214,7 +241,28 @@ Object* AssetBundle::Lookup(std::string_view name, std::string_view type_name) {
   return nullptr;
 }
 
-std::vector<Object*> AssetBundle::LoadEntry(size_t entry, std::type_index type, bool with_sub_assets) {
+Expected<std::vector<Object*>> AssetBundle::DecodeEntry(size_t entry) {
+  State& s = *state_;
+  const PackageEntry& e = s.index.assets[entry];
+  auto bytes = s.zip.Read(e.file);
+  if (!bytes) return Failure{bytes.error()};
+  AssetSource source{e.name,
+                     e.type,
+                     *bytes,
+                     &e.options,
+                     [this](std::string_view n, std::string_view t) { return Lookup(n, t); },
+                     &*bytes,
+                     PackageLimits::Of(engine()).max_decoded_bytes};
+  std::string error;
+  // Decode catches what decoders throw, so the mark is always cleared.
+  s.decoding[entry] = true;
+  auto objects = Decoders(engine()).Decode(engine(), source, error);
+  s.decoding[entry] = false;
+  if (objects.empty()) return Failure{error};
+  return objects;
+}
+
+Expected<std::vector<Object*>> AssetBundle::LoadEntry(size_t entry, std::type_index type, bool with_sub_assets) {
   State& s = *state_;
   const PackageEntry& e = s.index.assets[entry];
   std::vector<Object*> out;
@@ -224,52 +272,66 @@ std::vector<Object*> AssetBundle::LoadEntry(size_t entry, std::type_index type, 
   bool alive = !loaded.empty() && std::all_of(loaded.begin(), loaded.end(), [](auto& r) { return bool(r); });
   if (!alive) {
     if (s.decoding[entry]) return out;
-    std::string error;
-    auto bytes = s.zip->Read(e.file, error);
-    std::vector<Object*> objects;
-    if (bytes) {
-      s.decoding[entry] = true;
-      AssetSource source{
-          e.name, e.type, *bytes, &e.options, [this](std::string_view n, std::string_view t) { return Lookup(n, t); },
-          &*bytes};
-      objects = Decoders(engine()).Decode(engine(), source, error);
-      s.decoding[entry] = false;
+    auto objects = [&]() -> Expected<std::vector<Object*>> {
+      try {
+        return DecodeEntry(entry);
+      } catch (const std::bad_alloc&) {
+        return Failure{"not enough memory to read it"};
+      }
+    }();
+    if (!objects) {
+      std::string line = fmt::format("Failed to load asset '{}' from AssetBundle '{}': {}", e.name, s.index.name,
+                                     objects.error());
+      engine().debug().LogError(line);
+      return Failure{objects.error()};
     }
-    if (objects.empty()) {
-      engine().debug().LogError("Failed to load asset '" + e.name + "' from AssetBundle '" + s.index.name +
-                                "': " + error);
-      return out;
-    }
-    loaded.assign(objects.begin(), objects.end());
+    loaded.assign(objects->begin(), objects->end());
   }
   for (size_t i = 0; i < loaded.size() && (with_sub_assets || out.empty()); ++i)
     if (Object* o = loaded[i].get(); o && IsOfType(engine(), *o, type)) out.push_back(o);
   return out;
 }
 
+void AssetBundle::Collect(size_t entry, std::type_index type, bool with_sub_assets, AssetLoadResult& out) {
+  auto objects = LoadEntry(entry, type, with_sub_assets);
+  if (!objects) {
+    out.failed.push_back({state_->index.assets[entry].name, objects.error()});
+    return;
+  }
+  out.objects.insert(out.objects.end(), objects->begin(), objects->end());
+}
+
+AssetLoadResult AssetBundle::TryLoadAsset(std::string_view name, std::type_index type) {
+  AssetLoadResult result;
+  if (!state_) return result;
+  if (auto i = state_->Find(name)) Collect(*i, type, false, result);
+  return result;
+}
+
+AssetLoadResult AssetBundle::TryLoadAssetWithSubAssets(std::string_view name, std::type_index type) {
+  AssetLoadResult result;
+  if (!state_) return result;
+  if (auto i = state_->Find(name)) Collect(*i, type, true, result);
+  return result;
+}
+
+AssetLoadResult AssetBundle::TryLoadAllAssets(std::type_index type) {
+  AssetLoadResult result;
+  if (!state_) return result;
+  for (size_t i = 0; i < state_->index.assets.size(); ++i) Collect(i, type, true, result);
+  return result;
+}
+
 Object* AssetBundle::LoadAsset(std::string_view name, std::type_index type) {
-  if (!state_) return nullptr;
-  auto i = state_->Find(name);
-  if (!i) return nullptr;
-  auto objects = LoadEntry(*i, type, false);
+  auto objects = TryLoadAsset(name, type).objects;
   return objects.empty() ? nullptr : objects.front();
 }
 
 std::vector<Object*> AssetBundle::LoadAssetWithSubAssets(std::string_view name, std::type_index type) {
-  if (!state_) return {};
-  auto i = state_->Find(name);
-  return i ? LoadEntry(*i, type, true) : std::vector<Object*>{};
+  return TryLoadAssetWithSubAssets(name, type).objects;
 }
 
-std::vector<Object*> AssetBundle::LoadAllAssets(std::type_index type) {
-  std::vector<Object*> out;
-  if (!state_) return out;
-  for (size_t i = 0; i < state_->index.assets.size(); ++i) {
-    auto objects = LoadEntry(i, type, true);
-    out.insert(out.end(), objects.begin(), objects.end());
-  }
-  return out;
-}
+std::vector<Object*> AssetBundle::LoadAllAssets(std::type_index type) { return TryLoadAllAssets(type).objects; }
 
 namespace {
 template <class Fn>
@@ -277,7 +339,9 @@ std::shared_ptr<AssetBundleRequest> StartAssetRequest(Engine& engine, Ref<AssetB
   auto request = std::make_shared<AssetBundleRequest>();
   PendingOperation::Begin(engine, request, [req = request.get(), bundle, load]() -> std::string {
     if (!bundle) return "the AssetBundle was unloaded before the load finished";
-    for (Object* o : load(*bundle)) req->AddResult(o);
+    AssetLoadResult result = load(*bundle);
+    for (Object* o : result.objects) req->AddResult(o);
+    for (EntryFailure& f : result.failed) req->AddFailure(std::move(f));
     return {};
   });
   return request;
@@ -285,19 +349,18 @@ std::shared_ptr<AssetBundleRequest> StartAssetRequest(Engine& engine, Ref<AssetB
 }  // namespace
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string name, std::type_index type) {
-  return StartAssetRequest(engine(), Ref<AssetBundle>(this), [name, type](AssetBundle& b) {
-    Object* o = b.LoadAsset(name, type);
-    return o ? std::vector<Object*>{o} : std::vector<Object*>{};
-  });
+  return StartAssetRequest(engine(), Ref<AssetBundle>(this),
+                           [name, type](AssetBundle& b) { return b.TryLoadAsset(name, type); });
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetWithSubAssetsAsync(std::string name, std::type_index type) {
   return StartAssetRequest(engine(), Ref<AssetBundle>(this),
-                           [name, type](AssetBundle& b) { return b.LoadAssetWithSubAssets(name, type); });
+                           [name, type](AssetBundle& b) { return b.TryLoadAssetWithSubAssets(name, type); });
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAllAssetsAsync(std::type_index type) {
-  return StartAssetRequest(engine(), Ref<AssetBundle>(this), [type](AssetBundle& b) { return b.LoadAllAssets(type); });
+  return StartAssetRequest(engine(), Ref<AssetBundle>(this),
+                           [type](AssetBundle& b) { return b.TryLoadAllAssets(type); });
 }
 
 std::vector<std::string> AssetBundle::GetAllAssetNames() const {
@@ -334,10 +397,12 @@ std::function<void(Scene&)> AssetBundle::SceneBuilder(std::string_view name_or_p
   return [bundle = Ref<AssetBundle>(this), entry = *found](Scene&) {
     if (!bundle || !bundle->state_) throw std::runtime_error("its AssetBundle was unloaded");
     State& s = *bundle->state_;
-    std::string error;
-    auto bytes = s.zip->Read(s.index.assets[entry].file, error);
-    if (!bytes) throw std::runtime_error(error);
-    json doc = json::parse(bytes->begin(), bytes->end());
+    auto bytes = s.zip.Read(s.index.assets[entry].file);
+    if (!bytes) throw std::runtime_error(bytes.error());
+    auto parsed = ParseBoundedJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                                   kAssetJsonDepth, "scene file");
+    if (!parsed) throw std::runtime_error(parsed.error());
+    json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array())
       throw std::runtime_error("scene file: expected {\"roots\": [...]}");
     for (json& root : doc["roots"]) {

@@ -4,8 +4,12 @@
 // returned after that, until the package is unloaded.
 //
 // Opening a package whose name is already open is refused with the engine's
-// error. Damaged archives, a missing or malformed index and an index naming
-// a missing file fail the open: nothing is loaded.
+// error. Damaged archives, a missing or malformed index, an index naming a
+// missing file or an unknown asset type, and a package declaring more than
+// its limits (package_limits.h) fail the open: nothing is loaded. An entry
+// that fails to load is logged; the Try calls also hand it back beside the
+// objects, so a caller can tell a partial load from a whole one. Running
+// out of memory in a load is a failure of that load.
 //
 // Asset names match whole ("assets/ui/a.png") or by file name without
 // extension ("a"), ignoring letter case. The type filter is an "is a" test
@@ -22,7 +26,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "kiln/expected.h"
 #include "kiln/object.h"
+#include "kiln/packages/asset_load_result.h"
 #include "kiln/packages/bundle_requests.h"
 
 namespace kiln {
@@ -58,6 +64,11 @@ class AssetBundle : public Object {
   std::vector<Object*> LoadAllAssets(std::type_index type = typeid(Object));
   std::shared_ptr<AssetBundleRequest> LoadAllAssetsAsync(std::type_index type = typeid(Object));
 
+  // The same loads with the failed entries beside the objects.
+  AssetLoadResult TryLoadAsset(std::string_view name, std::type_index type = typeid(Object));
+  AssetLoadResult TryLoadAssetWithSubAssets(std::string_view name, std::type_index type = typeid(Object));
+  AssetLoadResult TryLoadAllAssets(std::type_index type = typeid(Object));
+
   // Asset names in index order (scenes excluded).
   std::vector<std::string> GetAllAssetNames() const;
   std::vector<std::string> GetAllScenePaths() const;
@@ -80,7 +91,10 @@ class AssetBundle : public Object {
  private:
   struct State;
   static AssetBundle* Open(Engine& engine, const std::string& origin, std::vector<uint8_t>* bytes, std::string* error);
-  std::vector<Object*> LoadEntry(size_t entry, std::type_index type, bool with_sub_assets);
+  // The entry's objects of `type`; its failure is logged and returned.
+  Expected<std::vector<Object*>> LoadEntry(size_t entry, std::type_index type, bool with_sub_assets);
+  Expected<std::vector<Object*>> DecodeEntry(size_t entry);
+  void Collect(size_t entry, std::type_index type, bool with_sub_assets, AssetLoadResult& out);
   Object* Lookup(std::string_view name, std::string_view type_name);
   std::unique_ptr<State> state_;
 };

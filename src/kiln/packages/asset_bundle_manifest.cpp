@@ -1,44 +1,49 @@
 #include "kiln/packages/asset_bundle_manifest.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "kiln/packages/bounded_json.h"
+#include "kiln/packages/entry_name.h"
 
 namespace kiln {
 using nlohmann::json;
 
-std::optional<std::vector<ManifestEntry>> AssetBundleManifest::Parse(std::string_view text, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("packages") || !doc["packages"].is_array()) {
-    error = "manifest: expected {\"packages\": [...]}";
-    return std::nullopt;
-  }
+Expected<std::vector<ManifestEntry>> AssetBundleManifest::Parse(std::string_view text) {
+  auto parsed = ParseBoundedJson(text, kPackageJsonDepth, "manifest");
+  if (!parsed) return Failure{parsed.error()};
+  const json& doc = *parsed;
+  auto packages = doc.is_object() ? doc.find("packages") : doc.end();
+  if (!doc.is_object() || packages == doc.end() || !packages->is_array())
+    return Failure{"manifest: expected {\"packages\": [...]}"};
   std::vector<ManifestEntry> entries;
   std::set<std::string> names;
-  auto strings = [](const json& v, std::vector<std::string>& out) {
-    if (!v.is_array()) return false;
-    for (const json& s : v) {
+  auto strings = [](const json& p, const char* key, std::vector<std::string>& out) {
+    auto list = p.find(key);
+    if (list == p.end()) return true;
+    if (!list->is_array()) return false;
+    for (const json& s : *list) {
       if (!s.is_string()) return false;
       out.push_back(s.get<std::string>());
     }
     return true;
   };
-  for (const json& p : doc["packages"]) {
+  for (const json& p : *packages) {
     ManifestEntry e;
-    if (!p.is_object() || !p.contains("name") || !p["name"].is_string()) {
-      error = "manifest: package without a name";
-      return std::nullopt;
-    }
+    if (!p.is_object() || !p.contains("name") || !p["name"].is_string())
+      return Failure{"manifest: package without a name"};
     e.name = p["name"].get<std::string>();
-    e.hash = p.value("hash", std::string());
-    if (!strings(p.value("dependencies", json::array()), e.dependencies) ||
-        !strings(p.value("allDependencies", json::array()), e.allDependencies)) {
-      error = "manifest: package '" + e.name + "': dependencies must be lists of names";
-      return std::nullopt;
+    if (auto hash = p.find("hash"); hash != p.end()) {
+      if (!hash->is_string())
+        return Failure{fmt::format("manifest: package {}: \"hash\" must be a text", QuotedName(e.name))};
+      e.hash = hash->get<std::string>();
     }
-    if (!names.insert(e.name).second) {
-      error = "manifest: package '" + e.name + "' listed twice";
-      return std::nullopt;
-    }
+    if (!strings(p, "dependencies", e.dependencies) || !strings(p, "allDependencies", e.allDependencies))
+      return Failure{fmt::format("manifest: package {}: dependencies must be lists of names", QuotedName(e.name))};
+    if (!names.insert(e.name).second)
+      return Failure{fmt::format("manifest: package {} listed twice", QuotedName(e.name))};
     entries.push_back(std::move(e));
   }
   return entries;

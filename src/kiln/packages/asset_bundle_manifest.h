@@ -7,11 +7,11 @@
 //                  "dependencies": ["common.bytes"],
 //                  "allDependencies": ["common.bytes", "base.bytes"]}]}
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kiln/expected.h"
 #include "kiln/object.h"
 
 namespace kiln {
@@ -28,8 +28,7 @@ class AssetBundleManifest : public Object {
   AssetBundleManifest() = default;
   explicit AssetBundleManifest(std::vector<ManifestEntry> entries) : entries_(std::move(entries)) {}
 
-  // Empty with `error` set when the text is not a valid manifest.
-  static std::optional<std::vector<ManifestEntry>> Parse(std::string_view text, std::string& error);
+  static Expected<std::vector<ManifestEntry>> Parse(std::string_view text);
   static std::string Serialize(const std::vector<ManifestEntry>& entries);
 
   std::vector<std::string> GetAllAssetBundles() const;

@@ -1,5 +1,7 @@
 #include "kiln/packages/bundle_requests.h"
 
+#include <new>
+
 #include "kiln/engine.h"
 #include "kiln/packages/asset_bundle.h"
 
@@ -16,7 +18,11 @@ std::string PendingOperation::RunWork() {
   if (!work_) return {};
   Work work = std::move(work_);
   work_ = nullptr;
-  return work();
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to finish the load";
+  }
 }
 
 void PendingOperation::CompleteNow() {
@@ -33,6 +39,11 @@ Object* AssetBundleRequest::asset() {
   for (auto& ref : assets_)
     if (ref) return ref.get();
   return nullptr;
+}
+
+const std::vector<EntryFailure>& AssetBundleRequest::failedEntries() {
+  CompleteNow();
+  return failed_;
 }
 
 std::vector<Object*> AssetBundleRequest::allAssets() {

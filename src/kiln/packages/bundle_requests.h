@@ -11,6 +11,7 @@
 
 #include "kiln/async_operation.h"
 #include "kiln/object.h"
+#include "kiln/packages/asset_load_result.h"
 
 namespace kiln {
 
@@ -27,6 +28,7 @@ class PendingOperation : public AsyncOperation {
   void CompleteNow();
 
  private:
+  // Running out of memory fails the operation instead of the frame.
   std::string RunWork();
   Work work_;
 };
@@ -46,12 +48,16 @@ class AssetBundleRequest : public PendingOperation {
   // Completes a pending request first; null when nothing matched.
   Object* asset();
   std::vector<Object*> allAssets();
+  // The matching entries that failed to load; empty for a whole load.
+  const std::vector<EntryFailure>& failedEntries();
 
   // Producer side.
   void AddResult(Object* object) { assets_.emplace_back(object); }
+  void AddFailure(EntryFailure failure) { failed_.push_back(std::move(failure)); }
 
  private:
   std::vector<Ref<Object>> assets_;
+  std::vector<EntryFailure> failed_;
 };
 
 }  // namespace kiln

@@ -1,53 +1,58 @@
 #include "kiln/packages/package_index.h"
 
+#include <fmt/format.h>
+
 #include <string_view>
 #include <unordered_set>
+
+#include "kiln/packages/bounded_json.h"
+#include "kiln/packages/entry_name.h"
 
 namespace kiln {
 using nlohmann::json;
 
-std::optional<PackageIndex> PackageIndex::Parse(std::string_view text, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = "index.json is not a JSON object";
-    return std::nullopt;
-  }
-  if (!doc.contains("name") || !doc["name"].is_string() || doc["name"].get<std::string>().empty()) {
-    error = "index.json: missing package \"name\"";
-    return std::nullopt;
-  }
-  if (!doc.contains("assets") || !doc["assets"].is_array()) {
-    error = "index.json: missing \"assets\" list";
-    return std::nullopt;
-  }
-  PackageIndex index;
-  index.name = doc["name"].get<std::string>();
-  const json& assets = doc["assets"];
-  index.assets.reserve(assets.size());
-  std::unordered_set<std::string_view> seen;  // views into `doc`
-  seen.reserve(assets.size());
+namespace {
+
+const std::string& TextOf(const json& asset, const char* key) {
   static const std::string kEmpty;
-  for (const json& a : assets) {
-    auto text_of = [&](const char* key) -> const std::string& {
-      if (!a.is_object()) return kEmpty;
-      auto it = a.find(key);
-      return it != a.end() && it->is_string() ? it->get_ref<const std::string&>() : kEmpty;
-    };
-    const std::string &name = text_of("name"), &file = text_of("file"), &type = text_of("type");
-    if (name.empty() || file.empty() || type.empty()) {
-      error = "index.json: every asset needs \"name\", \"file\" and \"type\"";
-      return std::nullopt;
-    }
-    if (!seen.insert(name).second) {
-      error = "index.json: asset '" + name + "' listed twice";
-      return std::nullopt;
-    }
-    PackageEntry entry{name, file, type};
+  if (!asset.is_object()) return kEmpty;
+  auto it = asset.find(key);
+  return it != asset.end() && it->is_string() ? it->get_ref<const std::string&>() : kEmpty;
+}
+
+}  // namespace
+
+Expected<PackageIndex> PackageIndex::Parse(std::string_view text) {
+  auto parsed = ParseBoundedJson(text, kPackageJsonDepth, "index.json");
+  if (!parsed) return Failure{parsed.error()};
+  const json& doc = *parsed;
+  if (!doc.is_object()) return Failure{"index.json is not a JSON object"};
+  auto name = doc.find("name");
+  if (name == doc.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
+    return Failure{"index.json: missing package \"name\""};
+  auto assets = doc.find("assets");
+  if (assets == doc.end() || !assets->is_array()) return Failure{"index.json: missing \"assets\" list"};
+  PackageIndex index;
+  index.name = name->get<std::string>();
+  if (index.name.find('\0') != std::string::npos)
+    return Failure{fmt::format("index.json: package name {} holds a NUL", QuotedName(index.name))};
+  index.assets.reserve(assets->size());
+  std::unordered_set<std::string_view> seen;  // views into `doc`
+  seen.reserve(assets->size());
+  for (const json& a : *assets) {
+    const std::string &asset_name = TextOf(a, "name"), &file = TextOf(a, "file"), &type = TextOf(a, "type");
+    if (asset_name.empty() || file.empty() || type.empty())
+      return Failure{"index.json: every asset needs \"name\", \"file\" and \"type\""};
+    for (const std::string* text_field : {&asset_name, &file, &type})
+      if (text_field->find('\0') != std::string::npos)
+        return Failure{fmt::format("index.json: asset {} names {}, which holds a NUL", QuotedName(asset_name),
+                                   QuotedName(*text_field))};
+    if (!seen.insert(asset_name).second)
+      return Failure{fmt::format("index.json: asset {} listed twice", QuotedName(asset_name))};
+    PackageEntry entry{asset_name, file, type};
     if (auto it = a.find("options"); it != a.end()) {
-      if (!it->is_object()) {
-        error = "index.json: asset '" + name + "': \"options\" must be an object";
-        return std::nullopt;
-      }
+      if (!it->is_object())
+        return Failure{fmt::format("index.json: asset {}: \"options\" must be an object", QuotedName(asset_name))};
       entry.options = *it;
     }
     index.assets.push_back(std::move(entry));

@@ -7,14 +7,17 @@
 //                "type": "Texture2D", "options": {"sprites": [...]}}]}
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kiln/expected.h"
+
 namespace kiln {
 
 inline constexpr std::string_view kPackageIndexFile = "index.json";
+// An index lists names and small options; anything bigger is not one.
+inline constexpr uint64_t kMaxPackageIndexBytes = uint64_t{4} << 20;
 
 struct PackageEntry {
   std::string name;
@@ -27,9 +30,10 @@ struct PackageIndex {
   std::string name;
   std::vector<PackageEntry> assets;
 
-  // Empty with `error` set when the text is not a well-formed index (no
-  // name, an asset without name/file/type, an asset name used twice).
-  static std::optional<PackageIndex> Parse(std::string_view text, std::string& error);
+  // Refused: text that is not a JSON object or nests too deep, no name, an
+  // asset without name/file/type, a name holding a NUL, an asset name used
+  // twice.
+  static Expected<PackageIndex> Parse(std::string_view text);
   std::string Serialize() const;
 };
 

@@ -1,72 +1,175 @@
 #include "kiln/packages/zip_archive.h"
 
+#include <fmt/format.h>
 #include <zip.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "kiln/packages/entry_name.h"
 
 namespace kiln {
 
 struct ZipArchive::Handle {
   zip_t* zip = nullptr;
   std::vector<uint8_t> bytes;  // backs the archive when opened from memory
+  uint64_t readable_bytes = 0;
   ~Handle() {
     if (zip) zip_discard(zip);
   }
 };
 
 namespace {
-std::string OpenErrorText(int code) {
-  zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
-  return text;
+
+constexpr size_t kReadChunk = size_t{64} << 10;
+constexpr const char* kNoDirectory = "no zip directory at its end (not a zip archive, or cut short)";
+
+// Opens the archive with libzip `flags`; null with `code` set on failure.
+using Opener = std::function<zip_t*(int flags, int& code)>;
+
+struct FileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using ZipFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+struct ArchiveCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+
+// Without the consistency checks libzip opens what it refused, so the
+// reason can be found and told in terms of the archive's own entries.
+std::string ExplainInconsistency(const Opener& open, uint64_t archive_bytes, int code) {
+  int relaxed_code = 0;
+  std::unique_ptr<zip_t, ArchiveCloser> zip(open(ZIP_RDONLY, relaxed_code));
+  if (!zip)
+    return code == ZIP_ER_NOZIP ? kNoDirectory : "its directory is damaged";
+  std::unordered_set<std::string> names;
+  const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !st.name) continue;
+    if (!names.insert(st.name).second) return fmt::format("two entries are named {}", QuotedName(st.name));
+    if ((st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > archive_bytes)
+      return fmt::format("entry {} claims {} stored bytes, more than the whole archive holds ({} bytes)",
+                         QuotedName(st.name), st.comp_size, archive_bytes);
+  }
+  return "its directory does not match its entries (damaged or cut short)";
 }
+
+std::string OpenFailure(int code, const Opener& open, uint64_t archive_bytes) {
+  switch (code) {
+    case ZIP_ER_NOENT:
+      return "no such file";
+    case ZIP_ER_OPEN:
+      return "it cannot be opened";
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+      return "it cannot be read";
+    case ZIP_ER_MEMORY:
+      return "not enough memory for its directory";
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EXISTS:
+      return ExplainInconsistency(open, archive_bytes, code);
+    default:
+      return fmt::format("it is not a readable zip archive (libzip error {})", code);
+  }
+}
+
+std::string ReadFailure(zip_file_t* file, std::string_view entry) {
+  const std::string name = QuotedName(entry);
+  switch (zip_error_code_zip(zip_file_get_error(file))) {
+    case ZIP_ER_CRC:
+      return fmt::format("entry {} fails its checksum", name);
+    case ZIP_ER_EOF:
+      return fmt::format("entry {} is cut short", name);
+    case ZIP_ER_INCONS:
+      return fmt::format("entry {} does not match the archive's directory", name);
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+      return fmt::format("entry {} holds damaged compressed data", name);
+    case ZIP_ER_MEMORY:
+      return fmt::format("not enough memory to read entry {}", name);
+    default:
+      return fmt::format("entry {} cannot be read", name);
+  }
+}
+
+// Reads the entry to its end; `room(done)` says where the next bytes go.
+// Data ending before or after the declared size is a failure, and reading
+// on to the end makes libzip check the entry's CRC.
+template <class Room>
+Expected<void> Drain(zip_file_t* file, std::string_view entry, uint64_t declared, Room room) {
+  uint64_t done = 0;
+  while (done < declared) {
+    std::span<uint8_t> into = room(done);
+    const zip_int64_t got = zip_fread(file, into.data(), into.size());
+    if (got < 0) return Failure{ReadFailure(file, entry)};
+    if (got == 0)
+      return Failure{fmt::format("entry {} ends after {} of the {} bytes it declares", QuotedName(entry), done,
+                                 declared)};
+    done += static_cast<uint64_t>(got);
+  }
+  uint8_t probe = 0;
+  const zip_int64_t extra = zip_fread(file, &probe, 1);
+  if (extra < 0) return Failure{ReadFailure(file, entry)};
+  if (extra > 0)
+    return Failure{fmt::format("entry {} holds more than the {} bytes it declares", QuotedName(entry), declared)};
+  return {};
+}
+
 }  // namespace
 
-ZipArchive::ZipArchive(std::unique_ptr<Handle> handle) : handle_(std::move(handle)) { BuildIndex(); }
-ZipArchive::~ZipArchive() = default;
-
-std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, std::string& error) {
-  int code = 0;
-  // Consistency checks catch truncated central directories early.
-  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!zip) {
-    error = OpenErrorText(code);
-    return nullptr;
-  }
-  auto handle = std::make_unique<Handle>();
-  handle->zip = zip;
-  return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle)));
-}
-
-std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, std::string& error) {
-  auto handle = std::make_unique<Handle>();
-  handle->bytes = std::move(bytes);
-  zip_error_t zerr;
-  zip_error_init(&zerr);
-  zip_source_t* source =
-      zip_source_buffer_create(handle->bytes.empty() ? nullptr : handle->bytes.data(), handle->bytes.size(), 0, &zerr);
-  if (!source) {
-    error = zip_error_strerror(&zerr);
-    zip_error_fini(&zerr);
-    return nullptr;
-  }
-  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
-  if (!zip) {
-    error = zip_error_strerror(&zerr);
-    zip_error_fini(&zerr);
-    zip_source_free(source);
-    return nullptr;
-  }
-  zip_error_fini(&zerr);
-  handle->zip = zip;
-  return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle)));
-}
-
-void ZipArchive::BuildIndex() {
-  zip_int64_t count = zip_get_num_entries(handle_->zip, 0);
+ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits)
+    : handle_(std::move(handle)), limits_(limits) {
+  const zip_int64_t count = zip_get_num_entries(handle_->zip, 0);
   for (zip_int64_t i = 0; i < count; ++i)
     if (const char* name = zip_get_name(handle_->zip, static_cast<zip_uint64_t>(i), 0))
       index_.emplace(name, static_cast<uint64_t>(i));
+  for (const auto& [name, i] : index_)
+    if (auto size = CheckedSize(i, name)) handle_->readable_bytes += *size;
+}
+
+ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
+ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
+ZipArchive::~ZipArchive() = default;
+
+Expected<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, ZipLimits limits) {
+  const Opener open = [&path](int flags, int& code) { return zip_open(path.c_str(), flags, &code); };
+  int code = 0;
+  // Consistency checks catch truncated central directories early.
+  zip_t* zip = open(ZIP_RDONLY | ZIP_CHECKCONS, code);
+  if (!zip) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    return Failure{OpenFailure(code, open, ec ? 0 : bytes)};
+  }
+  auto handle = std::make_unique<Handle>();
+  handle->zip = zip;
+  return ZipArchive(std::move(handle), limits);
+}
+
+Expected<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, ZipLimits limits) {
+  // libzip takes no bytes as an empty archive; even that has a directory.
+  if (bytes.empty()) return Failure{kNoDirectory};
+  auto handle = std::make_unique<Handle>();
+  handle->bytes = std::move(bytes);
+  const std::vector<uint8_t>& data = handle->bytes;
+  const Opener open = [&data](int flags, int& code) -> zip_t* {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
+    if (!zip && source) zip_source_free(source);
+    code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    return zip;
+  };
+  int code = 0;
+  handle->zip = open(ZIP_RDONLY | ZIP_CHECKCONS, code);
+  if (!handle->zip) return Failure{OpenFailure(code, open, data.size())};
+  return ZipArchive(std::move(handle), limits);
 }
 
 std::vector<std::string> ZipArchive::EntryNames() const {
@@ -76,41 +179,70 @@ std::vector<std::string> ZipArchive::EntryNames() const {
   return names;
 }
 
-std::optional<std::vector<uint8_t>> ZipArchive::Read(std::string_view entry, std::string& error) const {
+uint64_t ZipArchive::ReadableBytes() const { return handle_->readable_bytes; }
+
+Expected<uint64_t> ZipArchive::IndexOf(std::string_view entry) const {
   auto it = index_.find(entry);
-  if (it == index_.end()) {
-    error = "no entry '" + std::string(entry) + "'";
-    return std::nullopt;
-  }
+  if (it == index_.end()) return Failure{fmt::format("no entry {}", QuotedName(entry))};
+  return it->second;
+}
+
+Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entry) const {
+  const std::string name = QuotedName(entry);
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(handle_->zip, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    error = "cannot stat '" + std::string(entry) + "': " + zip_strerror(handle_->zip);
-    return std::nullopt;
-  }
-  // A damaged directory can claim any size; refuse before allocating it.
-  constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t{1} << 30;
-  if (st.size > kMaxEntrySize) {
-    error = "entry '" + std::string(entry) + "' claims " + std::to_string(st.size) + " bytes";
-    return std::nullopt;
-  }
-  zip_file_t* file = zip_fopen_index(handle_->zip, it->second, 0);
-  if (!file) {
-    error = "cannot open '" + std::string(entry) + "': " + zip_strerror(handle_->zip);
-    return std::nullopt;
-  }
-  std::vector<uint8_t> data(st.size);
-  zip_int64_t got = data.empty() ? 0 : zip_fread(file, data.data(), data.size());
-  // One more read makes libzip reach the end of the entry and verify its CRC.
-  uint8_t probe = 0;
-  zip_int64_t extra = got == static_cast<zip_int64_t>(data.size()) ? zip_fread(file, &probe, 1) : 0;
-  std::string file_error = zip_file_strerror(file);
-  zip_fclose(file);
-  if (got != static_cast<zip_int64_t>(data.size()) || extra != 0) {
-    error = "damaged entry '" + std::string(entry) + "': " + file_error;
-    return std::nullopt;
-  }
+  constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+  if (zip_stat_index(handle_->zip, index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded)
+    return Failure{fmt::format("entry {} has no readable directory record", name)};
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+    return Failure{fmt::format("entry {} is encrypted", name)};
+  if (!zip_compression_method_supported(st.comp_method, 0))
+    return Failure{fmt::format("entry {} uses compression method {}, which cannot be read", name, st.comp_method)};
+  if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size)
+    return Failure{fmt::format("entry {} claims {} bytes but stores {}", name, st.size, st.comp_size)};
+  if (st.size > limits_.max_entry_bytes)
+    return Failure{fmt::format("entry {} claims {} bytes, over the limit of {}", name, st.size,
+                               limits_.max_entry_bytes)};
+  if (st.size > limits_.ratio_floor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.max_ratio)
+    return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name,
+                               st.size, st.comp_size, limits_.max_ratio)};
+  return static_cast<uint64_t>(st.size);
+}
+
+Expected<uint64_t> ZipArchive::Size(std::string_view entry) const {
+  auto index = IndexOf(entry);
+  if (!index) return Failure{index.error()};
+  return CheckedSize(*index, entry);
+}
+
+Expected<std::vector<uint8_t>> ZipArchive::Read(std::string_view entry, uint64_t max_bytes) const {
+  auto index = IndexOf(entry);
+  if (!index) return Failure{index.error()};
+  auto size = CheckedSize(*index, entry);
+  if (!size) return Failure{size.error()};
+  if (*size > max_bytes)
+    return Failure{fmt::format("entry {} claims {} bytes, over the limit of {}", QuotedName(entry), *size, max_bytes)};
+  ZipFile file(zip_fopen_index(handle_->zip, *index, 0));
+  if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
+  std::vector<uint8_t> data;
+  auto room = [&](uint64_t done) {
+    data.resize(static_cast<size_t>(std::min<uint64_t>(*size, done + kReadChunk)));
+    return std::span<uint8_t>(data).subspan(static_cast<size_t>(done));
+  };
+  if (auto drained = Drain(file.get(), entry, *size, room); !drained) return Failure{drained.error()};
   return data;
+}
+
+Expected<void> ZipArchive::ReadInto(std::string_view entry, std::span<uint8_t> out) const {
+  auto index = IndexOf(entry);
+  if (!index) return Failure{index.error()};
+  auto size = CheckedSize(*index, entry);
+  if (!size) return Failure{size.error()};
+  if (*size != out.size())
+    return Failure{fmt::format("entry {} holds {} bytes, not the {} expected", QuotedName(entry), *size, out.size())};
+  ZipFile file(zip_fopen_index(handle_->zip, *index, 0));
+  if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
+  return Drain(file.get(), entry, *size, [&](uint64_t done) { return out.subspan(static_cast<size_t>(done)); });
 }
 
 }  // namespace kiln

@@ -1,16 +1,20 @@
 #pragma once
-// Read-only zip archive (libzip) from a file or from bytes. Damaged
-// archives and entries are reported as errors, never as partial data.
+// Read-only zip archive (libzip) from a file or from bytes: the one zip
+// reader of the tree. Damaged archives and entries are reported as
+// failures, never as partial data, and an entry's declared size is checked
+// against the archive and the limits before anything is allocated for it.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "kiln/expected.h"
 
 namespace kiln {
 
@@ -20,27 +24,48 @@ struct StringViewHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// What one entry may make a reader allocate.
+struct ZipLimits {
+  uint64_t max_entry_bytes = uint64_t{256} << 20;
+  // Deflate reaches about 1032:1 on zeros; real assets stay far below this.
+  // Entries up to `ratio_floor` bytes are not held to it.
+  uint64_t max_ratio = 200;
+  uint64_t ratio_floor = uint64_t{1} << 20;
+};
+
 class ZipArchive {
  public:
-  // Empty with `error` set when the archive cannot be opened.
-  static std::unique_ptr<ZipArchive> OpenFile(const std::filesystem::path& path, std::string& error);
-  static std::unique_ptr<ZipArchive> OpenBytes(std::vector<uint8_t> bytes, std::string& error);
+  static Expected<ZipArchive> OpenFile(const std::filesystem::path& path, ZipLimits limits = {});
+  static Expected<ZipArchive> OpenBytes(std::vector<uint8_t> bytes, ZipLimits limits = {});
+  ZipArchive(ZipArchive&&) noexcept;
+  ZipArchive& operator=(ZipArchive&&) noexcept;
   ~ZipArchive();
-  ZipArchive(const ZipArchive&) = delete;
-  ZipArchive& operator=(const ZipArchive&) = delete;
 
   bool Contains(std::string_view entry) const { return index_.find(entry) != index_.end(); }
   std::vector<std::string> EntryNames() const;
-  // Empty with `error` set for a missing entry or a failed read (bad
-  // compressed data, checksum mismatch, short read).
-  std::optional<std::vector<uint8_t>> Read(std::string_view entry, std::string& error) const;
+  size_t EntryCount() const { return index_.size(); }
+
+  // The size the entry declares, once it passed the checks a read makes
+  // first: not encrypted, a stored size that matches, within the limits.
+  Expected<uint64_t> Size(std::string_view entry) const;
+  // The sum of what the readable entries declare.
+  uint64_t ReadableBytes() const;
+
+  // The whole entry. The buffer grows as data arrives, never past the
+  // declared size or `max_bytes`; a missing entry, bad data, a checksum
+  // mismatch or data that is shorter or longer than declared fail.
+  Expected<std::vector<uint8_t>> Read(std::string_view entry, uint64_t max_bytes = UINT64_MAX) const;
+  // Fills `out`, which must be exactly the entry's declared size.
+  Expected<void> ReadInto(std::string_view entry, std::span<uint8_t> out) const;
 
  private:
   struct Handle;
-  explicit ZipArchive(std::unique_ptr<Handle> handle);
-  void BuildIndex();
+  ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits);
+  Expected<uint64_t> IndexOf(std::string_view entry) const;
+  Expected<uint64_t> CheckedSize(uint64_t index, std::string_view entry) const;
 
   std::unique_ptr<Handle> handle_;
+  ZipLimits limits_;
   std::unordered_map<std::string, uint64_t, StringViewHash, std::equal_to<>> index_;
 };
 
