@@ -41,8 +41,8 @@ bool Host::Prepare(std::string& error) {
   engine_->application().targetFrameRate = options_.fps;
   ConfigurePaths();
   // The product folder plays the installed package's assets.
-  if (std::string why; !ext::pkgreader::PackageReader::Instance().Serve(options_.product, why)) {
-    error = "vorn: " + why;
+  if (auto served = ext::pkgreader::PackageReader::Instance().Serve(options_.product); !served) {
+    error = "vorn: " + served.error();
     return false;
   }
   ext::native::InstallDemoDefaults(*engine_);

@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "kiln/expected.h"
+
 namespace vorn {
 
 class ApkUtils {
  public:
   static bool IsFileExist(const std::string& path, bool isLua);
   static uint32_t GetFileSize(const std::string& path, bool isLua);
-  // The whole file; empty when it is missing.
-  static std::vector<uint8_t> GetFileContent(const std::string& path, bool isLua);
+  // The whole file, as the package reader vouches for it; a failure when it
+  // is missing or could not be read whole (damaged, encrypted, changed
+  // during the read).
+  static kiln::Expected<std::vector<uint8_t>> GetFileContent(const std::string& path, bool isLua);
   static std::string GetLuaStatus();
 };
 

@@ -76,6 +76,14 @@ std::optional<Bytes> ReadExisting(const std::optional<fs::path>& path) {
   return ToBytes(*text);
 }
 
+// Missing from the package: empty. Present but unreadable: throws.
+Bytes ReadInApp(const std::string& path) {
+  if (!ApkUtils::IsFileExist(path, false)) return {};
+  auto bytes = ApkUtils::GetFileContent(path, false);
+  if (!bytes) throw std::runtime_error(bytes.error());
+  return std::move(*bytes);
+}
+
 std::error_code MakeParent(const fs::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -287,7 +295,7 @@ int64_t FileUtils::GetFileSizeByPath(const std::string& path) {
 
 // --- reads -----------------------------------------------------------------------------
 
-Bytes FileUtils::ReadResBytesInApp(const std::string& p) { return ApkUtils::GetFileContent(GetRelativeResPath(p), false); }
+Bytes FileUtils::ReadResBytesInApp(const std::string& p) { return ReadInApp(GetRelativeResPath(p)); }
 std::string FileUtils::ReadResStringInApp(const std::string& p) { return ToText(ReadResBytesInApp(p)); }
 std::optional<Bytes> FileUtils::ReadResBytesInData(const std::string& p) { return ReadExisting(Under(ResBase(), p)); }
 std::string FileUtils::ReadResStringInData(const std::string& p) { return TextOrEmpty(ReadResBytesInData(p)); }
@@ -300,7 +308,7 @@ std::optional<Bytes> FileUtils::ReadResBytes(const std::string& p) {
 }
 std::string FileUtils::ReadResString(const std::string& p) { return TextOrEmpty(ReadResBytes(p)); }
 
-Bytes FileUtils::ReadFileBytesInApp(const std::string& p) { return ApkUtils::GetFileContent(p, false); }
+Bytes FileUtils::ReadFileBytesInApp(const std::string& p) { return ReadInApp(p); }
 std::string FileUtils::ReadFileStringInApp(const std::string& p) { return ToText(ReadFileBytesInApp(p)); }
 std::optional<Bytes> FileUtils::ReadFileBytesInData(const std::string& p) { return ReadExisting(Under(DataBase(), p)); }
 std::string FileUtils::ReadFileStringInData(const std::string& p) { return TextOrEmpty(ReadFileBytesInData(p)); }

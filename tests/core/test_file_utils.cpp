@@ -57,8 +57,8 @@ class FileUtilsTest : public ::testing::Test {
     app.streamingAssetsPath = "jar:file://" + app.dataPath + "!/assets";
     vorn::VornDef::InitResSetting();
     fs::create_directories(dir / "pkg");
-    std::string error;
-    EXPECT_TRUE(ext::pkgreader::PackageReader::Instance().Serve(dir / "pkg", error)) << error;
+    auto served = ext::pkgreader::PackageReader::Instance().Serve(dir / "pkg");
+    EXPECT_TRUE(served.has_value()) << served.error();
     vorn::VornLog::AddLogCallback([this](std::string_view m, std::string_view, vorn::VornLogLevel level) {
       if (level == vorn::VornLogLevel::Error) errors.emplace_back(m);
     });

@@ -1,13 +1,17 @@
 #include "ext/pkgreader/brevanko.h"
 #include "ext/pkgreader/package_reader.h"
-#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+
+#include "support/alloc_meter.h"
+#include "support/hostile_zip.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -40,16 +44,16 @@ std::filesystem::path MakeZip(const vorn_test::TempDir& dir) {
 std::string ReadThroughC(const char* path, int32_t lua) {
   const uint32_t size = DllAUGetFileSize(path, lua);
   std::string out(size, '\0');
-  if (size) DllAUGetFileContent(path, reinterpret_cast<uint8_t*>(out.data()), lua);
+  if (!DllAUGetFileContent(path, reinterpret_cast<uint8_t*>(out.data()), lua)) return "<unreadable>";
   return out;
 }
 
 class PackageReaderTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    std::string error;
     const auto package = GetParam() ? MakeZip(dir) : MakeFolder(dir);
-    ASSERT_TRUE(PackageReader::Instance().Serve(package, error)) << error;
+    auto served = PackageReader::Instance().Serve(package);
+    ASSERT_TRUE(served.has_value()) << served.error();
   }
   void TearDown() override { PackageReader::Instance().Stop(); }
   vorn_test::TempDir dir;
@@ -82,32 +86,103 @@ INSTANTIATE_TEST_SUITE_P(FolderAndZip, PackageReaderTest, ::testing::Bool(),
 
 TEST(PackageReader, ABufferSizedForAnOlderFileIsNotOverrun) {
   vorn_test::TempDir dir;
-  std::string error;
-  ASSERT_TRUE(PackageReader::Instance().Serve(MakeFolder(dir), error));
+  ASSERT_TRUE(PackageReader::Instance().Serve(MakeFolder(dir)).has_value());
   const uint32_t size = DllAUGetFileSize("config.json", 0);
   dir.Write("pkg/config.json", std::string(4096, 'x'));  // grows between the two calls
   std::string buffer(size, '\0');
-  DllAUGetFileContent("config.json", reinterpret_cast<uint8_t*>(buffer.data()), 0);
+  EXPECT_EQ(DllAUGetFileContent("config.json", reinterpret_cast<uint8_t*>(buffer.data()), 0), 0);
   EXPECT_EQ(buffer, std::string(size, '\0'));
   // Without asking the size first, nothing is filled either.
-  DllAUGetFileContent("Lua/main.lua", reinterpret_cast<uint8_t*>(buffer.data()), 0);
+  EXPECT_EQ(DllAUGetFileContent("Lua/main.lua", reinterpret_cast<uint8_t*>(buffer.data()), 0), 0);
   EXPECT_EQ(buffer, std::string(size, '\0'));
   PackageReader::Instance().Stop();
 }
 
 TEST(PackageReader, ADamagedPackageIsRefusedAndTheOldOneStays) {
   vorn_test::TempDir dir;
-  std::string error;
-  ASSERT_TRUE(PackageReader::Instance().Serve(MakeFolder(dir), error));
+  ASSERT_TRUE(PackageReader::Instance().Serve(MakeFolder(dir)).has_value());
   const auto zip = MakeZip(dir);
   std::string bytes = vorn_test::TempDir::Read(zip);
   dir.Write("truncated.zip", bytes.substr(0, bytes.size() / 2));
-  EXPECT_FALSE(PackageReader::Instance().Serve(dir / "truncated.zip", error));
-  EXPECT_NE(error.find("truncated.zip"), std::string::npos);
-  EXPECT_FALSE(PackageReader::Instance().Serve(dir / "missing.zip", error));
+  auto truncated = PackageReader::Instance().Serve(dir / "truncated.zip");
+  EXPECT_FALSE(truncated.has_value());
+  EXPECT_NE(truncated.error().find("truncated.zip"), std::string::npos);
+  EXPECT_FALSE(PackageReader::Instance().Serve(dir / "missing.zip").has_value());
   EXPECT_EQ(DllAUIsFileExist("config.json", 0), 1);
   PackageReader::Instance().Stop();
   EXPECT_EQ(DllAUIsFileExist("config.json", 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A zip package whose "f.bin" lies as each row says, served through the C
+// interface as the phone's reader would be.
+struct HostileRow {
+  const char* what;
+  std::function<void(std::string&)> lie;
+  const char* expected;  // part of the reader's reason
+};
+
+TEST(PackageReaderHostile, LyingEntriesAreNeverHandedOutAsData) {
+  const std::string body = "hello world";
+  const HostileRow rows[] = {
+      {"stored entry claims 4 GiB", [](std::string& z) { vorn_test::SetDeclaredSize(z, "f.bin", 0xFFFFFFF0); },
+       "claims 4294967280 bytes but stores 11"},
+      {"bad checksum", [&](std::string& z) { vorn_test::CorruptFirst(z, body); }, "fails its checksum"},
+      {"encrypted entry", [](std::string& z) { vorn_test::SetEncryptedFlag(z, "f.bin"); }, "is encrypted"},
+  };
+  for (const HostileRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    vorn_test::TempDir dir;
+    std::string zip = vorn_test::BuildZip({{"f.bin", body}, {"ok.txt", "ok"}});
+    row.lie(zip);
+    ASSERT_TRUE(PackageReader::Instance().Serve(dir.Write("pkg.zip", zip)).has_value());
+    vorn_test::AllocMeter meter;
+    EXPECT_EQ(DllAUIsFileExist("f.bin", 0), 1) << "it is there, only unreadable";
+    const uint32_t size = DllAUGetFileSize("f.bin", 0);
+    EXPECT_LE(size, body.size());
+    std::string buffer(size, '\0');
+    EXPECT_EQ(DllAUGetFileContent("f.bin", reinterpret_cast<uint8_t*>(buffer.data()), 0), 0);
+    auto read = PackageReader::Instance().Read("f.bin", false);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_NE(read.error().find(row.expected), std::string::npos) << read.error();
+    EXPECT_LT(meter.peak_above_start(), size_t{64} << 10);
+    EXPECT_EQ(ReadThroughC("ok.txt", 0), "ok") << "the rest of the package is served";
+  }
+  PackageReader::Instance().Stop();
+}
+
+TEST(PackageReader, RefusedNamesAreToldWhole) {
+  const struct {
+    std::string name;
+    const char* expected;
+  } rows[] = {
+      {"", "name '' is empty"},
+      {"/etc/passwd", "is absolute"},
+      {"a/../../x", "climbs out with \"..\""},
+      {"a\\b", "holds a backslash"},
+      {std::string("config.json\0../x", 16), "name 'config.json\\0../x' holds a NUL"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.expected);
+    auto resolved = PackageReader::Resolve(row.name, false);
+    ASSERT_FALSE(resolved.has_value());
+    EXPECT_NE(resolved.error().find(row.expected), std::string::npos) << resolved.error();
+  }
+}
+
+TEST(PackageReader, AFolderFileThatChangedSizeFailsItsFill) {
+  vorn_test::TempDir dir;
+  ASSERT_TRUE(PackageReader::Instance().Serve(MakeFolder(dir)).has_value());
+  std::string buffer(DllAUGetFileSize("config.json", 0), '\0');
+  dir.Write("pkg/config.json", "{}");  // shrinks: a fill would leave stale bytes
+  EXPECT_EQ(DllAUGetFileContent("config.json", reinterpret_cast<uint8_t*>(buffer.data()), 0), 0);
+  auto read = PackageReader::Instance().Read("config.json", false);
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(std::string(read->begin(), read->end()), "{}");
+  PackageReader::Instance().Stop();
 }
 
 }  // namespace

@@ -28,15 +28,17 @@ int32_t DllAUIsFileExist(const char* path, int32_t isLua) {
 
 uint32_t DllAUGetFileSize(const char* path, int32_t isLua) {
   if (!path) return 0;
-  const uint32_t size = PackageReader::Instance().Size(path, isLua != 0).value_or(0);
-  last_size = {path, isLua, size};
-  return size;
+  const auto size = PackageReader::Instance().Size(path, isLua != 0);
+  last_size = {path, isLua, size ? *size : 0};
+  return last_size.size;
 }
 
-void DllAUGetFileContent(const char* path, uint8_t* buffer, int32_t isLua) {
-  if (!path || !buffer || last_size.path != path || last_size.is_lua != isLua || last_size.size == 0) return;
-  // ReadInto refuses a file whose size is no longer the one reported.
-  PackageReader::Instance().ReadInto(path, isLua != 0, std::span<uint8_t>(buffer, last_size.size));
+int32_t DllAUGetFileContent(const char* path, uint8_t* buffer, int32_t isLua) {
+  if (!path || last_size.path != path || last_size.is_lua != isLua) return 0;
+  if (!buffer && last_size.size != 0) return 0;
+  // ReadInto refuses a file whose size is no longer the one reported, and
+  // an empty buffer is filled only for a file that is really empty.
+  return PackageReader::Instance().ReadInto(path, isLua != 0, std::span<uint8_t>(buffer, last_size.size)) ? 1 : 0;
 }
 
 char* DllAUGetLuaStatus(void) {

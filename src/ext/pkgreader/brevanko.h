@@ -14,8 +14,10 @@ extern "C" {
 int32_t DllAUIsFileExist(const char* path, int32_t isLua);
 // Size in bytes; 0 for a missing file.
 uint32_t DllAUGetFileSize(const char* path, int32_t isLua);
-// Fills `buffer`, which holds exactly the size DllAUGetFileSize reported.
-void DllAUGetFileContent(const char* path, uint8_t* buffer, int32_t isLua);
+// Fills `buffer`, which holds exactly the size DllAUGetFileSize reported;
+// non-zero when it now holds the whole file, 0 when it could not be filled
+// (missing, damaged, or changed since its size was asked).
+int32_t DllAUGetFileContent(const char* path, uint8_t* buffer, int32_t isLua);
 // What is served and how many Lua files it holds; malloc'ed, the caller frees it.
 char* DllAUGetLuaStatus(void);
 

@@ -1,8 +1,18 @@
 #include "ext/pkgreader/package_reader.h"
 
+#include <fmt/format.h>
+
 #include "ext/pkgreader/package_source.h"
+#include "kiln/packages/entry_name.h"
 
 namespace ext::pkgreader {
+
+using kiln::Expected;
+using kiln::Failure;
+
+namespace {
+Failure NothingServed() { return Failure{"no package is served"}; }
+}  // namespace
 
 PackageReader& PackageReader::Instance() {
   static PackageReader reader;
@@ -12,12 +22,12 @@ PackageReader& PackageReader::Instance() {
 PackageReader::PackageReader() = default;
 PackageReader::~PackageReader() = default;
 
-bool PackageReader::Serve(const std::filesystem::path& package, std::string& error) {
-  auto source = PackageSource::Open(package, error);
-  if (!source) return false;
+Expected<void> PackageReader::Serve(const std::filesystem::path& package) {
+  auto source = PackageSource::Open(package);
+  if (!source) return Failure{source.error()};
   std::lock_guard lock(mutex_);
-  source_ = std::move(source);
-  return true;
+  source_ = std::move(*source);
+  return {};
 }
 
 void PackageReader::Stop() {
@@ -25,60 +35,66 @@ void PackageReader::Stop() {
   source_.reset();
 }
 
-std::optional<std::string> PackageReader::Resolve(std::string_view path, bool lua) {
-  std::string name(path);
-  if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos) return std::nullopt;
+Expected<std::string> PackageReader::Resolve(std::string_view path, bool lua) {
+  auto refuse = [&](std::string_view why) { return Failure{fmt::format("name {} {}", kiln::QuotedName(path), why)}; };
+  if (path.empty()) return refuse("is empty");
+  if (path.front() == '/') return refuse("is absolute");
+  if (path.find('\0') != std::string_view::npos) return refuse("holds a NUL");
+  if (path.find('\\') != std::string_view::npos) return refuse("holds a backslash");
   // Every segment is checked, so "a/../../x" cannot climb out either.
   size_t start = 0;
-  while (start <= name.size()) {
-    const size_t end = std::min(name.find('/', start), name.size());
-    const std::string_view segment(name.data() + start, end - start);
-    if (segment == "..") return std::nullopt;
+  while (start <= path.size()) {
+    const size_t end = std::min(path.find('/', start), path.size());
+    if (path.substr(start, end - start) == "..") return refuse("climbs out with \"..\"");
     start = end + 1;
   }
+  std::string name(path);
   if (lua) {
     if (!name.ends_with(".lua")) name += ".lua";
-    name = "Lua/" + name;
+    name.insert(0, "Lua/");
   }
   return name;
 }
 
-std::optional<uint32_t> PackageReader::Size(std::string_view path, bool lua) {
-  const auto name = Resolve(path, lua);
-  if (!name) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  if (!source_) return std::nullopt;
-  const auto size = source_->Size(*name);
-  // The C interface counts in 32 bits; a bigger file is not served.
-  if (!size || *size > UINT32_MAX) return std::nullopt;
-  return static_cast<uint32_t>(*size);
-}
-
-bool PackageReader::Exists(std::string_view path, bool lua) { return Size(path, lua).has_value(); }
-
-bool PackageReader::ReadInto(std::string_view path, bool lua, std::span<uint8_t> out) {
+bool PackageReader::Exists(std::string_view path, bool lua) {
   const auto name = Resolve(path, lua);
   if (!name) return false;
   std::lock_guard lock(mutex_);
-  if (!source_) return false;
+  return source_ && source_->Exists(*name);
+}
+
+Expected<uint32_t> PackageReader::Size(std::string_view path, bool lua) {
+  const auto name = Resolve(path, lua);
+  if (!name) return Failure{name.error()};
+  std::lock_guard lock(mutex_);
+  if (!source_) return NothingServed();
   const auto size = source_->Size(*name);
-  if (!size || *size != out.size()) return false;
+  if (!size) return Failure{size.error()};
+  if (*size > UINT32_MAX)
+    return Failure{fmt::format("file {} is too big for a 32-bit size", kiln::QuotedName(*name))};
+  return static_cast<uint32_t>(*size);
+}
+
+Expected<void> PackageReader::ReadInto(std::string_view path, bool lua, std::span<uint8_t> out) {
+  const auto name = Resolve(path, lua);
+  if (!name) return Failure{name.error()};
+  std::lock_guard lock(mutex_);
+  if (!source_) return NothingServed();
   return source_->ReadInto(*name, out);
 }
 
-std::optional<std::vector<uint8_t>> PackageReader::Read(std::string_view path, bool lua) {
-  const auto size = Size(path, lua);
-  if (!size) return std::nullopt;
-  std::vector<uint8_t> bytes(*size);
-  if (!ReadInto(path, lua, bytes)) return std::nullopt;
-  return bytes;
+Expected<std::vector<uint8_t>> PackageReader::Read(std::string_view path, bool lua) {
+  const auto name = Resolve(path, lua);
+  if (!name) return Failure{name.error()};
+  std::lock_guard lock(mutex_);
+  if (!source_) return NothingServed();
+  return source_->Read(*name);
 }
 
 std::string PackageReader::Status() {
   std::lock_guard lock(mutex_);
   if (!source_) return "package reader: no package served";
-  return "package reader: serving " + source_->Describe() + ", " + std::to_string(source_->LuaFileCount()) +
-         " Lua files";
+  return fmt::format("package reader: serving {}, {} Lua files", source_->Describe(), source_->LuaFileCount());
 }
 
 }  // namespace ext::pkgreader

@@ -1,17 +1,19 @@
 #pragma once
 // The installed package as the phone's native reader serves it: a folder or
 // a zip file named at start (the host program names the product folder).
-// One per process, as the native library is. Any thread.
+// One per process, as the native library is. Any thread: `mutex_` guards
+// the served source.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "kiln/expected.h"
 
 namespace ext::pkgreader {
 
@@ -21,29 +23,33 @@ class PackageReader {
  public:
   static PackageReader& Instance();
 
-  // Serves `package` (a folder, or a zip file) from now on; false with
-  // `error` set when it cannot be opened, and the previous package stays.
-  bool Serve(const std::filesystem::path& package, std::string& error);
+  // Serves `package` (a folder, or a zip file) from now on; on failure the
+  // previous package stays.
+  kiln::Expected<void> Serve(const std::filesystem::path& package);
   // Serves nothing: every file is missing.
   void Stop();
 
+  // Whether the package holds the file, readable or not.
   bool Exists(std::string_view path, bool lua);
-  std::optional<uint32_t> Size(std::string_view path, bool lua);
-  // The whole file; none when missing or unreadable.
-  std::optional<std::vector<uint8_t>> Read(std::string_view path, bool lua);
-  // Fills `out` (which must be the file's size); false when it cannot.
-  bool ReadInto(std::string_view path, bool lua, std::span<uint8_t> out);
+  // The size a read will fill; a failure for a missing, refused or
+  // unreadable file, or one too big for the C interface's 32 bits.
+  kiln::Expected<uint32_t> Size(std::string_view path, bool lua);
+  // The whole file, checked as it is read (size, checksum).
+  kiln::Expected<std::vector<uint8_t>> Read(std::string_view path, bool lua);
+  // Fills `out`, which must be the file's size now, with the whole file.
+  kiln::Expected<void> ReadInto(std::string_view path, bool lua, std::span<uint8_t> out);
   std::string Status();
 
-  // The package path a request names: Lua names go under "Lua/" with ".lua";
-  // none for names that are absolute or climb out with "..".
-  static std::optional<std::string> Resolve(std::string_view path, bool lua);
+  // The package path a request names: Lua names go under "Lua/" with ".lua".
+  // Refused: names that are empty, absolute, hold a NUL or a backslash, or
+  // climb out with "..".
+  static kiln::Expected<std::string> Resolve(std::string_view path, bool lua);
 
  private:
   PackageReader();
   ~PackageReader();
   std::mutex mutex_;
-  std::unique_ptr<PackageSource> source_;
+  std::unique_ptr<PackageSource> source_;  // guarded by mutex_
 };
 
 }  // namespace ext::pkgreader

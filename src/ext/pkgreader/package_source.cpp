@@ -1,38 +1,73 @@
 #include "ext/pkgreader/package_source.h"
 
-#include <zip.h>
+#include <fmt/format.h>
 
 #include <fstream>
 #include <system_error>
+
+#include "kiln/packages/entry_name.h"
+#include "kiln/packages/zip_archive.h"
 
 namespace ext::pkgreader {
 
 namespace {
 
 namespace fs = std::filesystem;
+using kiln::Expected;
+using kiln::Failure;
+using kiln::QuotedName;
 
-bool IsLuaName(std::string_view name) {
-  return name.starts_with("Lua/") && name.ends_with(".lua");
-}
+// The caller allocates what Size says, so both kinds hold to one bound.
+const kiln::ZipLimits kLimits{};
+
+bool IsLuaName(std::string_view name) { return name.starts_with("Lua/") && name.ends_with(".lua"); }
+
+Failure Missing(const std::string& name) { return Failure{fmt::format("no file {} in the package", QuotedName(name))}; }
 
 class FolderSource final : public PackageSource {
  public:
   explicit FolderSource(fs::path root) : root_(std::move(root)) {}
 
-  std::optional<uint64_t> Size(const std::string& name) override {
+  bool Exists(const std::string& name) override {
+    std::error_code ec;
+    return fs::is_regular_file(root_ / name, ec);
+  }
+
+  Expected<uint64_t> Size(const std::string& name) override {
     std::error_code ec;
     const fs::path file = root_ / name;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    const auto size = fs::file_size(file, ec);
-    if (ec) return std::nullopt;
+    if (!fs::is_regular_file(file, ec)) return Missing(name);
+    const uint64_t size = fs::file_size(file, ec);
+    if (ec) return Failure{fmt::format("file {} cannot be read: {}", QuotedName(name), ec.message())};
+    if (size > kLimits.max_entry_bytes)
+      return Failure{fmt::format("file {} holds {} bytes, over the limit of {}", QuotedName(name), size,
+                                 kLimits.max_entry_bytes)};
     return size;
   }
 
-  bool ReadInto(const std::string& name, std::span<uint8_t> out) override {
-    std::ifstream in(root_ / name, std::ios::binary);
-    if (!in) return false;
+  Expected<void> ReadInto(const std::string& name, std::span<uint8_t> out) override {
+    std::ifstream in(root_ / name, std::ios::binary | std::ios::ate);
+    if (!in) return Missing(name);
+    // The size of the file this stream holds, whatever replaced the path
+    // since its size was asked.
+    const auto size = static_cast<uint64_t>(in.tellg());
+    if (size != out.size())
+      return Failure{fmt::format("file {} holds {} bytes, not the {} expected", QuotedName(name), size, out.size())};
+    in.seekg(0);
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return static_cast<size_t>(in.gcount()) == out.size();
+    if (static_cast<uint64_t>(in.gcount()) != out.size())
+      return Failure{fmt::format("file {} was cut short while it was read", QuotedName(name))};
+    if (in.peek() != std::ifstream::traits_type::eof())
+      return Failure{fmt::format("file {} grew while it was read", QuotedName(name))};
+    return {};
+  }
+
+  Expected<std::vector<uint8_t>> Read(const std::string& name) override {
+    auto size = Size(name);
+    if (!size) return Failure{size.error()};
+    std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+    if (auto filled = ReadInto(name, bytes); !filled) return Failure{filled.error()};
+    return bytes;
   }
 
   size_t LuaFileCount() override {
@@ -52,43 +87,27 @@ class FolderSource final : public PackageSource {
   fs::path root_;
 };
 
-struct ZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
-
 class ZipSource final : public PackageSource {
  public:
-  ZipSource(fs::path file, zip_t* archive) : file_(std::move(file)), archive_(archive) {}
+  ZipSource(fs::path file, kiln::ZipArchive archive) : file_(std::move(file)), archive_(std::move(archive)) {}
 
-  std::optional<uint64_t> Size(const std::string& name) override {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(archive_.get(), name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return std::nullopt;
-    return st.size;
+  bool Exists(const std::string& name) override { return archive_.Contains(name); }
+  Expected<uint64_t> Size(const std::string& name) override {
+    if (!archive_.Contains(name)) return Missing(name);
+    return archive_.Size(name);
   }
-
-  bool ReadInto(const std::string& name, std::span<uint8_t> out) override {
-    zip_file_t* f = zip_fopen(archive_.get(), name.c_str(), 0);
-    if (!f) return false;
-    size_t done = 0;
-    while (done < out.size()) {
-      const zip_int64_t n = zip_fread(f, out.data() + done, out.size() - done);
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    // A damaged entry fails its checksum only at the end.
-    uint8_t extra;
-    const bool at_end = done == out.size() && zip_fread(f, &extra, 1) == 0;
-    zip_fclose(f);
-    return at_end;
+  Expected<void> ReadInto(const std::string& name, std::span<uint8_t> out) override {
+    return archive_.ReadInto(name, out);
+  }
+  Expected<std::vector<uint8_t>> Read(const std::string& name) override {
+    if (!archive_.Contains(name)) return Missing(name);
+    return archive_.Read(name);
   }
 
   size_t LuaFileCount() override {
     size_t count = 0;
-    const zip_int64_t entries = zip_get_num_entries(archive_.get(), 0);
-    for (zip_int64_t i = 0; i < entries; ++i)
-      if (const char* name = zip_get_name(archive_.get(), static_cast<zip_uint64_t>(i), 0); name && IsLuaName(name))
-        ++count;
+    for (const std::string& name : archive_.EntryNames())
+      if (IsLuaName(name)) ++count;
     return count;
   }
 
@@ -96,28 +115,19 @@ class ZipSource final : public PackageSource {
 
  private:
   fs::path file_;
-  std::unique_ptr<zip_t, ZipCloser> archive_;
+  kiln::ZipArchive archive_;
 };
 
 }  // namespace
 
-std::unique_ptr<PackageSource> PackageSource::Open(const fs::path& package, std::string& error) {
+Expected<std::unique_ptr<PackageSource>> PackageSource::Open(const fs::path& package) {
   std::error_code ec;
-  if (fs::is_directory(package, ec)) return std::make_unique<FolderSource>(package);
-  if (!fs::is_regular_file(package, ec)) {
-    error = "package '" + package.string() + "' does not exist";
-    return nullptr;
-  }
-  int code = 0;
-  zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!archive) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, code);
-    error = "package '" + package.string() + "' is not a readable zip: " + zip_error_strerror(&ze);
-    zip_error_fini(&ze);
-    return nullptr;
-  }
-  return std::make_unique<ZipSource>(package, archive);
+  if (fs::is_directory(package, ec)) return std::unique_ptr<PackageSource>(std::make_unique<FolderSource>(package));
+  if (!fs::is_regular_file(package, ec)) return Failure{fmt::format("package '{}' does not exist", package.string())};
+  auto archive = kiln::ZipArchive::OpenFile(package, kLimits);
+  if (!archive)
+    return Failure{fmt::format("package '{}' is not a readable zip: {}", package.string(), archive.error())};
+  return std::unique_ptr<PackageSource>(std::make_unique<ZipSource>(package, std::move(*archive)));
 }
 
 }  // namespace ext::pkgreader
