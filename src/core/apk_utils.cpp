@@ -7,7 +7,7 @@
 #include <new>
 
 #include "ext/pkgreader/brevanko.h"
-#include "kiln/packages/entry_name.h"
+#include "kiln/contained_path.h"
 
 namespace vorn {
 

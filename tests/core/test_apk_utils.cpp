@@ -39,7 +39,7 @@ TEST_F(ApkUtilsTest, ReadsAWholeFile) {
   EXPECT_EQ(ApkUtils::GetFileSize("f.bin", false), 11u);
   auto missing = ApkUtils::GetFileContent("nothing.bin", false);
   ASSERT_FALSE(missing.has_value());
-  EXPECT_NE(missing.error().find("no file 'nothing.bin' in the package"), std::string::npos) << missing.error();
+  EXPECT_NE(missing.error().find("no file \"nothing.bin\" in the package"), std::string::npos) << missing.error();
 }
 
 // Before, a 4 GiB declared size became a 4 GiB buffer, and a failed fill
@@ -60,7 +60,7 @@ TEST_F(ApkUtilsTest, ADamagedFileIsAFailureNotData) {
     auto bytes = ApkUtils::GetFileContent("f.bin", false);
     EXPECT_LT(meter.peak_above_start(), size_t{64} << 10);
     ASSERT_FALSE(bytes.has_value());
-    EXPECT_NE(bytes.error().find("could not read 'f.bin' whole"), std::string::npos) << bytes.error();
+    EXPECT_NE(bytes.error().find("could not read \"f.bin\" whole"), std::string::npos) << bytes.error();
     // The file helpers raise it: a read of an existing file that fails.
     EXPECT_THROW(vorn::FileUtils::ReadFileBytesInApp("f.bin"), std::runtime_error);
     EXPECT_TRUE(vorn::FileUtils::ReadFileBytesInApp("missing.bin").empty());
@@ -75,7 +75,7 @@ TEST_F(ApkUtilsTest, ANameWithANulIsRefusedNotCut) {
   EXPECT_EQ(ApkUtils::GetFileSize(name, false), 0u);
   auto bytes = ApkUtils::GetFileContent(name, false);
   ASSERT_FALSE(bytes.has_value());
-  EXPECT_NE(bytes.error().find("'ok.txt\\0../f.bin' holds a NUL"), std::string::npos) << bytes.error();
+  EXPECT_NE(bytes.error().find("\"ok.txt\\0../f.bin\" holds a NUL"), std::string::npos) << bytes.error();
 }
 
 }  // namespace

@@ -159,11 +159,12 @@ TEST(PackageReader, RefusedNamesAreToldWhole) {
     std::string name;
     const char* expected;
   } rows[] = {
-      {"", "name '' is empty"},
-      {"/etc/passwd", "is absolute"},
-      {"a/../../x", "climbs out with \"..\""},
-      {"a\\b", "holds a backslash"},
-      {std::string("config.json\0../x", 16), "name 'config.json\\0../x' holds a NUL"},
+      {"", "path names no file"},
+      {"/etc/passwd", "absolute path"},
+      {"a/../../x", "path leaves its folder"},
+      {"a\\b", "backslash or colon"},
+      {"c:x", "backslash or colon"},
+      {std::string("config.json\0../x", 16), "\"config.json\\0../x\": NUL in path"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.expected);
@@ -171,6 +172,35 @@ TEST(PackageReader, RefusedNamesAreToldWhole) {
     ASSERT_FALSE(resolved.has_value());
     EXPECT_NE(resolved.error().find(row.expected), std::string::npos) << resolved.error();
   }
+}
+
+// Before, a folder served "./config.json" and "Lua//main.lua" where a zip
+// did not, and followed a link to any file on the machine.
+TEST_P(PackageReaderTest, BothKindsResolveANameTheSameWay) {
+  for (const char* name : {"./config.json", "Bundles//Android/ui.bytes", "Bundles/./Android/ui.bytes",
+                           "Lua/../config.json"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DllAUIsFileExist(name, 0), 1);
+    EXPECT_NE(ReadThroughC(name, 0), "<unreadable>");
+  }
+  EXPECT_EQ(ReadThroughC("./ui//login", 1), "return {}");
+  EXPECT_EQ(DllAUIsFileExist("../main", 1), 0) << "a Lua name stays under Lua/";
+}
+
+TEST(PackageReader, AFolderPackageNeverFollowsALinkOutOfItself) {
+  vorn_test::TempDir dir;
+  const auto secret = dir.Write("outside/secret.txt", "secret");
+  const auto package = MakeFolder(dir);
+  std::filesystem::create_symlink(secret, package / "leak.txt");
+  std::filesystem::create_directory_symlink(dir / "outside", package / "Lua/out");
+  ASSERT_TRUE(PackageReader::Instance().Serve(package).has_value());
+  for (auto [name, lua] : {std::pair{"leak.txt", 0}, std::pair{"out/secret.txt", 1}, std::pair{"Lua/out/secret.txt", 0}}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DllAUIsFileExist(name, lua), 0);
+    EXPECT_EQ(DllAUGetFileSize(name, lua), 0u);
+    EXPECT_FALSE(PackageReader::Instance().Read(name, lua != 0).has_value());
+  }
+  PackageReader::Instance().Stop();
 }
 
 TEST(PackageReader, AFolderFileThatChangedSizeFailsItsFill) {

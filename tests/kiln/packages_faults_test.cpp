@@ -79,7 +79,7 @@ TEST_F(PackageFaults, DamagedPackagesFailToOpenWithAClearError) {
       {"central directory cut", [&] { return fx.dir.Write("cut.bytes", good.substr(0, good.size() - 10)).string(); },
        "Unable to open archive file"},
       {"no index", [&] { return Patched(pkg, (fx.dir / "noindex.bytes").string(), "index.json", std::nullopt); },
-       "no entry 'index.json'"},
+       "no entry \"index.json\""},
       {"index not JSON", [&] { return Patched(pkg, (fx.dir / "badjson.bytes").string(), "index.json", "{oops"); },
        "index.json is not valid JSON"},
       {"index without name",
@@ -87,7 +87,7 @@ TEST_F(PackageFaults, DamagedPackagesFailToOpenWithAClearError) {
        "missing package \"name\""},
       {"index names a missing file",
        [&] { return Patched(pkg, (fx.dir / "missing.bytes").string(), "assets/ui/icons/sheet.png", std::nullopt); },
-       "names missing file 'assets/ui/icons/sheet.png'"},
+       "names missing file \"assets/ui/icons/sheet.png\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

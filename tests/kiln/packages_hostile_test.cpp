@@ -68,30 +68,30 @@ TEST_F(PackagesHostile, LyingPackagesFailToOpen) {
        },
        "index.json nests deeper than 32 levels"},
       {"index.json over its cap", [&] { return Package({{"a.txt", "a"}}, big_index); },
-       "entry 'index.json' claims " + std::to_string(big_index.size()) + " bytes, over the limit of 4194304"},
+       "entry \"index.json\" claims " + std::to_string(big_index.size()) + " bytes, over the limit of 4194304"},
       {"index.json claims 900 MiB",
        [&] {
          auto z = Package({{"a.txt", "a"}}, good_index);
          vorn_test::SetDeclaredSize(z, "index.json", 900u << 20);
          return z;
        },
-       "entry 'index.json' claims 943718400 bytes but stores"},
+       "entry \"index.json\" claims 943718400 bytes but stores"},
       {"unknown asset type", [] { return Package({{"a.txt", "a"}}, Index({{"a.txt", "Frobnicator"}})); },
-       "asset 'a.txt' has the unknown type 'Frobnicator'"},
+       "asset \"a.txt\" has the unknown type \"Frobnicator\""},
       {"NUL in a file name",
        [] {
          json index = {{"name", "pkg"},
                        {"assets", {{{"name", "a"}, {"file", std::string("a.txt\0../x", 10)}, {"type", "TextAsset"}}}}};
          return Package({{"a.txt", "a"}}, index.dump());
        },
-       "names 'a.txt\\0../x', which holds a NUL"},
+       "names a file no package may hold: \"a.txt\\0../x\": NUL in path"},
       {"two entries with one name",
        [&] {
          auto z = Package({{"a.txt", "a"}, {"b.txt", "b"}}, good_index);
          vorn_test::RenameEntry(z, "b.txt", "a.txt");
          return z;
        },
-       "two entries are named 'a.txt'"},
+       "two entries are named \"a.txt\""},
       {"stored size beyond the file",
        [&] {
          auto z = Package({{"a.txt", "a"}}, good_index);
@@ -129,8 +129,8 @@ TEST_F(PackagesHostile, APackageDeclaringMoreThanItsBudgetIsRefused) {
   EXPECT_NE(AssetBundle::LoadFromMemory(engine, AsBytes(Package({{"a.txt", "a"}, {"b.txt", "b"}}, index))), nullptr);
 }
 
-// The issue's package: eight entries of zeros that each unpack ~1000:1.
-// Before, LoadAllAssets allocated them all and died of std::bad_alloc.
+// Eight entries of zeros that each unpack about 1000:1: before, LoadAllAssets
+// allocated them all and died of std::bad_alloc.
 class RatioBombs : public PackagesHostile {
  protected:
   RatioBombs() {
@@ -252,10 +252,10 @@ TEST(PackageManifestHostile, MalformedManifestsAreRefusedWithTheirReason) {
   } rows[] = {
       {"nested 100,000 deep", R"({"packages": )" + Nested(100000) + "}", "manifest nests deeper than 32 levels"},
       {"not JSON", "{nope", "manifest is not valid JSON"},
-      {"hash not a text", R"({"packages": [{"name": "a", "hash": 5}]})", "package 'a': \"hash\" must be a text"},
+      {"hash not a text", R"({"packages": [{"name": "a", "hash": 5}]})", "package \"a\": \"hash\" must be a text"},
       {"dependencies not names", R"({"packages": [{"name": "a", "dependencies": [1]}]})",
-       "package 'a': dependencies must be lists of names"},
-      {"listed twice", R"({"packages": [{"name": "a"}, {"name": "a"}]})", "package 'a' listed twice"},
+       "package \"a\": dependencies must be lists of names"},
+      {"listed twice", R"({"packages": [{"name": "a"}, {"name": "a"}]})", "package \"a\" listed twice"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);

@@ -47,42 +47,42 @@ TEST(ZipArchiveHostile, LyingArchivesFailWithTheirReasonAndBoundedMemory) {
          vorn_test::RenameEntry(z, "b.txt", "a.txt");
          return z;
        },
-       "", "two entries are named 'a.txt'"},
+       "", "two entries are named \"a.txt\""},
       {"stored size beyond the file",
        [] {
          auto z = TwoEntries();
          vorn_test::SetStoredSize(z, "a.txt", 0x7fffffff);
          return z;
        },
-       "", "entry 'a.txt' claims 2147483647 stored bytes, more than the whole archive holds"},
+       "", "entry \"a.txt\" claims 2147483647 stored bytes, more than the whole archive holds"},
       {"stored entry claims fewer bytes",
        [] {
          auto z = TwoEntries();
          vorn_test::SetDeclaredSize(z, "a.txt", 5);
          return z;
        },
-       "a.txt", "entry 'a.txt' claims 5 bytes but stores 11"},
+       "a.txt", "entry \"a.txt\" claims 5 bytes but stores 11"},
       {"stored entry claims 4 GiB",
        [] {
          auto z = TwoEntries();
          vorn_test::SetDeclaredSize(z, "a.txt", 0xFFFFFFF0);
          return z;
        },
-       "a.txt", "entry 'a.txt' claims 4294967280 bytes but stores 11"},
+       "a.txt", "entry \"a.txt\" claims 4294967280 bytes but stores 11"},
       {"deflated entry claims fewer bytes",
        [] {
          auto z = BuildZip({{"a.txt", std::string(1100, 'a'), true}});
          vorn_test::SetDeclaredSize(z, "a.txt", 20);
          return z;
        },
-       "a.txt", "entry 'a.txt' holds more than the 20 bytes it declares"},
+       "a.txt", "entry \"a.txt\" holds more than the 20 bytes it declares"},
       {"deflated entry claims 4 GiB",
        [] {
          auto z = BuildZip({{"a.txt", std::string(1100, 'a'), true}});
          vorn_test::SetDeclaredSize(z, "a.txt", 0xFFFFFFF0);
          return z;
        },
-       "a.txt", "entry 'a.txt' claims 4294967280 bytes, over the limit of 268435456"},
+       "a.txt", "entry \"a.txt\" claims 4294967280 bytes, over the limit of 268435456"},
       // Within every limit, so only reading shows the lie: the buffer must
       // grow with the data, not be made for the 150 MiB up front.
       {"deflated entry claims 150 MiB of its 1 MiB",
@@ -91,7 +91,7 @@ TEST(ZipArchiveHostile, LyingArchivesFailWithTheirReasonAndBoundedMemory) {
          vorn_test::SetDeclaredSize(z, "noise.bin", 150u << 20);
          return z;
        },
-       "noise.bin", "entry 'noise.bin' ends after 1048576 of the 157286400 bytes it declares"},
+       "noise.bin", "entry \"noise.bin\" ends after 1048576 of the 157286400 bytes it declares"},
       {"ratio bomb", [] { return BuildZip({{"zeros.bin", std::string(8 << 20, '\0'), true}}); }, "zeros.bin",
        "more than 200 times as many"},
       {"bad checksum",
@@ -100,16 +100,16 @@ TEST(ZipArchiveHostile, LyingArchivesFailWithTheirReasonAndBoundedMemory) {
          vorn_test::CorruptFirst(z, kHello);
          return z;
        },
-       "a.txt", "entry 'a.txt' fails its checksum"},
+       "a.txt", "entry \"a.txt\" fails its checksum"},
       {"encrypted entry",
        [] {
          auto z = TwoEntries();
          vorn_test::SetEncryptedFlag(z, "a.txt");
          return z;
        },
-       "a.txt", "entry 'a.txt' is encrypted"},
+       "a.txt", "entry \"a.txt\" is encrypted"},
       {"a name asked for with a NUL", [] { return TwoEntries(); }, std::string("a.txt\0../x", 10),
-       "no entry 'a.txt\\0../x'"},
+       "no entry \"a.txt\\0../x\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "ext/pkgreader/package_source.h"
-#include "kiln/packages/entry_name.h"
+#include "kiln/contained_path.h"
 
 namespace ext::pkgreader {
 
@@ -36,19 +36,11 @@ void PackageReader::Stop() {
 }
 
 Expected<std::string> PackageReader::Resolve(std::string_view path, bool lua) {
-  auto refuse = [&](std::string_view why) { return Failure{fmt::format("name {} {}", kiln::QuotedName(path), why)}; };
-  if (path.empty()) return refuse("is empty");
-  if (path.front() == '/') return refuse("is absolute");
-  if (path.find('\0') != std::string_view::npos) return refuse("holds a NUL");
-  if (path.find('\\') != std::string_view::npos) return refuse("holds a backslash");
-  // Every segment is checked, so "a/../../x" cannot climb out either.
-  size_t start = 0;
-  while (start <= path.size()) {
-    const size_t end = std::min(path.find('/', start), path.size());
-    if (path.substr(start, end - start) == "..") return refuse("climbs out with \"..\"");
-    start = end + 1;
-  }
-  std::string name(path);
+  // A Lua name is normalised before its folder is added, so it cannot
+  // climb out of "Lua/" either.
+  auto normal = kiln::NormalName(path, kiln::NameRule::Portable);
+  if (!normal) return Failure{normal.error()};
+  std::string name = std::move(*normal);
   if (lua) {
     if (!name.ends_with(".lua")) name += ".lua";
     name.insert(0, "Lua/");

@@ -40,9 +40,11 @@ class PackageReader {
   kiln::Expected<void> ReadInto(std::string_view path, bool lua, std::span<uint8_t> out);
   std::string Status();
 
-  // The package path a request names: Lua names go under "Lua/" with ".lua".
-  // Refused: names that are empty, absolute, hold a NUL or a backslash, or
-  // climb out with "..".
+  // The package path a request names, in its normal form ("./a", "a//b"
+  // and "a/./b" name the same file in a folder and in a zip); Lua names go
+  // under "Lua/" with ".lua". Refused by the rule for outside names
+  // (contained_path.h): empty, absolute, a NUL, a backslash or a colon, a
+  // ".." that climbs out.
   static kiln::Expected<std::string> Resolve(std::string_view path, bool lua);
 
  private:

@@ -11,7 +11,7 @@
 #include "kiln/assets/object_template.h"
 #include "kiln/engine.h"
 #include "kiln/packages/bounded_json.h"
-#include "kiln/packages/entry_name.h"
+#include "kiln/contained_path.h"
 #include "kiln/packages/package_index.h"
 #include "kiln/packages/package_limits.h"
 #include "kiln/packages/zip_archive.h"

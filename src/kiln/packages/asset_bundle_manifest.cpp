@@ -6,7 +6,7 @@
 #include <set>
 
 #include "kiln/packages/bounded_json.h"
-#include "kiln/packages/entry_name.h"
+#include "kiln/contained_path.h"
 
 namespace kiln {
 using nlohmann::json;

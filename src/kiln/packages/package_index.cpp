@@ -6,7 +6,7 @@
 #include <unordered_set>
 
 #include "kiln/packages/bounded_json.h"
-#include "kiln/packages/entry_name.h"
+#include "kiln/contained_path.h"
 
 namespace kiln {
 using nlohmann::json;
@@ -43,10 +43,14 @@ Expected<PackageIndex> PackageIndex::Parse(std::string_view text) {
     const std::string &asset_name = TextOf(a, "name"), &file = TextOf(a, "file"), &type = TextOf(a, "type");
     if (asset_name.empty() || file.empty() || type.empty())
       return Failure{"index.json: every asset needs \"name\", \"file\" and \"type\""};
-    for (const std::string* text_field : {&asset_name, &file, &type})
+    for (const std::string* text_field : {&asset_name, &type})
       if (text_field->find('\0') != std::string::npos)
-        return Failure{fmt::format("index.json: asset {} names {}, which holds a NUL", QuotedName(asset_name),
+        return Failure{fmt::format("index.json: asset {}: {} holds a NUL", QuotedName(asset_name),
                                    QuotedName(*text_field))};
+    // Archive names follow the rule for every outside name.
+    if (auto normal = NormalName(file, NameRule::Portable); !normal)
+      return Failure{fmt::format("index.json: asset {} names a file no package may hold: {}", QuotedName(asset_name),
+                                 normal.error())};
     if (!seen.insert(asset_name).second)
       return Failure{fmt::format("index.json: asset {} listed twice", QuotedName(asset_name))};
     PackageEntry entry{asset_name, file, type};

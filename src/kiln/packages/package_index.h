@@ -31,8 +31,9 @@ struct PackageIndex {
   std::vector<PackageEntry> assets;
 
   // Refused: text that is not a JSON object or nests too deep, no name, an
-  // asset without name/file/type, a name holding a NUL, an asset name used
-  // twice.
+  // asset without name/file/type, a name or type holding a NUL, a file name
+  // that breaks the rule for outside names (contained_path.h), an asset
+  // name used twice.
   static Expected<PackageIndex> Parse(std::string_view text);
   std::string Serialize() const;
 };

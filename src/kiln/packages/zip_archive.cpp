@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "kiln/packages/entry_name.h"
+#include "kiln/contained_path.h"
 
 namespace kiln {
 
