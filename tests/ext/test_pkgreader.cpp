@@ -177,8 +177,8 @@ TEST(PackageReader, RefusedNamesAreToldWhole) {
 // Before, a folder served "./config.json" and "Lua//main.lua" where a zip
 // did not, and followed a link to any file on the machine.
 TEST_P(PackageReaderTest, BothKindsResolveANameTheSameWay) {
-  for (const char* name : {"./config.json", "Bundles//Android/ui.bytes", "Bundles/./Android/ui.bytes",
-                           "Lua/../config.json"}) {
+  for (const char* name :
+       {"./config.json", "Bundles//Android/ui.bytes", "Bundles/./Android/ui.bytes", "Lua/../config.json"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(DllAUIsFileExist(name, 0), 1);
     EXPECT_NE(ReadThroughC(name, 0), "<unreadable>");
@@ -194,7 +194,8 @@ TEST(PackageReader, AFolderPackageNeverFollowsALinkOutOfItself) {
   std::filesystem::create_symlink(secret, package / "leak.txt");
   std::filesystem::create_directory_symlink(dir / "outside", package / "Lua/out");
   ASSERT_TRUE(PackageReader::Instance().Serve(package).has_value());
-  for (auto [name, lua] : {std::pair{"leak.txt", 0}, std::pair{"out/secret.txt", 1}, std::pair{"Lua/out/secret.txt", 0}}) {
+  for (auto [name, lua] :
+       {std::pair{"leak.txt", 0}, std::pair{"out/secret.txt", 1}, std::pair{"Lua/out/secret.txt", 0}}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(DllAUIsFileExist(name, lua), 0);
     EXPECT_EQ(DllAUGetFileSize(name, lua), 0u);

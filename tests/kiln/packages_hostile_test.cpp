@@ -230,8 +230,9 @@ TEST_F(PackagesHostile, RunningOutOfMemoryInALoadIsALoadError) {
   Decoders(engine).Register("Hungry", [](Engine&, const AssetSource&, std::string&) -> std::vector<Object*> {
     throw std::bad_alloc();
   });
-  AssetBundle* bundle = AssetBundle::LoadFromMemory(
-      engine, AsBytes(Package({{"big.bin", "x"}, {"ok.txt", "ok"}}, Index({{"big.bin", "Hungry"}, {"ok.txt", "TextAsset"}}))));
+  const std::string index = Index({{"big.bin", "Hungry"}, {"ok.txt", "TextAsset"}});
+  AssetBundle* bundle =
+      AssetBundle::LoadFromMemory(engine, AsBytes(Package({{"big.bin", "x"}, {"ok.txt", "ok"}}, index)));
   ASSERT_NE(bundle, nullptr);
   AssetLoadResult result;
   EXPECT_NO_THROW(result = bundle->TryLoadAllAssets());

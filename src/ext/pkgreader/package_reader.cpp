@@ -62,8 +62,7 @@ Expected<uint32_t> PackageReader::Size(std::string_view path, bool lua) {
   if (!source_) return NothingServed();
   const auto size = source_->Size(*name);
   if (!size) return Failure{size.error()};
-  if (*size > UINT32_MAX)
-    return Failure{fmt::format("file {} is too big for a 32-bit size", kiln::QuotedName(*name))};
+  if (*size > UINT32_MAX) return Failure{fmt::format("file {} is too big for a 32-bit size", kiln::QuotedName(*name))};
   return static_cast<uint32_t>(*size);
 }
 

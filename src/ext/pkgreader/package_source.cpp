@@ -47,8 +47,8 @@ class FolderSource final : public PackageSource {
     // The size of the file now open, whatever replaced the name since its
     // size was asked.
     if (file->size != out.size())
-      return Failure{fmt::format("file {} holds {} bytes, not the {} expected", QuotedName(name), file->size,
-                                 out.size())};
+      return Failure{
+          fmt::format("file {} holds {} bytes, not the {} expected", QuotedName(name), file->size, out.size())};
     return ReadWhole(*file, name, out);
   }
 

@@ -39,8 +39,7 @@ T& FillOrDestroy(Engine& engine, T& object, Fill fill) {
 
 // Throws, like the JSON library, so the decoders' one catch reports it.
 json ParseJson(const AssetSource& s) {
-  auto doc = ParseBoundedJson(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()),
-                              kAssetJsonDepth, "the file");
+  auto doc = ParseBoundedJson(AsText(s.bytes), kAssetJsonDepth, "the file");
   if (!doc) throw std::runtime_error(doc.error());
   return std::move(*doc);
 }
@@ -237,8 +236,7 @@ std::vector<Object*> TemplateDecoder(Engine& engine, const AssetSource& s, std::
 }
 
 std::vector<Object*> ManifestDecoder(Engine& engine, const AssetSource& s, std::string& error) {
-  auto manifest =
-      AssetBundleManifest::Parse(std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()));
+  auto manifest = AssetBundleManifest::Parse(AsText(s.bytes));
   if (!manifest) {
     error = manifest.error();
     return {};

@@ -9,9 +9,9 @@
 
 #include "kiln/assets/asset_decoder.h"
 #include "kiln/assets/object_template.h"
+#include "kiln/contained_path.h"
 #include "kiln/engine.h"
 #include "kiln/packages/bounded_json.h"
-#include "kiln/contained_path.h"
 #include "kiln/packages/package_index.h"
 #include "kiln/packages/package_limits.h"
 #include "kiln/packages/zip_archive.h"
@@ -124,14 +124,15 @@ AssetBundle* AssetBundle::Open(Engine& engine, const std::string& origin, std::v
     return nullptr;
   };
   const PackageLimits& limits = PackageLimits::Of(engine);
-  auto damaged = [&](const std::string& why) { return fail(fmt::format("AssetBundle '{}' is damaged: {}", origin, why)); };
+  auto damaged = [&](const std::string& why) {
+    return fail(fmt::format("AssetBundle '{}' is damaged: {}", origin, why));
+  };
   try {
     auto zip = OpenArchive(origin, bytes, limits.entry);
     if (!zip) return fail(fmt::format("Unable to open archive file: {} ({})", origin, zip.error()));
     auto index_bytes = zip->Read(kPackageIndexFile, kMaxPackageIndexBytes);
     if (!index_bytes) return damaged(index_bytes.error());
-    auto index = PackageIndex::Parse(std::string_view(reinterpret_cast<const char*>(index_bytes->data()),
-                                                      index_bytes->size()));
+    auto index = PackageIndex::Parse(AsText(*index_bytes));
     if (!index) return damaged(index.error());
     if (auto why = CheckIndex(engine, *index, *zip)) return damaged(*why);
     if (zip->ReadableBytes() > limits.max_package_bytes)
@@ -280,9 +281,8 @@ Expected<std::vector<Object*>> AssetBundle::LoadEntry(size_t entry, std::type_in
       }
     }();
     if (!objects) {
-      std::string line = fmt::format("Failed to load asset '{}' from AssetBundle '{}': {}", e.name, s.index.name,
-                                     objects.error());
-      engine().debug().LogError(line);
+      engine().debug().LogError(
+          fmt::format("Failed to load asset '{}' from AssetBundle '{}': {}", e.name, s.index.name, objects.error()));
       return Failure{objects.error()};
     }
     loaded.assign(objects->begin(), objects->end());
@@ -399,8 +399,7 @@ std::function<void(Scene&)> AssetBundle::SceneBuilder(std::string_view name_or_p
     State& s = *bundle->state_;
     auto bytes = s.zip.Read(s.index.assets[entry].file);
     if (!bytes) throw std::runtime_error(bytes.error());
-    auto parsed = ParseBoundedJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                   kAssetJsonDepth, "scene file");
+    auto parsed = ParseBoundedJson(AsText(*bytes), kAssetJsonDepth, "scene file");
     if (!parsed) throw std::runtime_error(parsed.error());
     json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("roots") || !doc["roots"].is_array())

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "kiln/packages/bounded_json.h"
 #include "kiln/contained_path.h"
+#include "kiln/packages/bounded_json.h"
 
 namespace kiln {
 using nlohmann::json;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "kiln/packages/bounded_json.h"
 #include "kiln/contained_path.h"
+#include "kiln/packages/bounded_json.h"
 
 namespace kiln {
 using nlohmann::json;
@@ -45,8 +45,8 @@ Expected<PackageIndex> PackageIndex::Parse(std::string_view text) {
       return Failure{"index.json: every asset needs \"name\", \"file\" and \"type\""};
     for (const std::string* text_field : {&asset_name, &type})
       if (text_field->find('\0') != std::string::npos)
-        return Failure{fmt::format("index.json: asset {}: {} holds a NUL", QuotedName(asset_name),
-                                   QuotedName(*text_field))};
+        return Failure{
+            fmt::format("index.json: asset {}: {} holds a NUL", QuotedName(asset_name), QuotedName(*text_field))};
     // Archive names follow the rule for every outside name.
     if (auto normal = NormalName(file, NameRule::Portable); !normal)
       return Failure{fmt::format("index.json: asset {} names a file no package may hold: {}", QuotedName(asset_name),

@@ -41,8 +41,7 @@ struct ArchiveCloser {
 std::string ExplainInconsistency(const Opener& open, uint64_t archive_bytes, int code) {
   int relaxed_code = 0;
   std::unique_ptr<zip_t, ArchiveCloser> zip(open(ZIP_RDONLY, relaxed_code));
-  if (!zip)
-    return code == ZIP_ER_NOZIP ? kNoDirectory : "its directory is damaged";
+  if (!zip) return code == ZIP_ER_NOZIP ? kNoDirectory : "its directory is damaged";
   std::unordered_set<std::string> names;
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -107,8 +106,8 @@ Expected<void> Drain(zip_file_t* file, std::string_view entry, uint64_t declared
     const zip_int64_t got = zip_fread(file, into.data(), into.size());
     if (got < 0) return Failure{ReadFailure(file, entry)};
     if (got == 0)
-      return Failure{fmt::format("entry {} ends after {} of the {} bytes it declares", QuotedName(entry), done,
-                                 declared)};
+      return Failure{
+          fmt::format("entry {} ends after {} of the {} bytes it declares", QuotedName(entry), done, declared)};
     done += static_cast<uint64_t>(got);
   }
   uint8_t probe = 0;
@@ -121,8 +120,7 @@ Expected<void> Drain(zip_file_t* file, std::string_view entry, uint64_t declared
 
 }  // namespace
 
-ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits)
-    : handle_(std::move(handle)), limits_(limits) {
+ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits) : handle_(std::move(handle)), limits_(limits) {
   const zip_int64_t count = zip_get_num_entries(handle_->zip, 0);
   for (zip_int64_t i = 0; i < count; ++i)
     if (const char* name = zip_get_name(handle_->zip, static_cast<zip_uint64_t>(i), 0))
@@ -201,11 +199,11 @@ Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entr
   if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size)
     return Failure{fmt::format("entry {} claims {} bytes but stores {}", name, st.size, st.comp_size)};
   if (st.size > limits_.max_entry_bytes)
-    return Failure{fmt::format("entry {} claims {} bytes, over the limit of {}", name, st.size,
-                               limits_.max_entry_bytes)};
+    return Failure{
+        fmt::format("entry {} claims {} bytes, over the limit of {}", name, st.size, limits_.max_entry_bytes)};
   if (st.size > limits_.ratio_floor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.max_ratio)
-    return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name,
-                               st.size, st.comp_size, limits_.max_ratio)};
+    return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name, st.size,
+                               st.comp_size, limits_.max_ratio)};
   return static_cast<uint64_t>(st.size);
 }
 
