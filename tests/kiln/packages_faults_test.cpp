@@ -35,16 +35,9 @@ std::string Patched(const std::string& package, const std::string& out_path, con
   return out_path;
 }
 
-class PackageFaults : public ::testing::Test {
+class PackageFaults : public packages_fixture::EngineWithErrors {
  protected:
-  PackageFaults() {
-    engine.debug().AddHook([this](std::string_view m, std::string_view, LogType t) {
-      if (t == LogType::Error) errors.emplace_back(m);
-    });
-  }
-  Engine engine;
   Fixture fx{engine};
-  std::vector<std::string> errors;
 };
 
 TEST_F(PackageFaults, OpeningAnOpenPackageAgainIsRefused) {

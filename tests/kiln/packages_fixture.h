@@ -2,10 +2,13 @@
 // Package fixtures, built at test time with the package builder from files
 // the test writes (pictures are encoded by the engine's own PNG writer).
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kiln/assets/texture.h"
@@ -35,6 +38,18 @@ inline std::string Wav(int channels, int frequency, int samples) {
   s.append(data, '\0');
   return s;
 }
+
+// An engine whose error lines the test reads.
+class EngineWithErrors : public ::testing::Test {
+ protected:
+  EngineWithErrors() {
+    engine.debug().AddHook([this](std::string_view m, std::string_view, kiln::LogType t) {
+      if (t == kiln::LogType::Error) errors.emplace_back(m);
+    });
+  }
+  kiln::Engine engine;
+  std::vector<std::string> errors;
+};
 
 // The standard fixture: "common" (a texture, a shader), "ui/icons" (a
 // sprite sheet, a material using common's texture, a template), "scenes"

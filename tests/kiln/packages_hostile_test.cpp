@@ -11,6 +11,7 @@
 #include "kiln/engine.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/package_limits.h"
+#include "packages_fixture.h"
 #include "support/alloc_meter.h"
 #include "support/hostile_zip.h"
 
@@ -37,16 +38,7 @@ std::string Package(std::vector<ZipEntry> files, const std::string& index) {
   return BuildZip(files);
 }
 
-class PackagesHostile : public ::testing::Test {
- protected:
-  PackagesHostile() {
-    engine.debug().AddHook([this](std::string_view m, std::string_view, LogType t) {
-      if (t == LogType::Error) errors.emplace_back(m);
-    });
-  }
-  Engine engine;
-  std::vector<std::string> errors;
-};
+using PackagesHostile = packages_fixture::EngineWithErrors;
 
 struct OpenRow {
   const char* what;

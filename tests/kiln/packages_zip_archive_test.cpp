@@ -25,6 +25,17 @@ std::string Noise(size_t size) {
 const std::string kHello = "hello world";
 
 std::string TwoEntries() { return BuildZip({{"a.txt", kHello}, {"b.txt", std::string(100, 'b')}}); }
+std::string DeflatedText() { return BuildZip({{"a.txt", std::string(1100, 'a'), true}}); }
+
+using Patch = std::function<void(std::string&)>;
+// The archive `base` makes, with `lie` written into its headers.
+std::function<std::string()> Lying(Patch lie, std::function<std::string()> base = TwoEntries) {
+  return [=] {
+    std::string zip = base();
+    lie(zip);
+    return zip;
+  };
+}
 
 struct Row {
   const char* what;
@@ -36,80 +47,38 @@ struct Row {
 // Each row is a small archive that lies; the failure must say what is wrong
 // and nothing may be allocated for the size a header claims.
 TEST(ZipArchiveHostile, LyingArchivesFailWithTheirReasonAndBoundedMemory) {
+  using namespace vorn_test;
   const Row rows[] = {
       {"empty", [] { return std::string(); }, "", "no zip directory at its end"},
       {"garbage", [] { return std::string(500, 'x'); }, "", "no zip directory at its end"},
-      {"truncated", [] { auto z = TwoEntries(); return z.substr(0, z.size() / 2); }, "",
-       "no zip directory at its end"},
-      {"two entries with one name",
-       [] {
-         auto z = TwoEntries();
-         vorn_test::RenameEntry(z, "b.txt", "a.txt");
-         return z;
-       },
-       "", "two entries are named \"a.txt\""},
-      {"stored size beyond the file",
-       [] {
-         auto z = TwoEntries();
-         vorn_test::SetStoredSize(z, "a.txt", 0x7fffffff);
-         return z;
-       },
-       "", "entry \"a.txt\" claims 2147483647 stored bytes, more than the whole archive holds"},
-      {"stored entry claims fewer bytes",
-       [] {
-         auto z = TwoEntries();
-         vorn_test::SetDeclaredSize(z, "a.txt", 5);
-         return z;
-       },
-       "a.txt", "entry \"a.txt\" claims 5 bytes but stores 11"},
-      {"stored entry claims 4 GiB",
-       [] {
-         auto z = TwoEntries();
-         vorn_test::SetDeclaredSize(z, "a.txt", 0xFFFFFFF0);
-         return z;
-       },
-       "a.txt", "entry \"a.txt\" claims 4294967280 bytes but stores 11"},
+      {"truncated", Lying([](std::string& z) { z.resize(z.size() / 2); }), "", "no zip directory at its end"},
+      {"two entries with one name", Lying([](std::string& z) { RenameEntry(z, "b.txt", "a.txt"); }), "",
+       "two entries are named \"a.txt\""},
+      {"stored size beyond the file", Lying([](std::string& z) { SetStoredSize(z, "a.txt", 0x7fffffff); }), "",
+       "entry \"a.txt\" claims 2147483647 stored bytes, more than the whole archive holds"},
+      {"stored entry claims fewer bytes", Lying([](std::string& z) { SetDeclaredSize(z, "a.txt", 5); }), "a.txt",
+       "entry \"a.txt\" claims 5 bytes but stores 11"},
+      {"stored entry claims 4 GiB", Lying([](std::string& z) { SetDeclaredSize(z, "a.txt", 0xFFFFFFF0); }), "a.txt",
+       "entry \"a.txt\" claims 4294967280 bytes but stores 11"},
       {"deflated entry claims fewer bytes",
-       [] {
-         auto z = BuildZip({{"a.txt", std::string(1100, 'a'), true}});
-         vorn_test::SetDeclaredSize(z, "a.txt", 20);
-         return z;
-       },
-       "a.txt", "entry \"a.txt\" holds more than the 20 bytes it declares"},
+       Lying([](std::string& z) { SetDeclaredSize(z, "a.txt", 20); }, DeflatedText), "a.txt",
+       "entry \"a.txt\" holds more than the 20 bytes it declares"},
       {"deflated entry claims 4 GiB",
-       [] {
-         auto z = BuildZip({{"a.txt", std::string(1100, 'a'), true}});
-         vorn_test::SetDeclaredSize(z, "a.txt", 0xFFFFFFF0);
-         return z;
-       },
-       "a.txt", "entry \"a.txt\" claims 4294967280 bytes, over the limit of 268435456"},
+       Lying([](std::string& z) { SetDeclaredSize(z, "a.txt", 0xFFFFFFF0); }, DeflatedText), "a.txt",
+       "entry \"a.txt\" claims 4294967280 bytes, over the limit of 268435456"},
       // Within every limit, so only reading shows the lie: the buffer must
       // grow with the data, not be made for the 150 MiB up front.
       {"deflated entry claims 150 MiB of its 1 MiB",
-       [] {
-         auto z = BuildZip({{"noise.bin", Noise(1 << 20), true}});
-         vorn_test::SetDeclaredSize(z, "noise.bin", 150u << 20);
-         return z;
-       },
+       Lying([](std::string& z) { SetDeclaredSize(z, "noise.bin", 150u << 20); },
+             [] { return BuildZip({{"noise.bin", Noise(1 << 20), true}}); }),
        "noise.bin", "entry \"noise.bin\" ends after 1048576 of the 157286400 bytes it declares"},
       {"ratio bomb", [] { return BuildZip({{"zeros.bin", std::string(8 << 20, '\0'), true}}); }, "zeros.bin",
        "more than 200 times as many"},
-      {"bad checksum",
-       [] {
-         auto z = TwoEntries();
-         vorn_test::CorruptFirst(z, kHello);
-         return z;
-       },
-       "a.txt", "entry \"a.txt\" fails its checksum"},
-      {"encrypted entry",
-       [] {
-         auto z = TwoEntries();
-         vorn_test::SetEncryptedFlag(z, "a.txt");
-         return z;
-       },
-       "a.txt", "entry \"a.txt\" is encrypted"},
-      {"a name asked for with a NUL", [] { return TwoEntries(); }, std::string("a.txt\0../x", 10),
-       "no entry \"a.txt\\0../x\""},
+      {"bad checksum", Lying([](std::string& z) { CorruptFirst(z, kHello); }), "a.txt",
+       "entry \"a.txt\" fails its checksum"},
+      {"encrypted entry", Lying([](std::string& z) { SetEncryptedFlag(z, "a.txt"); }), "a.txt",
+       "entry \"a.txt\" is encrypted"},
+      {"a name asked for with a NUL", TwoEntries, std::string("a.txt\0../x", 10), "no entry \"a.txt\\0../x\""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
