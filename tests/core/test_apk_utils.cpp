@@ -20,7 +20,7 @@ class ApkUtilsTest : public ::testing::Test {
  protected:
   // Serves a zip package holding "f.bin" after `lie` patched it.
   void Serve(const std::function<void(std::string&)>& lie) {
-    std::string zip = vorn_test::BuildZip({{"f.bin", kBody}, {"ok.txt", "ok"}});
+    std::string zip = vorn_test::BuildZip({{"f.bin", kBody}, {"ok.txt", "ok"}, {"empty.txt", ""}});
     lie(zip);
     auto served = ext::pkgreader::PackageReader::Instance().Serve(dir.Write("pkg.zip", zip));
     ASSERT_TRUE(served.has_value()) << served.error();
@@ -37,6 +37,10 @@ TEST_F(ApkUtilsTest, ReadsAWholeFile) {
   ASSERT_TRUE(bytes.has_value()) << bytes.error();
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), kBody);
   EXPECT_EQ(ApkUtils::GetFileSize("f.bin", false), 11u);
+  // An empty file is a whole read of nothing, not a missing file.
+  auto empty = ApkUtils::GetFileContent("empty.txt", false);
+  ASSERT_TRUE(empty.has_value()) << empty.error();
+  EXPECT_TRUE(empty->empty());
   auto missing = ApkUtils::GetFileContent("nothing.bin", false);
   ASSERT_FALSE(missing.has_value());
   EXPECT_NE(missing.error().find("no file \"nothing.bin\" in the package"), std::string::npos) << missing.error();

@@ -13,7 +13,6 @@ namespace kiln {
 struct ZipArchive::Handle {
   zip_t* zip = nullptr;
   std::vector<uint8_t> bytes;  // backs the archive when opened from memory
-  uint64_t readable_bytes = 0;
   ~Handle() {
     if (zip) zip_discard(zip);
   }
@@ -126,7 +125,7 @@ ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits) : handl
     if (const char* name = zip_get_name(handle_->zip, static_cast<zip_uint64_t>(i), 0))
       index_.emplace(name, static_cast<uint64_t>(i));
   for (const auto& [name, i] : index_)
-    if (auto size = CheckedSize(i, name)) handle_->readable_bytes += *size;
+    if (auto size = CheckedSize(i, name)) readable_bytes_ += *size;
 }
 
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
@@ -176,8 +175,6 @@ std::vector<std::string> ZipArchive::EntryNames() const {
   for (auto& [name, i] : index_) names.push_back(name);
   return names;
 }
-
-uint64_t ZipArchive::ReadableBytes() const { return handle_->readable_bytes; }
 
 Expected<uint64_t> ZipArchive::IndexOf(std::string_view entry) const {
   auto it = index_.find(entry);

@@ -3,6 +3,7 @@
 // reader of the tree. Damaged archives and entries are reported as
 // failures, never as partial data, and an entry's declared size is checked
 // against the archive and the limits before anything is allocated for it.
+// One thread at a time: libzip's archive keeps read state.
 
 #include <cstdint>
 #include <filesystem>
@@ -43,13 +44,12 @@ class ZipArchive {
 
   bool Contains(std::string_view entry) const { return index_.find(entry) != index_.end(); }
   std::vector<std::string> EntryNames() const;
-  size_t EntryCount() const { return index_.size(); }
 
   // The size the entry declares, once it passed the checks a read makes
   // first: not encrypted, a stored size that matches, within the limits.
   Expected<uint64_t> Size(std::string_view entry) const;
   // The sum of what the readable entries declare.
-  uint64_t ReadableBytes() const;
+  uint64_t ReadableBytes() const { return readable_bytes_; }
 
   // The whole entry. The buffer grows as data arrives, never past the
   // declared size or `max_bytes`; a missing entry, bad data, a checksum
@@ -67,6 +67,7 @@ class ZipArchive {
   std::unique_ptr<Handle> handle_;
   ZipLimits limits_;
   std::unordered_map<std::string, uint64_t, StringViewHash, std::equal_to<>> index_;
+  uint64_t readable_bytes_ = 0;
 };
 
 }  // namespace kiln
