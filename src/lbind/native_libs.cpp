@@ -1,7 +1,12 @@
 #include "lbind/native_libs.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
 
+#include "kiln/file_system.h"
 #include "lbind/lbind.h"
 
 extern "C" {
@@ -93,6 +98,54 @@ void Preload(lua_State* L, const Library& lib) {
   lua_setfield(L, -2, lib.name);
 }
 
+// The Lua half of LuaSocket, served by name from the folder the build found
+// it in; nothing else there (nor anywhere on package.path) is reachable.
+struct LibraryModule {
+  std::string_view name;
+  std::string_view file;
+};
+
+constexpr LibraryModule kSocketModules[] = {
+    {"socket", "socket.lua"},           {"ltn12", "ltn12.lua"},           {"mime", "mime.lua"},
+    {"socket.http", "socket/http.lua"}, {"socket.url", "socket/url.lua"}, {"socket.tp", "socket/tp.lua"},
+    {"socket.ftp", "socket/ftp.lua"},   {"socket.smtp", "socket/smtp.lua"},
+    {"socket.headers", "socket/headers.lua"},
+};
+
+int SocketModuleSearcher(lua_State* L) {
+  return detail::Protect(L, [&] {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 1, &length);
+    const std::string_view name(text ? text : "", length);
+    for (const LibraryModule& module : kSocketModules) {
+      if (module.name != name) continue;
+      const std::string path = (std::filesystem::path(LBIND_LUA_SOCKET_DIR) / module.file).string();
+      std::error_code error;
+      std::optional<std::string> code = kiln::FileSystem::ReadAll(path, error);
+      if (!code) {
+        lua_pushfstring(L, "\n\tno file '%s'", path.c_str());
+        return 1;
+      }
+      const std::string chunk = std::string("@").append(path);
+      if (luaL_loadbuffer(L, code->data(), code->size(), chunk.c_str()) != 0)
+        throw std::runtime_error(std::string("error loading module '").append(name).append("': ").append(
+            lua_tostring(L, -1)));
+      return 1;
+    }
+    return 0;
+  });
+}
+
+// After the host's script reader: a product script of the same name wins,
+// as it did over Lua's own path searcher.
+void AddSocketModuleSearcher(lua_State* L) {
+  detail::TopGuard guard(L);
+  lua_getglobal(L, "package");
+  lua_getfield(L, -1, "loaders");
+  lua_pushcfunction(L, &SocketModuleSearcher);
+  lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+}
+
 }  // namespace
 
 NativeLibraries OpenNativeLibraries(State& state) {
@@ -110,6 +163,7 @@ NativeLibraries OpenNativeLibraries(State& state) {
     if (ok) out.opened.emplace_back(lib.name);
     else out.missing.emplace_back(lib.name);
   }
+  AddSocketModuleSearcher(L);
   return out;
 }
 

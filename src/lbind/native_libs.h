@@ -5,6 +5,10 @@
 // "pb", "protobuf_c", "sproto" and "lsqlite3" are opened only when the
 // build found them (see lbind/CMakeLists.txt); otherwise they are listed as
 // missing and `require` of them fails as for any unknown module.
+// The Lua half of LuaSocket ("socket", "ltn12", "mime", "socket.http",
+// "socket.url", "socket.tp", "socket.ftp", "socket.smtp", "socket.headers")
+// is served to `require` by those names alone, from the folder the build
+// found it in, after the state's script reader.
 
 #include <string>
 #include <vector>

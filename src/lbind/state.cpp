@@ -43,14 +43,15 @@ int RequireSearcher(lua_State* L) {
   });
 }
 
+// package.loaders becomes the preload searcher and the script reader alone.
+// Lua's own file and C searchers would load whatever package.path and
+// package.cpath reach, and both start with the working folder.
 void InstallSearcher(lua_State* L) {
   lua_getglobal(L, "package");
   lua_getfield(L, -1, "loaders");
-  // After the preload searcher, before the file searchers.
-  int n = static_cast<int>(lua_objlen(L, -1));
-  for (int i = n; i >= 2; --i) {
-    lua_rawgeti(L, -1, i);
-    lua_rawseti(L, -2, i + 1);
+  for (int i = static_cast<int>(lua_objlen(L, -1)); i >= 2; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
   }
   lua_pushcfunction(L, &RequireSearcher);
   lua_rawseti(L, -2, 2);

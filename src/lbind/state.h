@@ -30,7 +30,8 @@ class ClassTable;
 class State {
  public:
   // Opens LuaJIT's standard libraries, the layer's own support code and the
-  // `require` searcher that asks the script reader.
+  // `require` searcher that asks the script reader; `require` looks only in
+  // package.preload and the reader (never package.path or package.cpath).
   State();
   State(const State&) = delete;
   State& operator=(const State&) = delete;

@@ -54,6 +54,24 @@ TEST_F(NativeLibsTest, SocketAndMime) {
   EXPECT_EQ(Eval<std::string>("(require('mime.core').b64('hello'))"), "aGVsbG8=");
 }
 
+// The socket library's Lua half must load by name although Lua's own path
+// searcher is gone, and nothing else from its folder may come along.
+TEST_F(NativeLibsTest, SocketLuaModulesLoadFromTheAllowList) {
+  EXPECT_EQ(Eval<std::string>("require('socket.url').parse('http://h:81/p?q=1').host"), "h");
+  EXPECT_EQ(Eval<std::string>("require('socket.url').escape('a b')"), "a%20b");
+  EXPECT_EQ(Eval<bool>("type(require('socket').gettime) == 'function'"), true);
+  EXPECT_EQ(Eval<bool>("require('socket') == require('socket.core')"), true);
+  for (const char* name : {"ltn12", "mime", "socket.http", "socket.tp", "socket.ftp", "socket.smtp", "socket.headers"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Eval<bool>(std::string("type(require('") + name + "')) == 'table'"), true);
+  }
+  // Installed beside them, but not on the list.
+  for (const char* name : {"socket.mbox", "re", "cjson.util"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(ErrorOf(std::string("require('") + name + "')").find("not found"), std::string::npos);
+  }
+}
+
 TEST_F(NativeLibsTest, MissingLibrariesAreReported) {
   auto available = lbind::AvailableNativeLibraries();
   for (const auto& name : libs_.missing) {

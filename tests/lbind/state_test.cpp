@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "lua_fixture.h"
 #include "support/temp_dir.h"
 
@@ -202,6 +205,36 @@ TEST_F(StateTest, ReaderRefusesNamesLeavingTheSearchFolders) {
   }
   EXPECT_FALSE(state_.DoFile("../secret"));
   EXPECT_FALSE(state_.GetGlobal<bool>("leaked"));
+}
+
+// Lua's own searchers would run any module (or native library) sitting in
+// the working folder or wherever a script points package.path/cpath.
+TEST_F(StateTest, RequireNeverSearchesPackagePaths) {
+  vorn_test::TempDir dir;
+  dir.Write("dropped.lua", "dropped_ran = true return {}");
+  dir.Write("pointed.lua", "pointed_ran = true return {}");
+  dir.Write("native.so", "not an ELF file");
+  struct WorkingFolder {
+    std::filesystem::path before = std::filesystem::current_path();
+    explicit WorkingFolder(const std::filesystem::path& to) { std::filesystem::current_path(to); }
+    ~WorkingFolder() { std::filesystem::current_path(before); }
+  } in_dir(dir.path());
+  const std::string folder = dir.path().string();
+  Run("package.path = '" + folder + "/?.lua;./?.lua' package.cpath = '" + folder + "/?.so;./?.so'");
+  for (const char* name : {"dropped", "pointed", "native"}) {
+    SCOPED_TRACE(name);
+    const std::string error = ErrorOf(std::string("require('") + name + "')");
+    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    // Not even tried: a C searcher would have failed on the file instead.
+    EXPECT_EQ(error.find(folder), std::string::npos) << error;
+  }
+  EXPECT_FALSE(state_.GetGlobal<bool>("dropped_ran"));
+  EXPECT_FALSE(state_.GetGlobal<bool>("pointed_ran"));
+  // The reader and package.preload still serve.
+  state_.AddSearchPath(folder);
+  EXPECT_TRUE(state_.Require("pointed"));
+  Run("package.preload.inline = function() return 'preloaded' end");
+  EXPECT_EQ(Eval<std::string>("require('inline')"), "preloaded");
 }
 
 TEST_F(StateTest, HostReaderReplacesTheBaseOne) {

@@ -25,7 +25,7 @@ TEST_F(LuaManagerStart, FreshStartOpensLibrariesPublishesGlobalsAndCallsMainOnce
   EXPECT_EQ(Global<int>("main_runs"), 1);
 
   Run(R"(
-    local names = { "cjson", "cjson.safe", "socket.core", "mime.core", "lpeg" }
+    local names = { "cjson", "cjson.safe", "socket.core", "mime.core", "lpeg", "socket", "socket.url", "ltn12" }
     required = 0
     for _, name in ipairs(names) do
       if type(require(name)) == "table" then required = required + 1 end
@@ -34,7 +34,7 @@ TEST_F(LuaManagerStart, FreshStartOpensLibrariesPublishesGlobalsAndCallsMainOnce
     has_beats = type(UpdateBeat) == "table" and type(LateUpdateBeat) == "table" and type(FixedUpdateBeat) == "table"
     has_routines = type(Routine) == "table"
   )");
-  EXPECT_EQ(Global<int>("required"), 5);
+  EXPECT_EQ(Global<int>("required"), 8);
   EXPECT_EQ(Global<bool>("has_vorn"), true);
   EXPECT_EQ(Global<bool>("has_beats"), true);
   EXPECT_EQ(Global<bool>("has_routines"), true);
