@@ -11,6 +11,7 @@
 #include "core/vorn_notification.h"
 #include "core/vorn_reporter.h"
 #include "kiln/engine.h"
+#include "quarl/ui_camera.h"
 #include "script/lua_manager.h"
 #include "script/lua_manager_invoke.h"
 
@@ -30,6 +31,7 @@ void WireLuaHost(kiln::Engine& engine) {
   registry.SetStartLua([] {
     if (LuaManager* host = LuaManager::Instance()) host->StartInit();
   });
+  quarl::UICamera::SetScreenResizeHook(&LuaManager::OnScreenResize);
   auto& calls = registry.luaHost();
   calls.CallFunction = [](std::string_view name, std::vector<lbind::Value> args) {
     if (LuaManager* host = LuaManager::Instance()) host->CallFunction(name, std::move(args));

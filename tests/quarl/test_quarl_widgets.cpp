@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "kiln/engine.h"
 #include "quarl/ui_camera.h"
 #include "quarl/ui_tweener.h"
@@ -44,6 +47,46 @@ TEST(QuarlCamera, TheFirstEnabledCameraIsCurrent) {
   first.set_enabled(false);
   EXPECT_EQ(quarl::UICamera::current(), &second);
   EXPECT_FALSE(quarl::UICamera::Raycast({1, 1}));  // no hit test set
+}
+
+// Turns the screen during its Update, as a rotation does mid-frame.
+class Rotator : public kiln::Behaviour {
+ public:
+  kiln::Resolution to{0, 0};
+ protected:
+  void Update() override {
+    if (to.width == 0) return;
+    engine().screen().width = to.width;
+    engine().screen().height = to.height;
+    to = {};
+  }
+};
+
+// Scripts lay the UI out again on this report: a missed or doubled one
+// leaves screens laid out for the old size.
+TEST(QuarlCamera, ScreenSizeChangesAreReportedOnceAfterTheFramesWork) {
+  kiln::Engine engine;
+  engine.MakeCurrent();
+  engine.screen().width = 1920;
+  engine.screen().height = 1080;
+  std::vector<std::pair<int, int>> reports;
+  quarl::UICamera::SetScreenResizeHook([&](int dw, int dh) { reports.emplace_back(dw, dh); });
+  auto& rotator = engine.CreateGameObject("rotator").AddComponent<Rotator>();
+  engine.CreateGameObject("a").AddComponent<quarl::UICamera>();
+  engine.CreateGameObject("b").AddComponent<quarl::UICamera>();  // not current: never reports
+  engine.step(1.0 / 30);
+  EXPECT_TRUE(reports.empty());
+
+  rotator.to = {1080, 1920};
+  engine.step(1.0 / 30);
+  ASSERT_EQ(reports, (std::vector<std::pair<int, int>>{{-840, 840}}));
+  engine.step(1.0 / 30);
+  EXPECT_EQ(reports.size(), 1u);
+
+  engine.screen().width = 1000;
+  engine.step(1.0 / 30);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports.back(), (std::pair<int, int>{-80, 0}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lua_host_fixture.h"
+#include "quarl/ui_camera.h"
 
 namespace vorn_test {
 namespace {
@@ -103,6 +104,21 @@ TEST_F(LuaManagerCalls, ApplicationEventsReachTheirGlobals) {
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(LuaManager::Instance(), nullptr);
   EXPECT_EQ(host->GetLuaState(), nullptr);
+}
+
+// Nothing else reports a screen-size change to the scripts.
+TEST_F(LuaManagerCalls, UICameraReportsARotationToOnScreenResize) {
+  Run("resizes = 0 function OnScreenResize(dw, dh) resizes = resizes + 1 resize_w, resize_h = dw, dh end");
+  engine.screen().width = 1920;
+  engine.screen().height = 1080;
+  engine.CreateGameObject("UICamera").AddComponent<quarl::UICamera>();
+  Step();
+  engine.screen().width = 1080;
+  engine.screen().height = 1920;
+  Step(2);
+  EXPECT_EQ(Global<int>("resizes"), 1);
+  EXPECT_EQ(Global<int>("resize_w"), -840);
+  EXPECT_EQ(Global<int>("resize_h"), 840);
 }
 
 TEST_F(LuaManagerCalls, MissingEventGlobalsAreNotLogged) {
