@@ -9,9 +9,11 @@
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
+#include "kiln/rendering.h"
 #include "net/lua_socket_connection.h"
 #include "platform/bridge_wiring.h"
 #include "platform/vorn_sdk.h"
+#include "quarl/ui_camera.h"
 #include "res/web_manager.h"
 #include "script/lua_host_wiring.h"
 
@@ -21,6 +23,7 @@ void WireStartupServices(kiln::Engine& engine) {
   engine.MakeCurrent();
   // Language, PC and "ko" answers first: the bridge and the registry read them.
   vorn::VornUtils::WireQueries();
+  vorn::VornUtils::WireStartupSteps();
   vorn::RegisterWaitServices(vorn::ServiceRegistry::Instance());
   vorn::WireLuaHost(engine);
   vorn::WireWebManager();
@@ -29,6 +32,15 @@ void WireStartupServices(kiln::Engine& engine) {
 }
 
 void BuildStartupObjects(kiln::Engine& engine) {
+  // The UI root: its camera, which is also the UI event camera, waits
+  // disabled until the start-up sequence enables it.
+  kiln::GameObject& ui_root = engine.CreateGameObject("UIRoot");
+  ui_root.set_tag("LQuarl");
+  engine.DontDestroyOnLoad(&ui_root);
+  kiln::GameObject& ui_camera = engine.CreateGameObject("Camera");
+  ui_camera.transform().SetParent(&ui_root.transform());
+  ui_camera.AddComponent<kiln::Camera>().set_enabled(false);
+  ui_camera.AddComponent<quarl::UICamera>();
   engine.CreateGameObject(std::string(vorn::VornSDK::kObjectName)).AddComponent<vorn::VornSDK>();
   vorn::AddLuaHostObjects(engine);
   if (auto* fallwatch = engine.FindObjectOfType<vorn::VornFallwatch>()) {

@@ -1,7 +1,7 @@
 #pragma once
 // Fills the start-up registry's slots with the subsystems that exist, and
-// builds the start-up scene's objects: the platform bridge and the
-// application object. Slots of subsystems not built yet stay empty and are
+// builds the start-up scene's objects: the UI root with its camera, the
+// platform bridge, the Lua host and the application object. Slots of subsystems not built yet stay empty and are
 // skipped by the start-up sequence.
 
 namespace kiln {

@@ -61,6 +61,9 @@ class VornUtils {
   // IsKo and IsGooglePlayGamesOnPC and the game-language source of VornDef
   // and VornConf. Once per engine.
   static void WireQueries();
+  // Fills the start-up sequence's first run step: enabling the camera under
+  // the object tagged "LQuarl". Once per engine.
+  static void WireStartupSteps();
 
   // --- login funnel and first start ------------------------------------------
   // True when no non-empty "__version__" preference exists (the store with

@@ -1,4 +1,5 @@
-// The seams of other layers that the utilities answer.
+// The seams of other layers that the utilities answer, and their step of
+// the start-up sequence.
 
 #include "core/service_registry.h"
 #include "core/vorn_conf.h"
@@ -13,6 +14,10 @@ void VornUtils::WireQueries() {
   queries.IsGooglePlayGamesOnPC = [] { return IsGooglePlayGamesOnPC(); };
   VornDef::SetGameLangSource([] { return GetGameLang(); });
   VornConf::Instance().SetGameLangSource([] { return GetGameLang(); });
+}
+
+void VornUtils::WireStartupSteps() {
+  ServiceRegistry::Instance().SetRun(RunSlot::UICamera, [] { SetChildCameraActive("LQuarl", true); });
 }
 
 }  // namespace vorn

@@ -7,7 +7,9 @@
 
 #include "core/vorn_app.h"
 #include "host.h"
+#include "kiln/rendering.h"
 #include "platform/vorn_sdk.h"
+#include "quarl/ui_camera.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -35,6 +37,14 @@ TEST(StartupWiring, HostRunsTheApplicationObjectAndWritesTheLogFile) {
   }
   EXPECT_NE(log.find("] -- VornApp.InitStreamPrefsABStart\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\"stageDesc\":\"LuaManager will run\""), std::string::npos);
+  // The UI camera's start-up step exists: it ran and enabled the camera.
+  EXPECT_EQ(log.find("SetChildCameraActive not provided"), std::string::npos) << log;
+  kiln::GameObject* ui_root = host.engine().FindWithTag("LQuarl");
+  ASSERT_NE(ui_root, nullptr);
+  auto* camera = dynamic_cast<kiln::Camera*>(ui_root->GetComponentInChildren("Camera"));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_TRUE(camera->enabled());
+  EXPECT_NE(quarl::UICamera::current(), nullptr);
 }
 
 }  // namespace
