@@ -115,6 +115,8 @@ class VornLog {
   static void SetIsLogFile(bool on);
 
   // Receivers of every engine log message; the first add installs the hook.
+  // They run on the thread that logged, one message at a time (a callback
+  // that logs does not deadlock), in the order they were added.
   static Id AddLogCallback(LogCallback callback);
   static void RemoveLogCallback(Id id);
   static Id AddLogErrorEvent(ErrorReceiver receiver);

@@ -12,6 +12,10 @@ struct VornLogState::Shared {
 
   kiln::FileSystem& files;
   kiln::Debug& debug;
+  // Held while the callbacks run: one message at a time reaches them, from
+  // whichever thread logged. Recursive, so a callback whose work comes back
+  // into the hook on its own thread cannot deadlock.
+  std::recursive_mutex calling;
   std::mutex mutex;  // guards everything below
   List<VornLog::LogCallback> callbacks;
   List<VornLog::ErrorReceiver> receivers;
@@ -156,22 +160,26 @@ void VornLogState::OnEngineLog(Shared& shared, std::string_view message, std::st
   } else if (type == kiln::LogType::Warning) {
     level = VornLogLevel::Warning;
   }
-  List<VornLog::LogCallback> callbacks;
-  {
-    std::lock_guard lock(shared.mutex);
-    callbacks = shared.callbacks;
-  }
   std::vector<std::string> failures;
-  for (auto& [id, callback] : callbacks) {
-    try {
-      (*callback)(message, stack, level);
-    } catch (const std::exception& e) {
-      failures.emplace_back(e.what());
-    } catch (...) {
-      failures.emplace_back("unknown exception");
+  {
+    std::lock_guard calling(shared.calling);
+    List<VornLog::LogCallback> callbacks;
+    {
+      std::lock_guard lock(shared.mutex);
+      callbacks = shared.callbacks;
+    }
+    for (auto& [id, callback] : callbacks) {
+      try {
+        (*callback)(message, stack, level);
+      } catch (const std::exception& e) {
+        failures.emplace_back(e.what());
+      } catch (...) {
+        failures.emplace_back("unknown exception");
+      }
     }
   }
-  // Logged from inside the hook: the engine does not feed it back to us.
+  // Logged after the lock is released, from inside the hook: the engine does
+  // not feed it back to us.
   for (const auto& failure : failures) {
     shared.debug.LogException("Exception: " + failure);
   }

@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -206,6 +208,45 @@ TEST_F(VornLogTest, CallbackThatLogsDoesNotReenter) {
   });
   VornLog::Warning("Outer", "first");
   EXPECT_EQ(calls, 1);
+}
+
+// Receivers are written for one message at a time; calls that overlap
+// from two threads interleave their state.
+TEST_F(VornLogTest, CallbacksFromManyThreadsRunOneAtATime) {
+  constexpr int kThreads = 8;
+  constexpr int kPerThread = 50;
+  std::atomic<int> inside{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> calls{0};
+  VornLog::AddLogCallback([&](std::string_view message, auto, auto) {
+    if (inside.fetch_add(1) != 0) overlaps.fetch_add(1);
+    // Logging from inside the callback comes back on this thread.
+    if (message.find("[Inner]") == std::string_view::npos) VornLog::Warning("Inner", "nested");
+    std::this_thread::yield();
+    inside.fetch_sub(1);
+    calls.fetch_add(1);
+  });
+  std::mutex done_mutex;
+  std::condition_variable done_changed;
+  int done = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      engine.MakeCurrent();
+      for (int i = 0; i < kPerThread; ++i) VornLog::Warning("Worker", "line {0}", i);
+      std::lock_guard lock(done_mutex);
+      ++done;
+      done_changed.notify_all();
+    });
+  }
+  {
+    std::unique_lock lock(done_mutex);
+    // A deadlock fails here, bounded; the joins below then abort the test.
+    ASSERT_TRUE(done_changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == kThreads; }));
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(calls.load(), kThreads * kPerThread);
+  EXPECT_EQ(overlaps.load(), 0);
 }
 
 TEST_F(VornLogTest, ThrowingCallbackDoesNotStopTheOthers) {
