@@ -107,7 +107,8 @@ class ServiceRegistry {
   // until the host object exists.
   struct LuaHost {
     std::function<void(std::string_view name, std::vector<lbind::Value> args)> CallFunction;
-    // The script translation function "__": none when it raised.
+    // The script translation function "__": none when it is missing, raised
+    // or gave no text.
     std::function<std::optional<std::string>(std::vector<lbind::Value> args)> Translate;
   };
 

@@ -39,12 +39,11 @@ void WireLuaHost(kiln::Engine& engine) {
   calls.Translate = [](std::vector<lbind::Value> args) -> std::optional<std::string> {
     LuaManager* host = LuaManager::Instance();
     if (!host) return std::nullopt;
-    // The script's error handler raises the flag while the call runs.
+    // Scripts read the flag: clear before and after every translation.
     host->luaCallTranslateHasError = false;
-    std::string text = host->InvokeFunction<std::string>("__", args);
-    if (!host->luaCallTranslateHasError) return text;
+    std::optional<std::string> text = host->InvokeFunction<std::string>("__", args);
     host->luaCallTranslateHasError = false;
-    return std::nullopt;
+    return text;
   };
   registry.SetReset(ResetSlot::VornNotification, [] {
     if (VornNotification* notification = VornNotification::Instance()) notification->Reset();

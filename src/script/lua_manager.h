@@ -59,10 +59,11 @@ class LuaManager : public kiln::Behaviour {
   // --- calls into Lua ----------------------------------------------------------
   // 1 to 5 arguments go separately; 0 or more go as one array argument.
   void CallFunction(std::string_view name, const std::vector<lbind::Value>& args);
-  // Every argument goes separately; the default R when there is no state,
-  // no such function, or the call failed.
+  // Every argument goes separately; the first result as R, or none when
+  // there is no state or no such function, the call failed, or the result
+  // does not convert.
   template <class R>
-  R InvokeFunction(std::string_view name, const std::vector<lbind::Value>& args);
+  std::optional<R> InvokeFunction(std::string_view name, const std::vector<lbind::Value>& args);
   void DoFile(std::string_view name);
   void LuaGC();
   void RefreshDelegateMap();

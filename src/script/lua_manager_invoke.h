@@ -8,10 +8,10 @@
 namespace vorn {
 
 template <class R>
-R LuaManager::InvokeFunction(std::string_view name, const std::vector<lbind::Value>& args) {
-  if (!state_ || !state_->is_open()) return R{};
+std::optional<R> LuaManager::InvokeFunction(std::string_view name, const std::vector<lbind::Value>& args) {
+  if (!state_ || !state_->is_open()) return std::nullopt;
   lbind::FunctionRef function = FindGlobal(name, true);
-  if (function.empty()) return R{};
+  if (function.empty()) return std::nullopt;
   lua_State* L = state_->lua();
   lbind::detail::TopGuard guard(L);
   int base = 0;
@@ -23,8 +23,8 @@ R LuaManager::InvokeFunction(std::string_view name, const std::vector<lbind::Val
         for (const auto& value : args) value.Push(s);
       },
       &base);
-  if (!status) return R{};
-  return lbind::detail::ReadResults<R>(L, base).value_or(R{});
+  if (!status) return std::nullopt;
+  return lbind::detail::ReadResults<R>(L, base);
 }
 
 }  // namespace vorn

@@ -1,6 +1,7 @@
 #include "script/lua_manager.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,13 @@ TEST_F(LuaManagerCalls, InvokeFunctionPassesEveryArgumentAndReturnsTheFirstResul
     }
   }
   Run("function text() return 'hi' end function fails() error('no') end");
+  Run("function zero() return 0 end function nothing() end");
   EXPECT_EQ(host->InvokeFunction<std::string>("text", {}), "hi");
-  EXPECT_EQ(host->InvokeFunction<int>("fails", {}), 0);
-  EXPECT_EQ(host->InvokeFunction<int>("not_there", {}), 0);
+  // A real 0 is told apart from a failure.
+  EXPECT_EQ(host->InvokeFunction<int>("zero", {}), 0);
+  EXPECT_EQ(host->InvokeFunction<int>("fails", {}), std::nullopt);
+  EXPECT_EQ(host->InvokeFunction<int>("nothing", {}), std::nullopt);
+  EXPECT_EQ(host->InvokeFunction<int>("not_there", {}), std::nullopt);
   EXPECT_FALSE(LinesContaining("function 'not_there' not found").empty());
 }
 
@@ -73,7 +78,7 @@ TEST_F(LuaManagerCalls, WithoutAStateCallsDoNothing) {
   EXPECT_EQ(host->GetLuaState(), nullptr);
   EXPECT_EQ(host->GetLuaLooper(), nullptr);
   host->CallFunction("shape", Numbers(2));
-  EXPECT_EQ(host->InvokeFunction<int>("shape", Numbers(2)), 0);
+  EXPECT_EQ(host->InvokeFunction<int>("shape", Numbers(2)), std::nullopt);
   host->DoFile("main");
   host->LuaGC();
   host->RefreshDelegateMap();
