@@ -241,7 +241,7 @@ TEST_F(VornLogTest, CallbacksFromManyThreadsRunOneAtATime) {
   }
   {
     std::unique_lock lock(done_mutex);
-    // A deadlock fails here, bounded; the joins below then abort the test.
+    // A deadlock fails here in bounded time (the stuck threads then abort the run).
     ASSERT_TRUE(done_changed.wait_for(lock, std::chrono::seconds(20), [&] { return done == kThreads; }));
   }
   for (auto& thread : threads) thread.join();

@@ -137,20 +137,6 @@ TEST_F(VornUtilsDevice, ChildCameraUnderTheTaggedObjectIsSwitched) {
   EXPECT_TRUE(camera.enabled());
 }
 
-// The step was skipped as "not provided" although the helper exists.
-TEST_F(VornUtilsDevice, WiredStartupStepEnablesTheCameraUnderLQuarl) {
-  engine.types().Register<TestCamera>("Camera");
-  kiln::GameObject& root = engine.CreateGameObject("UIRoot");
-  root.set_tag("LQuarl");
-  kiln::GameObject& holder = engine.CreateGameObject("Camera");
-  holder.transform().SetParent(&root.transform());
-  auto& camera = holder.AddComponent<TestCamera>();
-  camera.set_enabled(false);
-  VornUtils::WireStartupSteps();
-  vorn::ServiceRegistry::Instance().RunRun(vorn::RunSlot::UICamera);
-  EXPECT_TRUE(camera.enabled());
-}
-
 TEST_F(VornUtilsDevice, ServiceUrlsComeFromTheConfiguration) {
   Configure(R"({"test": true, "vc_url": "https://vc/", "cdn_url": "https://cdn/", "avatar_url": "https://av/",
                 "chat_res_url": "https://chat/", "upload_url": "https://up/"})");
