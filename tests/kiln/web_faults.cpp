@@ -12,6 +12,7 @@
 
 #include "kiln/web/web_request_service.h"
 #include "support/http_server.h"
+#include "support/raw_peer.h"
 #include "web_frames.h"
 
 namespace {

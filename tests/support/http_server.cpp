@@ -1,12 +1,5 @@
 #include "support/http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <httplib.h>
 
 #include <algorithm>
@@ -17,7 +10,6 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 
 namespace vorn_test {
@@ -26,10 +18,6 @@ namespace {
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string LoopbackUrl(int port, std::string_view path) {
-  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
 SeenRequest Convert(const httplib::Request& req) {
@@ -48,27 +36,6 @@ SeenRequest Convert(const httplib::Request& req) {
 // httplib answers a Range request with 206 only while the status is unset.
 void SetStatus(httplib::Response& res, int status) {
   if (status != 200) res.status = status;
-}
-
-// The byte at `offset` of a dropped body, so a test can check what arrived.
-char PatternByte(size_t offset) { return static_cast<char>('a' + offset % 26); }
-
-// A listening TCP socket on 127.0.0.1 and a free port.
-int ListenLoopback(int backlog, int& port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "socket");
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, backlog) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
-    int err = errno;
-    ::close(fd);
-    throw std::system_error(err, std::generic_category(), "listen on 127.0.0.1");
-  }
-  port = ntohs(addr.sin_port);
-  return fd;
 }
 
 }  // namespace
@@ -281,80 +248,5 @@ std::vector<SeenRequest> HttpServer::requests() const {
   std::lock_guard lock(state_->mutex);
   return state_->seen;
 }
-
-// --- RawPeer ----------------------------------------------------------------------
-
-struct RawPeer::State {
-  int listen_fd = -1;
-  std::string reply;
-  std::thread thread;
-
-  void Serve() {
-    for (;;) {
-      int conn = ::accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-      if (conn < 0) {
-        if (errno == EINTR) continue;
-        return;  // shut down
-      }
-      // The request first, so the client is not cut off mid-send; bounded.
-      pollfd p{conn, POLLIN, 0};
-      if (::poll(&p, 1, 2000) > 0) {
-        char buf[65536];
-        (void)::recv(conn, buf, sizeof buf, 0);
-      }
-      size_t off = 0;
-      while (off < reply.size()) {
-        ssize_t n = ::send(conn, reply.data() + off, reply.size() - off, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        off += static_cast<size_t>(n);
-      }
-      ::close(conn);
-    }
-  }
-};
-
-RawPeer::RawPeer(std::string reply) : state_(std::make_unique<State>()) {
-  state_->reply = std::move(reply);
-  state_->listen_fd = ListenLoopback(16, port_);
-  state_->thread = std::thread([s = state_.get()] { s->Serve(); });
-}
-
-RawPeer::~RawPeer() {
-  ::shutdown(state_->listen_fd, SHUT_RDWR);  // wakes accept
-  state_->thread.join();
-  ::close(state_->listen_fd);
-}
-
-std::string RawPeer::url(std::string_view path) const { return LoopbackUrl(port_, path); }
-
-// --- DeafListener -------------------------------------------------------------------
-
-DeafListener::DeafListener() {
-  listen_fd_ = ListenLoopback(0, port_);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(port_));
-  // Connect until one is left hanging: from then on the kernel drops new SYNs.
-  for (int i = 0; i < 16; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) break;
-    fillers_.push_back(fd);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) continue;
-    if (errno != EINPROGRESS) break;
-    pollfd p{fd, POLLOUT, 0};
-    if (::poll(&p, 1, 300) == 0) return;  // hanging: the queue is full
-  }
-  for (int fd : fillers_) ::close(fd);
-  ::close(listen_fd_);
-  throw std::runtime_error("deaf listener: could not fill the accept queue");
-}
-
-DeafListener::~DeafListener() {
-  for (int fd : fillers_) ::close(fd);
-  if (listen_fd_ >= 0) ::close(listen_fd_);
-}
-
-std::string DeafListener::url(std::string_view path) const { return LoopbackUrl(port_, path); }
 
 }  // namespace vorn_test

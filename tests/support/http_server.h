@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/raw_peer.h"  // the peers below HTTP, for the same tests
+
 namespace vorn_test {
 
 // What a handler saw. Header names are lower-case.
@@ -89,41 +91,6 @@ class HttpServer {
  private:
   struct State;
   std::shared_ptr<State> state_;  // shared with handler threads
-  int port_ = 0;
-};
-
-// A peer that speaks no proper HTTP: accepts on 127.0.0.1, reads what the
-// client sends, writes `reply` verbatim and closes. For garbage replies and
-// connections cut before any answer (an empty reply).
-class RawPeer {
- public:
-  explicit RawPeer(std::string reply);
-  ~RawPeer();
-  RawPeer(const RawPeer&) = delete;
-  RawPeer& operator=(const RawPeer&) = delete;
-  int port() const { return port_; }
-  std::string url(std::string_view path) const;
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-  int port_ = 0;
-};
-
-// A listener whose accept queue is full and never drained: a connect to
-// it gets no answer, as with a host that does not respond.
-class DeafListener {
- public:
-  DeafListener();
-  ~DeafListener();
-  DeafListener(const DeafListener&) = delete;
-  DeafListener& operator=(const DeafListener&) = delete;
-  int port() const { return port_; }
-  std::string url(std::string_view path) const;
-
- private:
-  int listen_fd_ = -1;
-  std::vector<int> fillers_;
   int port_ = 0;
 };
 
