@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -176,6 +177,42 @@ TEST_F(WebRequests, FileUrlsReadLocalFiles) {
   EXPECT_EQ(log.finished, 2);
 }
 
+// Each once read as an empty file and finished as a success.
+TEST_F(WebRequests, FileUrlsNamingNoRegularFileFail) {
+  vorn_test::TempDir dir;
+  const auto folder = dir / "content";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directory_symlink(folder, dir / "link-to-folder");
+  const auto file = dir.Write("content/real.json", "{}");
+  std::filesystem::create_symlink(file, dir / "link-to-file");
+  struct Case {
+    std::string path;
+    WebRequestState state;
+  };
+  const std::vector<Case> cases = {
+      {folder.string(), WebRequestState::Error},
+      {folder.string() + "/", WebRequestState::Error},
+      {(dir / "link-to-folder").string(), WebRequestState::Error},
+      {"/dev/null", WebRequestState::Error},
+      {(dir / "link-to-file").string(), WebRequestState::Finished},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto request = Get("file://" + c.path);
+    Run(request);
+    EXPECT_EQ(request->state(), c.state) << request->error();
+    EXPECT_EQ(request->response().has_value(), c.state == WebRequestState::Finished);
+  }
+  EXPECT_EQ(log.finished, static_cast<int>(cases.size()));
+}
+
+// The network library reads a url up to its first NUL: "/a\0/../b" would fetch "/a".
+TEST_F(WebRequests, UrlHoldingANulIsRefusedNotCut) {
+  const std::string url = server.url("/a") + std::string("\0", 1) + "/../b";
+  EXPECT_THROW(web.Create(url), std::invalid_argument);
+  EXPECT_EQ(server.requests().size(), 0u);
+}
+
 TEST_F(WebRequests, UrlsThatCannotBeFetchedFailOnTheNextFrame) {
   for (std::string url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "not a url", "http://"}) {
     SCOPED_TRACE(url);
@@ -216,6 +253,8 @@ TEST_F(WebRequests, MisuseIsRefused) {
     EXPECT_THROW(request->SetRequestHeader(name, value), std::invalid_argument);
   }
   EXPECT_THROW(request->SetStreaming(0), std::invalid_argument);
+  EXPECT_THROW(request->SetTimeout(-1ms), std::invalid_argument);
+  EXPECT_THROW(request->SetConnectTimeout(-1ms), std::invalid_argument);
   request->Send();
   EXPECT_THROW(request->Send(), std::logic_error);
   EXPECT_THROW(request->SetTimeout(1s), std::logic_error);

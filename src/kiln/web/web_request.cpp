@@ -1,6 +1,8 @@
 #include "kiln/web/web_request.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "kiln/web/detail/web_request_core.h"
 #include "kiln/web/detail/web_transfer.h"
@@ -14,6 +16,7 @@ struct ParsedUrl {
   std::string scheme;
   std::string host;
   std::string port;
+  std::string path;  // decoded
   bool ok = false;
 };
 
@@ -32,8 +35,29 @@ ParsedUrl Parse(const std::string& url) {
   out.scheme = Part(handle.get(), CURLUPART_SCHEME);
   out.host = Part(handle.get(), CURLUPART_HOST);
   out.port = Part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  out.path = Part(handle.get(), CURLUPART_PATH, CURLU_URLDECODE);
   out.ok = true;
   return out;
+}
+
+// Why a url is not fetched at all; empty when it is.
+std::string Refusal(const ParsedUrl& url) {
+  if (!url.ok) return "malformed url";
+  if (url.scheme == "http" || url.scheme == "https") return {};
+  if (url.scheme != "file") return "unsupported protocol \"" + url.scheme + "\"";
+  // Only a regular file is content: a folder reads as an empty file, and a
+  // pipe or device may never end. A missing file is left to the transfer,
+  // which says so.
+  std::error_code ec;
+  const auto type = std::filesystem::status(url.path, ec).type();
+  if (ec || type == std::filesystem::file_type::regular) return {};
+  return type == std::filesystem::file_type::directory ? "file url names a folder"
+                                                        : "file url names no regular file";
+}
+
+std::chrono::milliseconds NonNegative(std::chrono::milliseconds timeout, const char* what) {
+  if (timeout.count() < 0) throw std::invalid_argument(std::string("web request: negative ") + what);
+  return timeout;
 }
 
 }  // namespace
@@ -42,6 +66,7 @@ WebRequest::WebRequest(const Key&, std::weak_ptr<detail::WebRequestCore> core, s
                        HttpMethod method)
     : core_(std::move(core)), url_(std::move(url)), method_(method) {
   if (url_.empty()) throw std::invalid_argument("web request: empty url");
+  if (url_.find('\0') != std::string::npos) throw std::invalid_argument("web request: url holds a NUL");
   if (ParsedUrl parsed = Parse(url_); parsed.ok && parsed.scheme != "file") host_ = parsed.host;
 }
 
@@ -62,12 +87,12 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
 
 void WebRequest::SetConnectTimeout(std::chrono::milliseconds timeout) {
   RequireUnsent("SetConnectTimeout");
-  connect_timeout_ = timeout.count() < 0 ? std::chrono::milliseconds(0) : timeout;
+  connect_timeout_ = NonNegative(timeout, "connect time-out");
 }
 
 void WebRequest::SetTimeout(std::chrono::milliseconds timeout) {
   RequireUnsent("SetTimeout");
-  timeout_ = timeout.count() < 0 ? std::chrono::milliseconds(0) : timeout;
+  timeout_ = NonNegative(timeout, "time-out");
 }
 
 void WebRequest::SetDisableCache(bool disable) {
@@ -104,6 +129,11 @@ void WebRequest::SetStreaming(size_t fragmentSize) {
   fragment_size_ = fragmentSize;
 }
 
+void WebRequest::SetMaxBodySize(size_t bytes) {
+  RequireUnsent("SetMaxBodySize");
+  max_body_size_ = bytes;
+}
+
 void WebRequest::ValidateBody() const {
   const bool has_body = raw_body_ || !form_.empty();
   if (method_ == HttpMethod::Get && has_body)
@@ -121,11 +151,8 @@ void WebRequest::Send() {
   if (!core) throw std::logic_error("web request: its engine is gone (" + url_ + ")");
 
   const ParsedUrl parsed = Parse(url_);
-  if (!parsed.ok) {
-    refused_ = "malformed url";
-  } else if (parsed.scheme != "http" && parsed.scheme != "https" && parsed.scheme != "file") {
-    refused_ = "unsupported protocol \"" + parsed.scheme + "\"";
-  } else {
+  refused_ = Refusal(parsed);
+  if (refused_.empty()) {
     detail::TransferSetup setup;
     setup.url = url_;
     setup.is_file = parsed.scheme == "file";
@@ -138,6 +165,7 @@ void WebRequest::Send() {
     setup.raw_body = raw_body_ ? &*raw_body_ : nullptr;
     setup.raw_content_type = raw_content_type_;
     setup.fragment_size = fragment_size_;
+    setup.max_body_size = max_body_size_;
     try {
       transfer_ = std::make_unique<detail::WebTransfer>(setup);
     } catch (const std::runtime_error& e) {

@@ -12,10 +12,12 @@
 //     was streamed, the last fragment batch (isLast) comes first, then
 //     OnFinished.
 //   - Error / ConnectionTimedOut / TimedOut: no response (a response cut
-//     short counts as none); OnFinished runs, no isLast batch.
+//     short of its Content-Length, or with one that does not parse, counts
+//     as none); OnFinished runs, no isLast batch.
 //   - Aborted (Abort, AbortAll, the engine going away): nothing runs.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +50,10 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
   static constexpr std::chrono::milliseconds kDefaultConnectTimeout{20'000};
   static constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
+  // Far above any manifest or page the game fetches whole.
+  static constexpr size_t kDefaultMaxBodySize = size_t{256} << 20;
+  // What is kept of a body that is not a 2xx answer (a file is one).
+  static constexpr size_t kMaxErrorBodySize = size_t{64} << 10;
 
   struct Key;  // only the service makes requests
   WebRequest(const Key&, std::weak_ptr<detail::WebRequestCore> core, std::string url,
@@ -66,7 +72,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // header block (CR, LF, NUL; a name with ':' or blanks).
   void SetRequestHeader(std::string name, std::string value);
   // Zero: no limit of the request's own (a connect still gives up after the
-  // network library's 300 s).
+  // network library's 300 s). Throws std::invalid_argument below zero.
   void SetConnectTimeout(std::chrono::milliseconds timeout);
   void SetTimeout(std::chrono::milliseconds timeout);
   // There is no response cache; disabling it asks every cache on the way
@@ -79,9 +85,14 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // The whole POST body; excludes fields and binary parts.
   void SetRawData(std::vector<uint8_t> body, std::string contentType = "application/octet-stream");
   // Streams the body of a 2xx response (or a file) to OnFragments in pieces
-  // of `fragmentSize` bytes instead of keeping it in the response. Bodies of
-  // other responses stay in memory, for their error text.
+  // of `fragmentSize` bytes instead of keeping it in the response. Other
+  // responses keep the start of their body in memory, for its error text.
   void SetStreaming(size_t fragmentSize);
+  // A 2xx body (or a file) kept in memory that is, or is announced as,
+  // longer than this ends the request with Error instead. Bodies of other
+  // answers never fail for their size: only their first kMaxErrorBodySize
+  // bytes are kept.
+  void SetMaxBodySize(size_t bytes);
 
   void OnDownloadProgress(ProgressHandler fn) { on_download_progress_ = std::move(fn); }
   void OnUploadProgress(ProgressHandler fn) { on_upload_progress_ = std::move(fn); }
@@ -139,6 +150,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::optional<std::vector<uint8_t>> raw_body_;
   std::string raw_content_type_;
   size_t fragment_size_ = 0;  // 0: no streaming
+  size_t max_body_size_ = kDefaultMaxBodySize;
 
   ProgressHandler on_download_progress_;
   ProgressHandler on_upload_progress_;

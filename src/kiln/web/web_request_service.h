@@ -28,7 +28,8 @@ class WebRequestService {
   static WebRequestService& Of(Engine& engine);
 
   // http://, https:// or file:// urls. Throws std::invalid_argument for an
-  // empty url.
+  // empty url or one holding a NUL, which the network library would cut
+  // there and fetch another path.
   std::shared_ptr<WebRequest> Create(std::string url, HttpMethod method = HttpMethod::Get);
 
   // Every request in flight ends as Aborted; no callback runs.

@@ -1,9 +1,15 @@
 #include "kiln/web/detail/web_transfer.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <stdexcept>
 
 #include "kiln/web/detail/form_encoding.h"
+#include "kiln/web/detail/header_name.h"
+#include "kiln/web/web_request.h"
 
 namespace kiln::detail {
 namespace {
@@ -33,10 +39,32 @@ void ParseStatusLine(std::string_view line, WebResponse& out) {
   out.statusMessage = std::string(Trim(rest.substr(static_cast<size_t>(end - rest.data()))));
 }
 
+// The one length that every Content-Length value names ("10", "10, 10"),
+// or none when a value is not a plain decimal that fits, or two differ.
+// Stricter than curl, which takes "0x10" for 0 and ignores what overflows.
+std::optional<uint64_t> AnnouncedLength(const std::vector<std::string>& values) {
+  std::optional<uint64_t> length;
+  for (std::string_view value : values) {
+    for (;;) {
+      const size_t comma = value.find(',');
+      const std::string_view item = Trim(value.substr(0, comma));
+      uint64_t n = 0;
+      const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), n);
+      if (item.empty() || item.front() == '+' || ec != std::errc() || end != item.data() + item.size() ||
+          n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) || (length && *length != n))
+        return std::nullopt;
+      length = n;
+      if (comma == std::string_view::npos) break;
+      value.remove_prefix(comma + 1);
+    }
+  }
+  return length;
+}
+
 }  // namespace
 
 WebTransfer::WebTransfer(const TransferSetup& setup)
-    : is_file_(setup.is_file), fragment_size_(setup.fragment_size) {
+    : is_file_(setup.is_file), fragment_size_(setup.fragment_size), max_body_size_(setup.max_body_size) {
   EnsureCurlInitialised();
   easy_.reset(curl_easy_init());
   if (!easy_) throw std::runtime_error("web request: cannot make a transfer");
@@ -133,8 +161,27 @@ std::vector<WebTransfer::Fragment> WebTransfer::TakeLastFragments() {
   return all;
 }
 
+void WebTransfer::MarkDone(CURLcode result) {
+  done_ = true;
+  result_ = result;
+  if (result == CURLE_OK && announced_ && body_bytes_ != *announced_) {
+    result_ = CURLE_PARTIAL_FILE;
+    failure_ = fmt::format("body cut short: {} of {} bytes", body_bytes_, *announced_);
+  }
+}
+
 std::string WebTransfer::ErrorText() const {
+  if (!failure_.empty()) return failure_;
   return error_[0] ? std::string(error_) : std::string(curl_easy_strerror(result_));
+}
+
+bool WebTransfer::Fail(std::string reason) {
+  failure_ = std::move(reason);
+  return false;
+}
+
+std::string WebTransfer::BodyLimitText() const {
+  return fmt::format("response body larger than the limit of {} bytes", max_body_size_);
 }
 
 WebResponse WebTransfer::TakeResponse() {
@@ -148,41 +195,70 @@ WebResponse WebTransfer::TakeResponse() {
   return out;
 }
 
+// Any count other than the one given makes curl stop the transfer.
 size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
-  static_cast<WebTransfer*>(self)->HeaderLine(std::string_view(data, size * count));
-  return size * count;
+  return static_cast<WebTransfer*>(self)->HeaderLine(std::string_view(data, size * count)) ? size * count : 0;
 }
 
-void WebTransfer::HeaderLine(std::string_view line) {
+bool WebTransfer::HeaderLine(std::string_view line) {
   line = Trim(line);
-  if (line.empty()) return;
+  if (line.empty()) return headers_done_ || EndOfHeaders();
   header_seen_ = true;
   if (line.starts_with("HTTP/")) {
     // Interim (1xx) responses come first; only the last status line counts.
     response_ = {};
+    content_lengths_.clear();
+    chunked_ = false;
+    headers_done_ = false;
     ParseStatusLine(line, response_);
-    return;
+    return true;
   }
   const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return;
-  response_.headers.emplace_back(std::string(Trim(line.substr(0, colon))),
-                                 std::string(Trim(line.substr(colon + 1))));
+  if (colon == std::string_view::npos) return true;
+  std::string_view name = Trim(line.substr(0, colon));
+  std::string_view value = Trim(line.substr(colon + 1));
+  if (!headers_done_) {  // trailers do not frame the body
+    if (SameHeaderName(name, "Content-Length")) content_lengths_.emplace_back(value);
+    if (SameHeaderName(name, "Transfer-Encoding")) chunked_ = true;
+  }
+  response_.headers.emplace_back(std::string(name), std::string(value));
+  return true;
+}
+
+bool WebTransfer::EndOfHeaders() {
+  if (response_.statusCode < 200) return true;  // an interim answer: the real one follows
+  headers_done_ = true;
+  // These carry no body whatever they announce; a chunked body is framed by its chunks.
+  const int status = response_.statusCode;
+  if (status == 204 || status == 304 || chunked_ || content_lengths_.empty()) return true;
+  announced_ = AnnouncedLength(content_lengths_);
+  if (!announced_) return Fail("invalid Content-Length in the response");
+  if (!streamed_body() && WantedBody() && *announced_ > max_body_size_) return Fail(BodyLimitText());
+  return true;
 }
 
 size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
-  static_cast<WebTransfer*>(self)->Body(data, size * count);
-  return size * count;
+  return static_cast<WebTransfer*>(self)->Body(data, size * count) ? size * count : 0;
 }
 
 bool WebTransfer::streamed_body() const {
-  return streaming_body_ ? *streaming_body_ : fragment_size_ > 0 && (is_file_ || response_.isSuccess());
+  return streaming_body_ ? *streaming_body_ : fragment_size_ > 0 && WantedBody();
 }
 
-void WebTransfer::Body(const char* data, size_t size) {
+bool WebTransfer::Body(const char* data, size_t size) {
+  body_bytes_ += size;
   if (!streaming_body_) streaming_body_ = streamed_body();
   if (!*streaming_body_) {
-    response_.data.insert(response_.data.end(), data, data + size);
-    return;
+    std::vector<uint8_t>& kept = response_.data;
+    if (!WantedBody()) {
+      // The start of an error page says what went wrong; the rest is dropped.
+      const size_t room = WebRequest::kMaxErrorBodySize - std::min(kept.size(), WebRequest::kMaxErrorBodySize);
+      kept.insert(kept.end(), data, data + std::min(size, room));
+      return true;
+    }
+    if (size > max_body_size_ - kept.size()) return Fail(BodyLimitText());
+    kept.insert(kept.end(), data, data + size);
+    return true;
   }
   while (size > 0) {
     if (current_.capacity() < fragment_size_) current_.reserve(fragment_size_);
@@ -192,6 +268,7 @@ void WebTransfer::Body(const char* data, size_t size) {
     size -= take;
     if (current_.size() == fragment_size_) full_.push_back(std::exchange(current_, {}));
   }
+  return true;
 }
 
 int WebTransfer::OnProgress(void* self, curl_off_t, curl_off_t dl_now, curl_off_t ul_total,

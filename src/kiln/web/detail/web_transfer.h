@@ -29,6 +29,7 @@ struct TransferSetup {
   const std::vector<uint8_t>* raw_body = nullptr;  // null: the form (if any)
   std::string raw_content_type;
   size_t fragment_size = 0;  // 0: keep the body in memory
+  size_t max_body_size = 0;  // past it a body kept in memory fails the transfer
 };
 
 class WebTransfer {
@@ -50,10 +51,9 @@ class WebTransfer {
   // The full fragments collected since the last call.
   std::vector<Fragment> TakeFullFragments();
 
-  void MarkDone(CURLcode result) {
-    done_ = true;
-    result_ = result;
-  }
+  // A transfer curl calls complete still fails when its body falls short
+  // of the announced length.
+  void MarkDone(CURLcode result);
   bool done() const { return done_; }
   CURLcode result() const { return result_; }
   std::string ErrorText() const;
@@ -70,8 +70,14 @@ class WebTransfer {
   static size_t OnBody(char* data, size_t size, size_t count, void* self);
   static int OnProgress(void* self, curl_off_t dl_total, curl_off_t dl_now, curl_off_t ul_total,
                         curl_off_t ul_now);
-  void HeaderLine(std::string_view line);
-  void Body(const char* data, size_t size);
+  // Each returns false to stop the transfer, with the reason in failure_.
+  bool HeaderLine(std::string_view line);
+  bool EndOfHeaders();
+  bool Body(const char* data, size_t size);
+  bool Fail(std::string reason);
+  // A 2xx answer or a file: the body the caller asked for, not an error page.
+  bool WantedBody() const { return is_file_ || response_.isSuccess(); }
+  std::string BodyLimitText() const;
   void ApplyBody(const TransferSetup& setup);
   void Set(CURLoption option, long value);
   template <class T>
@@ -85,7 +91,16 @@ class WebTransfer {
 
   bool is_file_ = false;
   size_t fragment_size_ = 0;
+  size_t max_body_size_ = 0;
   bool header_seen_ = false;
+  // The framing of the current answer: its Content-Length values, whether
+  // it is chunked, and once its headers are complete, the length it promised.
+  std::vector<std::string> content_lengths_;
+  bool chunked_ = false;
+  bool headers_done_ = false;
+  std::optional<uint64_t> announced_;
+  uint64_t body_bytes_ = 0;
+  std::string failure_;  // why this side stopped or refused the transfer
   std::optional<bool> streaming_body_;  // decided at the first body byte
   WebResponse response_;
   Fragment current_;

@@ -1,0 +1,14 @@
+#include "kiln/web/detail/header_name.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kiln::detail {
+
+bool SameHeaderName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace kiln::detail
