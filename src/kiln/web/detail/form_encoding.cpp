@@ -3,16 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <string_view>
+
+#include "kiln/web/uri_escape.h"
 
 namespace kiln::detail {
 namespace {
-
-std::string Escape(CURL* easy, const void* data, size_t size) {
-  if (size == 0) return {};
-  CurlString escaped(curl_easy_escape(easy, static_cast<const char*>(data), static_cast<int>(size)));
-  if (!escaped) throw std::runtime_error("web form: encoding failed");
-  return escaped.get();
-}
 
 void Check(CURLcode rc, const char* what) {
   if (rc != CURLE_OK) throw std::runtime_error(std::string("web form: ") + what + ": " + curl_easy_strerror(rc));
@@ -20,16 +16,17 @@ void Check(CURLcode rc, const char* what) {
 
 }  // namespace
 
-std::string EncodeUrlForm(CURL* easy, const WebForm& form) {
+std::string EncodeUrlForm(const WebForm& form) {
   std::string body;
-  auto add = [&](const std::string& name, const void* data, size_t size) {
+  auto add = [&](std::string_view name, std::string_view value) {
     if (!body.empty()) body += '&';
-    body += Escape(easy, name.data(), name.size());
+    body += PercentEncode(name);
     body += '=';
-    body += Escape(easy, data, size);
+    body += PercentEncode(value);
   };
-  for (const auto& f : form.fields) add(f.name, f.value.data(), f.value.size());
-  for (const auto& p : form.parts) add(p.name, p.content.data(), p.content.size());
+  for (const auto& f : form.fields) add(f.name, f.value);
+  for (const auto& p : form.parts)
+    add(p.name, std::string_view(reinterpret_cast<const char*>(p.content.data()), p.content.size()));
   return body;
 }
 

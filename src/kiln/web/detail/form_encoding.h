@@ -9,7 +9,7 @@
 namespace kiln::detail {
 
 // "a=1&b=x%20y": fields and binary parts, percent-encoded.
-std::string EncodeUrlForm(CURL* easy, const WebForm& form);
+std::string EncodeUrlForm(const WebForm& form);
 // {"a":"1","b":"x y"}; throws std::logic_error when the form has binary parts.
 std::string EncodeJsonForm(const WebForm& form);
 // A multipart body bound to `easy`.

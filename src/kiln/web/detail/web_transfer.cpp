@@ -110,7 +110,7 @@ void WebTransfer::ApplyBody(const TransferSetup& setup) {
     post_body_ = EncodeJsonForm(*setup.form);
     Append(header_list_, "Content-Type: application/json");
   } else if (setup.form) {
-    post_body_ = EncodeUrlForm(easy_.get(), *setup.form);
+    post_body_ = EncodeUrlForm(*setup.form);
   }
   SetPointer(CURLOPT_POSTFIELDS, post_body_.data());
   if (curl_easy_setopt(easy_.get(), CURLOPT_POSTFIELDSIZE_LARGE,
