@@ -1,5 +1,6 @@
 #include "kiln/web/web_request.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,11 @@ std::string Pattern(size_t size) {
   return s;
 }
 
+// A status line and a Content-Length of `length`, ready for the body.
+std::string HeadWithLength(const std::string& status, size_t length) {
+  return fmt::format("HTTP/1.1 {}\r\nContent-Length: {}\r\n\r\n", status, length);
+}
+
 class WebBodyLimits : public ::testing::Test {
  protected:
   kiln::Engine engine;
@@ -44,8 +50,7 @@ class WebBodyLimits : public ::testing::Test {
 // stream precisely so that nothing large is held.
 TEST_F(WebBodyLimits, ErrorPagesKeepOnlyTheirStart) {
   const size_t page = 16 * kMiB;
-  RawPeer peer(Answer{"HTTP/1.1 500 Internal Server Error\r\nContent-Length: " + std::to_string(page) + "\r\n\r\n",
-                 page});
+  RawPeer peer(Answer{HeadWithLength("500 Internal Server Error", page), page});
   for (const bool streamed : {false, true}) {
     SCOPED_TRACE(streamed ? "streamed" : "in memory");
     auto request = web.Create(peer.url("/pkg"));
@@ -71,11 +76,11 @@ TEST_F(WebBodyLimits, MemoryBodiesPastTheirLimitFail) {
   const size_t big = 16 * kMiB;
   vorn_test::TempDir dir;
   const std::string file_url = "file://" + dir.Write("big.bytes", Pattern(2 * kMiB)).string();
-  RawPeer announced(Answer{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(big) + "\r\n\r\n", big});
+  RawPeer announced(Answer{HeadWithLength("200 OK", big), big});
   RawPeer until_close(Answer{"HTTP/1.1 200 OK\r\n\r\n", big});
   RawPeer chunked(Answer{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000000\r\n", big});
   // Only the head arrives: the announced length alone must end it, not the time-out.
-  RawPeer announced_only(Answer{"HTTP/1.1 200 OK\r\nContent-Length: 1099511627776\r\n\r\n", 0, true});
+  RawPeer announced_only(Answer{HeadWithLength("200 OK", size_t{1} << 40), 0, true});
   struct Case {
     const char* name;
     std::string url;
@@ -103,7 +108,7 @@ TEST_F(WebBodyLimits, MemoryBodiesPastTheirLimitFail) {
 
 TEST_F(WebBodyLimits, BodiesUpToTheLimitAndStreamedBodiesPass) {
   const size_t limit = 1 * kMiB;
-  RawPeer exact(Answer{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(limit) + "\r\n\r\n", limit});
+  RawPeer exact(Answer{HeadWithLength("200 OK", limit), limit});
   auto whole = web.Create(exact.url("/"));
   whole->SetMaxBodySize(limit);
   ASSERT_TRUE(Run(whole));
@@ -111,7 +116,7 @@ TEST_F(WebBodyLimits, BodiesUpToTheLimitAndStreamedBodiesPass) {
   EXPECT_EQ(whole->response()->data.size(), limit);
 
   // The limit is for what is held; a streamed body goes out as it comes.
-  RawPeer twice(Answer{"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(2 * limit) + "\r\n\r\n", 2 * limit});
+  RawPeer twice(Answer{HeadWithLength("200 OK", 2 * limit), 2 * limit});
   auto streamed = web.Create(twice.url("/"));
   streamed->SetMaxBodySize(limit);
   streamed->SetStreaming(64 * 1024);

@@ -17,7 +17,7 @@ using kiln::WebRequestState;
 using web_test::StepUntil;
 
 std::string Head(const std::string& status_and_headers) {
-  return "HTTP/1.1 " + status_and_headers + "\r\n\r\n";
+  return std::string("HTTP/1.1 ").append(status_and_headers).append("\r\n\r\n");
 }
 
 class WebLyingPeers : public ::testing::Test {

@@ -18,7 +18,8 @@ TEST(PercentEncode, KeepsExactlyTheUnreservedBytes) {
     const std::string in(1, static_cast<char>(b));
     char hex[4];
     std::snprintf(hex, sizeof hex, "%%%02X", b);
-    EXPECT_EQ(kiln::PercentEncode(in), Unreserved(static_cast<unsigned char>(b)) ? in : std::string(hex)) << b;
+    const std::string expected = Unreserved(static_cast<unsigned char>(b)) ? in : hex;
+    EXPECT_EQ(kiln::PercentEncode(in), expected) << b;
   }
 }
 

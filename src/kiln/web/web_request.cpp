@@ -1,5 +1,7 @@
 #include "kiln/web/web_request.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -44,7 +46,7 @@ ParsedUrl Parse(const std::string& url) {
 std::string Refusal(const ParsedUrl& url) {
   if (!url.ok) return "malformed url";
   if (url.scheme == "http" || url.scheme == "https") return {};
-  if (url.scheme != "file") return "unsupported protocol \"" + url.scheme + "\"";
+  if (url.scheme != "file") return fmt::format("unsupported protocol \"{}\"", url.scheme);
   // Only a regular file is content: a folder reads as an empty file, and a
   // pipe or device may never end. A missing file is left to the transfer,
   // which says so.

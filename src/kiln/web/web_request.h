@@ -52,7 +52,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static constexpr std::chrono::milliseconds kDefaultTimeout{60'000};
   // Far above any manifest or page the game fetches whole.
   static constexpr size_t kDefaultMaxBodySize = size_t{256} << 20;
-  // What is kept of a body that is not a 2xx answer (a file is one).
+  // What is kept of the body of an answer that is not 2xx; the rest is read
+  // and dropped.
   static constexpr size_t kMaxErrorBodySize = size_t{64} << 10;
 
   struct Key;  // only the service makes requests

@@ -10,7 +10,7 @@ enum class WebRequestState : int {
   Queued = 1,              // sent, waiting for a connection
   Processing = 2,          // connected, exchanging data
   Finished = 3,            // a complete response arrived (any status code)
-  Error = 4,               // no response: refused, dropped, garbage, bad url
+  Error = 4,               // no response: refused, dropped, cut short, garbage, too large, bad url
   Aborted = 5,             // aborted; no callback runs
   ConnectionTimedOut = 6,  // no connection within the connect time-out
   TimedOut = 7,            // connected, but not done within the overall time-out

@@ -164,6 +164,7 @@ std::vector<WebTransfer::Fragment> WebTransfer::TakeLastFragments() {
 void WebTransfer::MarkDone(CURLcode result) {
   done_ = true;
   result_ = result;
+  // No content decoding is asked for, so the body arrives as counted on the wire.
   if (result == CURLE_OK && announced_ && body_bytes_ != *announced_) {
     result_ = CURLE_PARTIAL_FILE;
     failure_ = fmt::format("body cut short: {} of {} bytes", body_bytes_, *announced_);
@@ -252,7 +253,7 @@ bool WebTransfer::Body(const char* data, size_t size) {
     std::vector<uint8_t>& kept = response_.data;
     if (!WantedBody()) {
       // The start of an error page says what went wrong; the rest is dropped.
-      const size_t room = WebRequest::kMaxErrorBodySize - std::min(kept.size(), WebRequest::kMaxErrorBodySize);
+      const size_t room = WebRequest::kMaxErrorBodySize - kept.size();
       kept.insert(kept.end(), data, data + std::min(size, room));
       return true;
     }
