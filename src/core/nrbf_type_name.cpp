@@ -5,11 +5,18 @@
 namespace vorn::nrbf {
 namespace {
 
+// Real names are a few hundred bytes with a few levels of generic
+// arguments. The parser recurses per level, so a stored file must not be
+// able to choose the depth.
+constexpr size_t kMaxNameBytes = 4096;
+constexpr int kMaxNesting = 16;
+
 class TypeNameParser {
  public:
   explicit TypeNameParser(std::string_view text) : text_(text) {}
 
   std::optional<std::string> Run() {
+    if (text_.size() > kMaxNameBytes) return std::nullopt;
     std::string out;
     if (!Type(out)) return std::nullopt;
     // The outermost name may be assembly-qualified too.
@@ -23,6 +30,14 @@ class TypeNameParser {
   }
 
   bool Type(std::string& out) {
+    if (depth_ == kMaxNesting) return false;
+    ++depth_;
+    const bool parsed = TypeAt(out);
+    --depth_;
+    return parsed;
+  }
+
+  bool TypeAt(std::string& out) {
     while (pos_ < text_.size() && text_[pos_] != '[' && text_[pos_] != ']' && text_[pos_] != ',')
       out.push_back(text_[pos_++]);
     if (out.empty() || out.back() == ' ') return false;
@@ -114,6 +129,7 @@ class TypeNameParser {
 
   std::string_view text_;
   size_t pos_ = 0;
+  int depth_ = 0;
 };
 
 }  // namespace

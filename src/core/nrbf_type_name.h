@@ -12,7 +12,8 @@ namespace vorn::nrbf {
 // "Dictionary`2[[System.String, mscorlib, ...],[System.Object, ...]]"
 // becomes "Dictionary`2[[System.String],[System.Object]]"; the unqualified
 // form "Dictionary`2[System.String,System.Object]" gives the same. Array
-// suffixes stay. A name that does not parse comes back unchanged.
+// suffixes stay. A name that does not parse, or is longer or nests deeper
+// than real type names do, comes back unchanged.
 std::string StripAssemblyNames(std::string_view type_name);
 
 }  // namespace vorn::nrbf

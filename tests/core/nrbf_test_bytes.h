@@ -103,4 +103,18 @@ class Bytes {
   std::string out_;
 };
 
+// --- hostile streams ------------------------------------------------------------
+
+// A dictionary whose class name nests generic brackets `depth` deep.
+inline std::string DeepRootTypeName(size_t depth) {
+  std::string name;
+  name.reserve(depth * 3);
+  for (size_t i = 0; i < depth; ++i) name += "A[";
+  name += "A";
+  name.append(depth, ']');
+  Bytes b;
+  b.Header().U8(4).I32(1).Str(name).I32(0).End();
+  return b.str();
+}
+
 }  // namespace nrbf_test

@@ -29,4 +29,30 @@ TEST(NrbfTypeName, StripsAssemblyQualifications) {
   for (const auto& [input, want] : cases) EXPECT_EQ(vorn::nrbf::StripAssemblyNames(input), want) << input;
 }
 
+// A stored name chooses its own depth: 770 KB of brackets once overflowed
+// the stack at every start. Names past what real types use stay unchanged.
+TEST(NrbfTypeName, NamesNestedOrLongerThanRealOnesStayUnchanged) {
+  auto nested = [](size_t depth, bool qualified) {
+    std::string name;
+    for (size_t i = 0; i < depth; ++i) name += qualified ? "A`1[[" : "A[";
+    name += "A";
+    for (size_t i = 0; i < depth; ++i) name += qualified ? ", asm]]" : "]";
+    return name;
+  };
+  auto stripped = [](size_t depth) {
+    std::string name;
+    for (size_t i = 0; i < depth; ++i) name += "A`1[[";
+    return name + "A" + std::string(depth * 2, ']');
+  };
+  EXPECT_EQ(vorn::nrbf::StripAssemblyNames(nested(8, true)), stripped(8)) << "real depths still parse";
+  const std::string cases[] = {
+      nested(256 * 1024, false),
+      nested(256 * 1024, true),
+      nested(100, true),
+      "A`1[[" + std::string(5000, 'B') + ", asm]]",
+  };
+  for (const std::string& name : cases)
+    EXPECT_EQ(vorn::nrbf::StripAssemblyNames(name), name) << name.substr(0, 40);
+}
+
 }  // namespace

@@ -288,6 +288,7 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
       {"duplicate key", duplicate.str()},
       {"huge string length", huge.str()},
       {"random bytes", noise},
+      {"root class name nested 256 Ki deep", nrbf_test::DeepRootTypeName(256 * 1024)},
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);

@@ -404,6 +404,8 @@ std::vector<DamagedCase> DamagedCases() {
     cases.push_back({"class-with-id of unknown class", b.str(), "unknown class metadata -77"});
   }
   cases.push_back({"JSON instead", "{\"k\": \"v\"}", "no stream header"});
+  cases.push_back({"root class name nested 256 Ki deep", nrbf_test::DeepRootTypeName(256 * 1024),
+                   "not a dictionary"});
   return cases;
 }
 
