@@ -103,6 +103,26 @@ class Bytes {
   std::string out_;
 };
 
+// Pairs numbered as the platform numbers objects, except that the first key
+// has id 900, ahead of the ids that follow it; with `repeat`, the last value
+// defines 900 again.
+inline std::string FirstKeyNumberedAhead(int pairs, bool repeat) {
+  Bytes b;
+  b.Header().TypedDictionary(pairs).EmptyComparer().PairArray(pairs);
+  int32_t next = 4;
+  auto id = [&] {
+    if (next == 900) ++next;
+    return next++;
+  };
+  b.FirstPair(-id()).String(900, "first").BoxedInt(0);
+  for (int i = 1; i < pairs; ++i) {
+    b.NextPair(-id(), -4).String(id(), "k" + std::to_string(i));
+    if (repeat && i == pairs - 1) b.String(900, "again");
+    else b.BoxedInt(i);
+  }
+  return b.End().str();
+}
+
 // --- hostile streams ------------------------------------------------------------
 
 // A dictionary whose class name nests generic brackets `depth` deep.

@@ -289,6 +289,7 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
       {"huge string length", huge.str()},
       {"random bytes", noise},
       {"root class name nested 256 Ki deep", nrbf_test::DeepRootTypeName(256 * 1024)},
+      {"an id numbered ahead, defined again", nrbf_test::FirstKeyNumberedAhead(400, true)},
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);

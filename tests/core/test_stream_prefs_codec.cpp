@@ -249,6 +249,16 @@ TEST(StreamPrefsCodec, ReadsUntypedRecordsAndOtherAssemblyVersions) {
   ExpectEntries(Owned(DecodeStreamPrefs(b.str())), {{"a", 1}, {"b", std::string("two")}});
 }
 
+// Ids need not come in order; one seen early must still be found once
+// hundreds of later ones have been numbered past it.
+TEST(StreamPrefsCodec, ReadsAnIdNumberedAheadOfTheOthers) {
+  const auto entries = Owned(DecodeStreamPrefs(nrbf_test::FirstKeyNumberedAhead(400, false)));
+  ASSERT_EQ(entries.size(), 400u);
+  EXPECT_EQ(entries.front().key, "first");
+  EXPECT_EQ(entries.back().key, "k399");
+  EXPECT_TRUE(SameValue(entries.back().value, 399));
+}
+
 TEST(StreamPrefsCodec, DictionaryThatNeverHeldEntriesIsEmpty) {
   Bytes b;
   b.Header();
@@ -404,6 +414,8 @@ std::vector<DamagedCase> DamagedCases() {
     cases.push_back({"class-with-id of unknown class", b.str(), "unknown class metadata -77"});
   }
   cases.push_back({"JSON instead", "{\"k\": \"v\"}", "no stream header"});
+  cases.push_back({"an id numbered ahead, defined again", nrbf_test::FirstKeyNumberedAhead(400, true),
+                   "object id 900 defined twice"});
   cases.push_back({"root class name nested 256 Ki deep", nrbf_test::DeepRootTypeName(256 * 1024),
                    "not a dictionary"});
   return cases;
