@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include "core/nrbf_cursor.h"
+
 namespace vorn::nrbf {
 namespace {
 
@@ -77,18 +79,19 @@ const Value* Graph::Member(const Object& object, std::string_view name) const {
   return nullptr;
 }
 
-class Reader {
+class Reader : private Cursor {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  explicit Reader(std::string_view bytes) : Cursor(bytes) {}
 
   Graph Run() {
-    if (bytes_.size() > std::numeric_limits<uint32_t>::max()) Fail("stream too large");
-    ReadHeader();
+    if (bytes().size() > std::numeric_limits<uint32_t>::max()) Fail("stream too large");
+    root_offset_ = pos() + 1;  // the root id follows the record type
+    graph_.root_id_ = StreamHeader();
     // Roughly one object and one value per 32 bytes of a preferences file.
-    graph_.objects_.reserve(bytes_.size() / 32);
-    graph_.values_.reserve(bytes_.size() / 32);
+    graph_.objects_.reserve(bytes().size() / 32);
+    graph_.values_.reserve(bytes().size() / 32);
     for (;;) {
-      size_t at = pos_;
+      size_t at = pos();
       uint8_t code = U8("record type");
       auto type = static_cast<RecordType>(code);
       if (type == RecordType::MessageEnd) break;
@@ -109,72 +112,6 @@ class Reader {
   }
 
  private:
-  size_t left() const { return bytes_.size() - pos_; }
-
-  [[noreturn]] void FailAt(size_t at, const std::string& what) const { throw FormatError(at, what); }
-  [[noreturn]] void Fail(const std::string& what) const { FailAt(pos_, what); }
-
-  void Need(size_t n, const char* what) const {
-    if (n > left()) [[unlikely]]
-      FailTruncated(n, what);
-  }
-  [[noreturn]] void FailTruncated(size_t n, const char* what) const {
-    Fail(std::string("truncated ") + what + ": needs " + std::to_string(n) + " bytes, " +
-         std::to_string(left()) + " left");
-  }
-
-  uint8_t U8(const char* what) {
-    Need(1, what);
-    return static_cast<uint8_t>(bytes_[pos_++]);
-  }
-
-  uint64_t Raw(size_t n, const char* what) {
-    Need(n, what);
-    uint64_t value = 0;
-    for (size_t i = 0; i < n; ++i)
-      value |= static_cast<uint64_t>(static_cast<uint8_t>(bytes_[pos_ + i])) << (8 * i);
-    pos_ += n;
-    return value;
-  }
-
-  // The hot path of every record: ids, counts and lengths.
-  int32_t I32(const char* what) {
-    Need(4, what);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + pos_);
-    pos_ += 4;
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-  }
-
-  // A non-negative count of things that each take at least `unit` bytes.
-  int32_t Count(const char* what, size_t unit = 1) {
-    size_t at = pos_;
-    int32_t n = I32(what);
-    if (n < 0) FailAt(at, std::string("negative ") + what + " " + std::to_string(n));
-    if (static_cast<uint64_t>(n) * unit > left())
-      FailAt(at, std::string(what) + " " + std::to_string(n) + " exceeds the " +
-                     std::to_string(left()) + " bytes left");
-    return n;
-  }
-
-  std::string_view LengthPrefixedString(const char* what) {
-    size_t at = pos_;
-    uint32_t length = 0;
-    for (int shift = 0;; shift += 7) {
-      if (shift > 28) FailAt(at, std::string("bad length prefix of ") + what);
-      uint8_t b = U8(what);
-      if (shift == 28 && b > 0x07) FailAt(at, std::string("length of ") + what + " over 2^31");
-      length |= static_cast<uint32_t>(b & 0x7F) << shift;
-      if (!(b & 0x80)) break;
-    }
-    if (length > left())
-      FailAt(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " +
-                     std::to_string(left()) + " bytes left");
-    std::string_view text = bytes_.substr(pos_, length);
-    pos_ += length;
-    return text;
-  }
-
   static bool IsObjectRecord(RecordType type) {
     switch (type) {
       case RecordType::ClassWithId:
@@ -191,28 +128,13 @@ class Reader {
     }
   }
 
-  void ReadHeader() {
-    size_t at = pos_;
-    if (U8("stream header") != static_cast<uint8_t>(RecordType::SerializedStreamHeader))
-      FailAt(at, "not a serialisation stream (no stream header)");
-    root_offset_ = pos_;
-    graph_.root_id_ = I32("root id");
-    I32("header id");
-    size_t version_at = pos_;
-    int32_t major = I32("major version");
-    int32_t minor = I32("minor version");
-    if (major != 1 || minor != 0)
-      FailAt(version_at, "unsupported format version " + std::to_string(major) + "." +
-                             std::to_string(minor));
-  }
-
   void ReadLibrary() {
     I32("library id");
     LengthPrefixedString("library name");
   }
 
   PrimitiveType ReadPrimitiveType() {
-    size_t at = pos_;
+    size_t at = pos();
     uint8_t code = U8("primitive type");
     switch (static_cast<PrimitiveType>(code)) {
       case PrimitiveType::Boolean:
@@ -238,11 +160,11 @@ class Reader {
     Value value;
     value.kind = Value::Kind::Primitive;
     value.type = type;
-    value.offset = static_cast<uint32_t>(pos_);
+    value.offset = static_cast<uint32_t>(pos());
     switch (type) {
       case PrimitiveType::Decimal: LengthPrefixedString("decimal"); break;
       case PrimitiveType::Char: {
-        uint8_t lead = static_cast<uint8_t>(left() ? bytes_[pos_] : 0);
+        uint8_t lead = Peek();
         size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
                                    : (lead >> 3) == 0x1E ? 4 : 0;
         if (n == 0 && left()) Fail("bad UTF-8 character");
@@ -255,7 +177,7 @@ class Reader {
   }
 
   BinaryType ReadBinaryType() {
-    size_t at = pos_;
+    size_t at = pos();
     uint8_t code = U8("member type");
     if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray))
       FailAt(at, "unknown member type " + std::to_string(code));
@@ -277,26 +199,62 @@ class Reader {
     return PrimitiveType::Null;
   }
 
-  // The new object, filled in by the caller before it reads further.
-  Object& AddObject(Object::Kind kind, int32_t id, size_t at) {
+  // Registers the object at once, so a repeated id is caught where it
+  // appears; its values are attached by EndValues.
+  uint32_t AddObject(Object::Kind kind, int32_t id, size_t at) {
     if (id == 0) FailAt(at, "object id 0");
-    if (!graph_.index_.Insert(id, static_cast<uint32_t>(graph_.objects_.size())))
+    const auto index = static_cast<uint32_t>(graph_.objects_.size());
+    if (!graph_.index_.Insert(id, index))
       FailAt(at, "object id " + std::to_string(id) + " defined twice");
     Object& object = graph_.objects_.emplace_back();
     object.kind = kind;
     object.id = id;
     object.offset = static_cast<uint32_t>(at);
-    return object;
+    return index;
   }
 
-  // Reserves `count` value slots; each value takes at least one byte.
-  uint32_t ReserveValues(uint32_t count, size_t at) {
+  // An object's values are gathered on `pending_` as they arrive (nested
+  // objects stack theirs above) and move to the graph when the object ends,
+  // so a declared count allocates nothing before its values are read.
+  size_t BeginValues() const { return pending_.size(); }
+
+  void EndValues(uint32_t object_index, size_t mark) {
+    Object& object = graph_.objects_[object_index];
+    object.first = static_cast<uint32_t>(graph_.values_.size());
+    object.count = static_cast<uint32_t>(pending_.size() - mark);
+    Reserve(graph_.values_, pending_.size() - mark);
+    graph_.values_.insert(graph_.values_.end(), pending_.begin() + static_cast<ptrdiff_t>(mark),
+                          pending_.end());
+    pending_.resize(mark);
+  }
+
+  // Grows by half rather than doubling: at the moment a vector moves, old
+  // and new buffers are both held, and a stream may be mostly values.
+  static void Reserve(std::vector<Value>& values, size_t more) {
+    if (values.capacity() - values.size() >= more) return;
+    values.reserve(std::max(values.size() + more, values.size() + values.size() / 2));
+  }
+
+  void Push(const Value& value) {
+    Reserve(pending_, 1);
+    pending_.push_back(value);
+  }
+
+  // Every value but a run of nulls takes at least one byte of the stream;
+  // capping the values at the stream's size keeps runs from inflating it.
+  void AddNulls(uint32_t count, size_t at) {
+    if (graph_.values_.size() + pending_.size() + count > bytes().size())
+      FailAt(at, "run of " + std::to_string(count) + " nulls exceeds the stream's size");
+    Reserve(pending_, count);
+    pending_.resize(pending_.size() + count);
+  }
+
+  // A declared count of values, each at least one byte; checked before the
+  // values are read, none allocated ahead of them.
+  void CheckValueCount(uint64_t count, size_t at) const {
     if (count > left())
       FailAt(at, std::to_string(count) + " values exceed the " + std::to_string(left()) +
                      " bytes left");
-    auto first = static_cast<uint32_t>(graph_.values_.size());
-    graph_.values_.resize(graph_.values_.size() + count);
-    return first;
   }
 
   // Reads the record that starts at `at`, whose type byte was just read,
@@ -307,12 +265,12 @@ class Reader {
       case RecordType::BinaryObjectString: {
         int32_t id = I32("object id");
         std::string_view text = LengthPrefixedString("string");
-        AddObject(Object::Kind::String, id, at).text = text;
+        graph_.objects_[AddObject(Object::Kind::String, id, at)].text = text;
         return id;
       }
       case RecordType::ClassWithId: {
         int32_t id = I32("object id");
-        size_t meta_at = pos_;
+        size_t meta_at = pos();
         int32_t metadata_id = I32("metadata id");
         const uint32_t* class_index = graph_.class_by_id_.Find(metadata_id);
         if (!class_index)
@@ -356,26 +314,23 @@ class Reader {
       case RecordType::ArraySingleString: {
         int32_t id = I32("object id");
         auto count = static_cast<uint32_t>(Count("array length"));
-        uint32_t first = ReserveValues(count, at);
-        Object& object = AddObject(Object::Kind::Array, id, at);
-        object.first = first;
-        object.count = count;
-        ReadElements(first, count, depth);
+        const uint32_t object = AddObject(Object::Kind::Array, id, at);
+        const size_t mark = BeginValues();
+        ReadElements(count, depth);
+        EndValues(object, mark);
         return id;
       }
       case RecordType::ArraySinglePrimitive: {
         int32_t id = I32("object id");
-        size_t length_at = pos_;
+        size_t length_at = pos();
         int32_t length = I32("array length");
         PrimitiveType element = ReadPrimitiveType();
         if (length < 0 || static_cast<uint64_t>(length) * MinPrimitiveSize(element) > left())
           FailAt(length_at, "array length " + std::to_string(length) + " exceeds the bytes left");
-        auto count = static_cast<uint32_t>(length);
-        uint32_t first = ReserveValues(count, at);
-        Object& object = AddObject(Object::Kind::Array, id, at);
-        object.first = first;
-        object.count = count;
-        for (uint32_t i = 0; i < count; ++i) graph_.values_[first + i] = ReadRawPrimitive(element);
+        const uint32_t object = AddObject(Object::Kind::Array, id, at);
+        const size_t mark = BeginValues();
+        for (int32_t i = 0; i < length; ++i) Push(ReadRawPrimitive(element));
+        EndValues(object, mark);
         return id;
       }
       default: FailAt(at, "unexpected " + RecordName(static_cast<uint8_t>(type)) + " record");
@@ -384,28 +339,28 @@ class Reader {
 
   void ReadClassObject(int32_t id, uint32_t class_index, size_t at, int depth) {
     auto count = static_cast<uint32_t>(graph_.classes_[class_index].member_names.size());
-    uint32_t first = ReserveValues(count, at);
-    Object& object = AddObject(Object::Kind::Class, id, at);
-    object.class_index = class_index;
-    object.first = first;
-    object.count = count;
+    CheckValueCount(count, at);
+    const uint32_t object = AddObject(Object::Kind::Class, id, at);
+    graph_.objects_[object].class_index = class_index;
+    const size_t mark = BeginValues();
     for (uint32_t i = 0; i < count; ++i) {
       // classes_ may grow while a member is read: look the types up each time.
       const ClassInfo& info = graph_.classes_[class_index];
       Value value = info.has_types && info.member_types[i] == BinaryType::Primitive
                         ? ReadRawPrimitive(info.member_primitive_types[i])
                         : ReadValueRecord(depth, nullptr);
-      graph_.values_[first + i] = value;
+      Push(value);
     }
+    EndValues(object, mark);
   }
 
   int32_t ReadBinaryArray(size_t at, int depth) {
     const int32_t id = I32("object id");
-    size_t kind_at = pos_;
+    size_t kind_at = pos();
     uint8_t kind = U8("array kind");
     if (kind > static_cast<uint8_t>(BinaryArrayType::RectangularOffset))
       FailAt(kind_at, "unknown array kind " + std::to_string(kind));
-    size_t rank_at = pos_;
+    size_t rank_at = pos();
     int32_t rank = I32("array rank");
     if (rank < 1 || rank > kMaxRank) FailAt(rank_at, "bad array rank " + std::to_string(rank));
     uint64_t total = 1;
@@ -425,32 +380,32 @@ class Reader {
         total * MinPrimitiveSize(element_primitive) > left())
       FailAt(rank_at, "array size exceeds the bytes left");
     const auto count = static_cast<uint32_t>(total);
-    const uint32_t first = ReserveValues(count, at);
-    Object& object = AddObject(Object::Kind::Array, id, at);
-    object.first = first;
-    object.count = count;
-    object.rank = rank;
+    const uint32_t object = AddObject(Object::Kind::Array, id, at);
+    graph_.objects_[object].rank = rank;
+    const size_t mark = BeginValues();
     if (element_type == BinaryType::Primitive) {
-      for (uint32_t i = 0; i < count; ++i)
-        graph_.values_[first + i] = ReadRawPrimitive(element_primitive);
+      for (uint32_t i = 0; i < count; ++i) Push(ReadRawPrimitive(element_primitive));
     } else {
-      ReadElements(first, count, depth);
+      ReadElements(count, depth);
     }
+    EndValues(object, mark);
     return id;
   }
 
-  void ReadElements(uint32_t first, uint32_t count, int depth) {
+  void ReadElements(uint32_t count, int depth) {
     uint32_t i = 0;
     while (i < count) {
-      size_t at = pos_;
+      size_t at = pos();
       uint32_t nulls = 0;
       Value value = ReadValueRecord(depth, &nulls);
       if (nulls > 0) {
         if (nulls > count - i)
           FailAt(at, "run of " + std::to_string(nulls) + " nulls overruns the array");
-        i += nulls;  // the slots start out null
+        AddNulls(nulls, at);
+        i += nulls;
       } else {
-        graph_.values_[first + i++] = value;
+        Push(value);
+        ++i;
       }
     }
   }
@@ -459,16 +414,13 @@ class Reader {
   // nulls, which only arrays may hold.
   Value ReadValueRecord(int depth, uint32_t* nulls) {
     for (;;) {
-      size_t at = pos_;
+      size_t at = pos();
       uint8_t code = U8("record type");
       auto type = static_cast<RecordType>(code);
+      if (IsObjectRecord(type))
+        return Value::ObjectAt(ReadObjectRecord(type, at, depth + 1), static_cast<uint32_t>(at));
       Value value;
       value.offset = static_cast<uint32_t>(at);
-      if (IsObjectRecord(type)) {
-        value.kind = Value::Kind::Object;
-        value.id = ReadObjectRecord(type, at, depth + 1);
-        return value;
-      }
       switch (type) {
         case RecordType::BinaryLibrary: ReadLibrary(); continue;  // precedes its class
         case RecordType::MemberPrimitiveTyped: {
@@ -479,9 +431,7 @@ class Reader {
           return value;
         }
         case RecordType::MemberReference:
-          value.kind = Value::Kind::Object;
-          value.id = I32("reference id");
-          return value;
+          return Value::ObjectAt(I32("reference id"), static_cast<uint32_t>(at));
         case RecordType::ObjectNull: return value;
         case RecordType::ObjectNullMultiple256:
         case RecordType::ObjectNullMultiple: {
@@ -501,15 +451,15 @@ class Reader {
 
   void CheckReferences() const {
     for (const Value& value : graph_.values_) {
-      if (value.kind == Value::Kind::Object && !graph_.index_.Find(value.id))
-        FailAt(value.offset, "reference to missing object " + std::to_string(value.id));
+      if (value.kind == Value::Kind::Object && !graph_.index_.Find(value.id()))
+        FailAt(value.offset, "reference to missing object " + std::to_string(value.id()));
     }
   }
 
-  std::string_view bytes_;
-  size_t pos_ = 0;
   size_t root_offset_ = 0;
   Graph graph_;
+  // The values of the objects still being read, innermost last.
+  std::vector<Value> pending_;
 };
 
 Graph Read(std::string_view bytes) { return Reader(bytes).Run(); }

@@ -4,9 +4,10 @@
 // records and arrays. It builds a flat graph and checks every reference;
 // what the graph means is for the caller to decide.
 //
-// Every length and count is checked against the bytes still unread before
-// anything is allocated, so a damaged or hostile stream costs at most a
-// small multiple of its own size. Errors are nrbf::FormatError with the
+// Every length and count is checked against the bytes still unread, and
+// values are stored as they arrive, never ahead of a declared count, so a
+// damaged or hostile stream costs at most about 40 times its own size (it
+// can hold a 16-byte value per byte). Errors are nrbf::FormatError with the
 // byte offset.
 
 #include <cstdint>
@@ -19,21 +20,33 @@
 
 namespace vorn::nrbf {
 
-// One class member or array element.
+// One class member or array element. A stream can hold one per byte, so
+// it is kept to 16 bytes.
 struct Value {
   enum class Kind : uint8_t { Null, Primitive, Object };
+  // Primitive: the raw little-endian value (0 for Decimal); Object: the
+  // object's id (inline or referenced).
+  uint64_t bits = 0;
+  uint32_t offset = 0;  // where the value starts in the stream
   Kind kind = Kind::Null;
   PrimitiveType type = PrimitiveType::Null;  // Primitive only
   bool boxed = false;  // a member-primitive-typed record rather than a raw value
-  int32_t id = 0;      // Object: the object's id (inline or referenced)
-  uint64_t bits = 0;   // Primitive: the raw little-endian value (0 for Decimal)
-  uint32_t offset = 0;  // where the value starts in the stream
+
+  static Value ObjectAt(int32_t id, uint32_t offset) {
+    Value value;
+    value.bits = static_cast<uint32_t>(id);
+    value.offset = offset;
+    value.kind = Kind::Object;
+    return value;
+  }
 
   bool is_null() const { return kind == Kind::Null; }
   bool is(PrimitiveType t) const { return kind == Kind::Primitive && type == t; }
+  int32_t id() const { return AsInt32(); }
   int32_t AsInt32() const { return static_cast<int32_t>(static_cast<uint32_t>(bits)); }
   float AsSingle() const;
 };
+static_assert(sizeof(Value) == 16);
 
 struct ClassInfo {
   std::string_view name;

@@ -41,7 +41,7 @@ constexpr std::string_view kPairShape =
 
 const Object& Resolve(const Graph& graph, const Value& value) {
   // Every reference was checked by the reader.
-  return *graph.Find(value.id);
+  return *graph.Find(value.id());
 }
 
 int32_t RequireInt32Member(const Graph& graph, const Object& dictionary, std::string_view name) {

@@ -125,6 +125,40 @@ inline std::string FirstKeyNumberedAhead(int pairs, bool repeat) {
 
 // --- hostile streams ------------------------------------------------------------
 
+// Arrays nested `depth` deep, each declaring `declared` elements, then
+// nulls up to `size` bytes: declared counts that never arrive.
+inline std::string NestedArrays(int depth, int32_t declared, size_t size) {
+  Bytes b;
+  b.Header();
+  for (int i = 0; i < depth; ++i) b.U8(16).I32(1 + i).I32(declared);
+  std::string out = b.str();
+  out.resize(size, '\x0A');
+  return out;
+}
+
+// A class of `members` untyped members, instanced `depth` deep (each
+// instance's first member is the next), then nulls up to `size` bytes.
+inline std::string NestedClasses(int depth, int32_t members, size_t size) {
+  Bytes b;
+  b.Header().U8(2).I32(1).Str("Bomb").I32(members);
+  for (int32_t i = 0; i < members; ++i) b.Str("");
+  for (int i = 1; i < depth; ++i) b.U8(1).I32(1 + i).I32(1);
+  std::string out = b.str();
+  out.resize(size, '\x0A');
+  return out;
+}
+
+// Top-level arrays of `declared` elements, each filled by one run of nulls,
+// padded to `size` bytes so every declaration fits what is left.
+inline std::string NullRunArrays(int arrays, int32_t declared, size_t size) {
+  Bytes b;
+  b.Header();
+  for (int i = 0; i < arrays; ++i) b.U8(16).I32(1 + i).I32(declared).U8(14).I32(declared);
+  std::string out = b.str();
+  out.resize(size, '\0');
+  return out;
+}
+
 // A dictionary whose class name nests generic brackets `depth` deep.
 inline std::string DeepRootTypeName(size_t depth) {
   std::string name;

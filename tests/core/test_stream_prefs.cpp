@@ -289,6 +289,9 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
       {"huge string length", huge.str()},
       {"random bytes", noise},
       {"root class name nested 256 Ki deep", nrbf_test::DeepRootTypeName(256 * 1024)},
+      {"64 nested arrays of 1,000,000", nrbf_test::NestedArrays(64, 1000000, 1 << 20)},
+      {"a 100,000-member class nested 64 deep", nrbf_test::NestedClasses(64, 100000, 1 << 20)},
+      {"arrays filled by runs of nulls", nrbf_test::NullRunArrays(60, 900000, 1 << 20)},
       {"an id numbered ahead, defined again", nrbf_test::FirstKeyNumberedAhead(400, true)},
   };
   for (const auto& [name, bytes] : files) {

@@ -13,6 +13,7 @@
 
 #include "core/nrbf_format.h"
 #include "nrbf_test_bytes.h"
+#include "support/alloc_meter.h"
 
 namespace vorn {
 namespace {
@@ -432,6 +433,39 @@ TEST(StreamPrefsCodec, DamagedStreamsFailWithOffset) {
       EXPECT_NE(std::string(e.what()).find("at byte offset"), std::string::npos) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// Counts in a stream are claims of a stored file: memory must follow the
+// bytes that arrive, never the claims (one such file took 1.5 GB at every
+// start). The bound is the reader's promise for any stream.
+TEST(StreamPrefsCodec, MemoryStaysASmallMultipleOfTheStream) {
+  constexpr size_t kTimesTheStream = 40;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string message;  // empty: decodes
+  };
+  const Case cases[] = {
+      {"a file of the platform", ReadFixture("lazy300.bin"), ""},
+      {"64 nested arrays of 1,000,000", nrbf_test::NestedArrays(64, 1000000, 1 << 20), "truncated"},
+      {"a 100,000-member class nested 64 deep", nrbf_test::NestedClasses(64, 100000, 1 << 20),
+       "truncated"},
+      {"arrays of 900,000 filled by runs of nulls", nrbf_test::NullRunArrays(60, 900000, 1 << 20),
+       "exceeds the stream's size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vorn_test::AllocMeter meter;
+    try {
+      const size_t entries = DecodeStreamPrefs(c.bytes).size();
+      EXPECT_TRUE(c.message.empty()) << "decoded " << entries << " entries";
+    } catch (const nrbf::FormatError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_FALSE(c.message.empty()) << e.what();
+    }
+    EXPECT_LE(meter.peak_above_start(), kTimesTheStream * c.bytes.size())
+        << meter.peak_above_start() / c.bytes.size() << " times the stream";
   }
 }
 
