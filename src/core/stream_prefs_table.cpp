@@ -1,7 +1,6 @@
 #include "core/stream_prefs_table.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "core/nrbf_format.h"
 
@@ -37,9 +36,7 @@ StreamPrefsTable StreamPrefsTable::Adopt(std::unique_ptr<const std::string> file
   return table;
 }
 
-uint64_t StreamPrefsTable::Hash(std::string_view key) const {
-  return std::hash<std::string_view>{}(key);
-}
+uint64_t StreamPrefsTable::Hash(std::string_view key) const { return SipHash24(seed_, key); }
 
 size_t StreamPrefsTable::Probe(std::string_view key, uint64_t hash) const {
   const size_t mask = slots_.size() - 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/stream_prefs_codec.h"
+#include "core/stream_prefs_hash.h"
 
 namespace vorn {
 
@@ -66,7 +67,7 @@ class StreamPrefsTable {
   std::vector<Entry> entries_;
   std::vector<uint32_t> slots_;  // entry index per slot, open addressing
   size_t live_ = 0;
-  uint64_t seed_ = 0;
+  SipHashKey seed_ = SipHashKey::Random();
 };
 
 }  // namespace vorn

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -100,6 +103,36 @@ TEST(StreamPrefsTable, AdoptedEntriesPointIntoTheFileUntilChanged) {
   } catch (const nrbf::FormatError& e) {
     EXPECT_EQ(e.offset(), 20u);
   }
+}
+
+// Keys come from a stored file: 50,000 keys whose unseeded hashes crowd
+// into a few home slots once made every load quadratic (about 50 times
+// slower). With a secret seed they spread like any others.
+TEST(StreamPrefsTable, KeysChosenToCrowdOneRegionLoadLikeOthers) {
+  constexpr size_t kKeys = 50000;
+  constexpr size_t kSlots = 131072;  // the table's size for kKeys
+  std::vector<std::string> crowded, ordinary;
+  for (uint64_t i = 0; crowded.size() < kKeys; ++i) {
+    std::string key = "__lazy_web_download__ui/atlas_" + std::to_string(i);
+    if ((std::hash<std::string_view>{}(key) & (kSlots - 1)) < kSlots / 16) crowded.push_back(key);
+    if (ordinary.size() < kKeys) ordinary.push_back(std::move(key));
+  }
+  auto best_load_seconds = [](const std::vector<std::string>& keys) {
+    std::vector<StreamPrefsEntryView> views;
+    for (const std::string& key : keys) views.push_back({key, int32_t{1}});
+    double best = std::numeric_limits<double>::max();
+    for (int round = 0; round < 3; ++round) {
+      const auto start = std::chrono::steady_clock::now();
+      StreamPrefsTable table =
+          StreamPrefsTable::Adopt(std::make_unique<const std::string>(), views);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      best = std::min(best, took.count());
+      EXPECT_EQ(table.size(), keys.size());
+    }
+    return best;
+  };
+  const double ordinary_seconds = best_load_seconds(ordinary);
+  EXPECT_LT(best_load_seconds(crowded), 8 * ordinary_seconds);
 }
 
 }  // namespace
