@@ -7,10 +7,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "core/lenient_json.h"
 #include "core/nrbf_format.h"
+#include "core/stream_prefs_text.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
@@ -30,8 +32,8 @@ const char* TypeName(const StreamPrefsValueView& value) {
 
 [[noreturn]] void ThrowMismatch(std::string_view key, const StreamPrefsValueView& held,
                                 const char* wanted) {
-  throw StreamPrefsTypeError("StreamPrefs: \"" + std::string(key) + "\" holds " + TypeName(held) +
-                             ", not " + wanted);
+  throw StreamPrefsTypeError(
+      fmt::format("StreamPrefs: {} holds {}, not {}", QuotedName(key), TypeName(held), wanted));
 }
 
 struct FileCloser {
@@ -135,12 +137,12 @@ bool StreamPrefs::SaveEngine() const { return engine_.prefs().Save(); }
 
 bool StreamPrefs::HasKey(std::string_view key, bool includeOld) const {
   if (!enabled_) return engine_.prefs().HasKey(key);
-  return table_.Find(key) || (includeOld && engine_.prefs().HasKey(key));
+  return table_.Find(StoredText(key).view()) || (includeOld && engine_.prefs().HasKey(key));
 }
 
 int32_t StreamPrefs::GetInt(std::string_view key, int32_t defaultValue) const {
   if (!enabled_) return engine_.prefs().GetInt(key, defaultValue);
-  const StreamPrefsValueView* value = table_.Find(key);
+  const StreamPrefsValueView* value = table_.Find(StoredText(key).view());
   if (!value) return defaultValue;
   if (const auto* number = std::get_if<int32_t>(value)) return *number;
   ThrowMismatch(key, *value, "an integer");
@@ -148,7 +150,7 @@ int32_t StreamPrefs::GetInt(std::string_view key, int32_t defaultValue) const {
 
 float StreamPrefs::GetFloat(std::string_view key, float defaultValue) const {
   if (!enabled_) return engine_.prefs().GetFloat(key, defaultValue);
-  const StreamPrefsValueView* value = table_.Find(key);
+  const StreamPrefsValueView* value = table_.Find(StoredText(key).view());
   if (!value) return defaultValue;
   if (const auto* number = std::get_if<float>(value)) return *number;
   ThrowMismatch(key, *value, "a float");
@@ -157,7 +159,7 @@ float StreamPrefs::GetFloat(std::string_view key, float defaultValue) const {
 std::string StreamPrefs::GetString(std::string_view key, std::string_view defaultValue,
                                    bool includeOld) const {
   if (!enabled_) return engine_.prefs().GetString(key, defaultValue);
-  const StreamPrefsValueView* value = table_.Find(key);
+  const StreamPrefsValueView* value = table_.Find(StoredText(key).view());
   if (!value)
     return includeOld ? engine_.prefs().GetString(key, defaultValue) : std::string(defaultValue);
   if (const auto* text = std::get_if<std::string_view>(value)) return std::string(*text);
@@ -166,24 +168,24 @@ std::string StreamPrefs::GetString(std::string_view key, std::string_view defaul
 
 void StreamPrefs::SetInt(std::string_view key, int32_t value) {
   if (!enabled_) return engine_.prefs().SetInt(key, value);
-  if (!key.empty()) table_.Set(key, value);
+  if (!key.empty()) table_.Set(StoredText(key).view(), value);
 }
 
 void StreamPrefs::SetFloat(std::string_view key, float value) {
   if (!enabled_) return engine_.prefs().SetFloat(key, value);
-  if (!key.empty()) table_.Set(key, value);
+  if (!key.empty()) table_.Set(StoredText(key).view(), value);
 }
 
 void StreamPrefs::SetString(std::string_view key, std::string_view value, bool includeOld) {
   if (!enabled_) return engine_.prefs().SetString(key, value);
   if (key.empty()) return;
-  table_.Set(key, std::string(value));
+  table_.Set(StoredText(key).view(), std::string(StoredText(value).view()));
   if (includeOld) engine_.prefs().SetString(key, value);
 }
 
 void StreamPrefs::DeleteKey(std::string_view key) {
   if (!enabled_) return engine_.prefs().DeleteKey(key);
-  table_.Erase(key);
+  table_.Erase(StoredText(key).view());
 }
 
 void StreamPrefs::DeleteAll() {

@@ -9,6 +9,9 @@
 // previous file loadable. A file that does not load disables the store for
 // the rest of the process and stays on disk untouched.
 //
+// The store keeps keys and texts as valid UTF-8 (see stream_prefs_text.h);
+// the engine's preferences get the caller's bytes.
+//
 // One store per engine (Instance()). Main thread only.
 
 #include <cstdint>

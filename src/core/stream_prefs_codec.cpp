@@ -4,9 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/nrbf_format.h"
 #include "core/nrbf_reader.h"
 #include "core/nrbf_type_name.h"
+#include "core/stream_prefs_text.h"
 
 namespace vorn {
 namespace {
@@ -79,8 +82,9 @@ class PairReader {
       case Value::Kind::Object: {
         const Object& text = Resolve(graph_, *value);
         if (text.kind != Object::Kind::String)
-          throw FormatError(value->offset, "value of \"" + std::string(entry.key) +
-                                               "\" is not a string, integer or float");
+          throw FormatError(value->offset,
+                            fmt::format("value of {} is not a string, integer or float",
+                                        QuotedName(entry.key)));
         entry.value = text.text;
         break;
       }
@@ -90,9 +94,9 @@ class PairReader {
         } else if (value->is(PrimitiveType::Single)) {
           entry.value = value->AsSingle();
         } else {
-          throw FormatError(value->offset, "value of \"" + std::string(entry.key) +
-                                               "\" has primitive type " +
-                                               std::to_string(static_cast<int>(value->type)));
+          throw FormatError(value->offset, fmt::format("value of {} has primitive type {}",
+                                                       QuotedName(entry.key),
+                                                       static_cast<int>(value->type)));
         }
         break;
     }
@@ -178,8 +182,9 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes) {
     throw FormatError(root.offset, "root object is not a dictionary");
   std::string root_type = nrbf::StripAssemblyNames(graph.ClassOf(root).name);
   if (root_type != kDictionaryShape)
-    throw FormatError(root.offset, "root object is a " + root_type +
-                                       ", not a dictionary of string keys and object values");
+    throw FormatError(root.offset, fmt::format("root object is a {}, not a dictionary of string "
+                                               "keys and object values",
+                                               QuotedName(root_type)));
   RequireInt32Member(graph, root, "Version");
   RequireInt32Member(graph, root, "HashSize");
   if (!graph.Member(root, "Comparer")) throw FormatError(root.offset, "dictionary has no Comparer");

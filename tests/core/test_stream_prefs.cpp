@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/stream_prefs_text.h"
 #include "kiln/engine.h"
 #include "nrbf_test_bytes.h"
 #include "support/temp_dir.h"
@@ -310,6 +311,7 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("[StreamPrefs.Load]"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("at byte offset"), std::string::npos) << errors[0];
+    EXPECT_LT(errors[0].size(), 500u) << "names from the file are quoted cut";
 
     store.SetString("after", "goes to the engine");
     EXPECT_EQ(fresh.prefs().GetString("after"), "goes to the engine");
@@ -439,6 +441,55 @@ TEST_F(StreamPrefsTest, SavedEntriesLoadBackInOrder) {
   EXPECT_EQ(reader.GetInt(keys[1]), -1);
   EXPECT_EQ(reader.GetFloat(keys[2]), 2 / 3.0f);
   EXPECT_TRUE(std::isnan(reader.GetFloat("nan")));
+}
+
+// Lua strings are bytes, and the platform's reader refuses a whole file for
+// one string that is not UTF-8: the store keeps what the platform's string
+// conversion would have made of them, and finds them by the same bytes.
+TEST_F(StreamPrefsTest, TextThatIsNotUtf8IsStoredAsThePlatformConvertsIt) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    std::string key;
+    std::string value;
+    std::string stored_key;
+    std::string stored_value;
+  };
+  const Case cases[] = {
+      {"plain", "caf\xC3\xA9", "plain", "caf\xC3\xA9"},
+      {"lone \x80", "truncated \xE2\x82", "lone " + fffd, "truncated " + fffd},
+      {"overlong \xC0\xAF", "surrogate \xED\xA0\x80", "overlong " + fffd + fffd,
+       "surrogate " + fffd + fffd + fffd},
+      {"past U+10FFFF \xF4\x90\x80\x80", "Latin-1 caf\xE9",
+       "past U+10FFFF " + fffd + fffd + fffd + fffd, "Latin-1 caf" + fffd},
+  };
+  prefs.SetEnabled(true);
+  prefs.Load();
+  for (const Case& c : cases) {
+    prefs.SetString(c.key, c.value);
+    EXPECT_EQ(prefs.GetString(c.key), c.stored_value) << c.stored_key;
+    EXPECT_EQ(prefs.GetString(c.stored_key), c.stored_value) << c.stored_key;
+  }
+  prefs.SetInt("count \xFF", 3);
+  EXPECT_EQ(prefs.GetInt("count " + fffd), 3);
+  EXPECT_TRUE(prefs.HasKey("count \xFE")) << "another invalid byte converts to the same key";
+  ASSERT_TRUE(prefs.Save());
+
+  const std::string saved = vorn_test::TempDir::Read(DataFile());
+  const auto decoded = DecodeStreamPrefs(saved);
+  ASSERT_EQ(decoded.size(), 5u);
+  for (const StreamPrefsEntryView& entry : decoded) {
+    EXPECT_TRUE(IsValidUtf8(entry.key)) << entry.key;
+    if (const auto* text = std::get_if<std::string_view>(&entry.value)) {
+      EXPECT_TRUE(IsValidUtf8(*text));
+    }
+  }
+  StreamPrefs reader(engine);
+  reader.SetEnabled(true);
+  ASSERT_TRUE(reader.Load());
+  for (const Case& c : cases) EXPECT_EQ(reader.GetString(c.stored_key), c.stored_value) << c.stored_key;
+  EXPECT_EQ(reader.GetInt("count " + fffd), 3);
+  reader.DeleteKey("count \xFF");
+  EXPECT_FALSE(reader.HasKey("count " + fffd));
 }
 
 TEST_F(StreamPrefsTest, EachEngineHasItsOwnStore) {
