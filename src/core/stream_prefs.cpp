@@ -1,5 +1,8 @@
 #include "core/stream_prefs.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/lenient_json.h"
+#include "core/nrbf_cursor.h"
 #include "core/nrbf_format.h"
 #include "core/stream_prefs_text.h"
 #include "core/vorn_def.h"
@@ -21,6 +25,10 @@ namespace vorn {
 namespace {
 
 constexpr std::string_view kFileName = "Data";
+// Room for about 110,000 lazy-download records (some 150 bytes each), far
+// past a whole installation's; it also caps what a hostile file can make
+// the reader hold (about 40 times its size).
+constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
 
 const char* TypeName(const StreamPrefsValueView& value) {
   switch (value.index()) {
@@ -40,16 +48,35 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file; throws with the reason when it cannot be read.
-std::string ReadWholeFile(const std::string& file) {
+std::string ErrnoText() { return std::strerror(errno); }
+
+// The whole file, refused from its header or its size before the rest is
+// read: a stray or sparse file of gigabytes must not cost that much memory
+// and time at every start.
+kiln::Expected<std::string> ReadDataFile(const std::string& file) {
   std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-  if (!in) throw std::runtime_error("cannot open " + file + ": " + std::strerror(errno));
-  std::error_code error;
-  auto size = std::filesystem::file_size(file, error);
-  if (error) throw std::runtime_error("cannot read " + file + ": " + error.message());
-  std::string bytes(size, '\0');
-  size_t got = size ? std::fread(bytes.data(), 1, size, in.get()) : 0;
-  if (got != size) throw std::runtime_error("cannot read " + file + ": short read");
+  if (!in) return kiln::Failure{fmt::format("cannot open: {}", ErrnoText())};
+  struct stat info {};
+  if (::fstat(::fileno(in.get()), &info) != 0)
+    return kiln::Failure{fmt::format("cannot read: {}", ErrnoText())};
+  if (!S_ISREG(info.st_mode)) return kiln::Failure{"not a regular file"};
+  const auto size = static_cast<uint64_t>(info.st_size);
+
+  std::string bytes(std::min<uint64_t>(size, nrbf::kStreamHeaderBytes), '\0');
+  if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
+    return kiln::Failure{"cannot read: short read"};
+  try {
+    nrbf::CheckStreamHeader(bytes);
+  } catch (const nrbf::FormatError& e) {
+    return kiln::Failure{e.what()};
+  }
+  if (size > kMaxFileBytes)
+    return kiln::Failure{fmt::format("{} bytes, more than the {} a stream-preferences file may hold",
+                                     size, kMaxFileBytes)};
+  const size_t head = bytes.size();
+  bytes.resize(size);
+  if (std::fread(bytes.data() + head, 1, size - head, in.get()) != size - head)
+    return kiln::Failure{"cannot read: short read"};
   return bytes;
 }
 
@@ -85,20 +112,26 @@ bool StreamPrefs::Load(std::string_view path, bool reload) {
   path_ = file;
   std::error_code error;
   if (!std::filesystem::exists(file, error) && !error) return false;
-  try {
-    ReadFile(file);
-    return true;
-  } catch (const std::exception& e) {
-    VornLog::Error("StreamPrefs.Load", file + ": " + e.what());
-    enabled_ = false;
-    return false;
-  }
+  const kiln::Expected<void> read = ReadFile(file);
+  if (read) return true;
+  VornLog::Error("StreamPrefs.Load", fmt::format("{}: {}", file, read.error()));
+  enabled_ = false;
+  return false;
 }
 
-void StreamPrefs::ReadFile(const std::string& file) {
-  auto bytes = std::make_unique<const std::string>(ReadWholeFile(file));
-  const std::vector<StreamPrefsEntryView> views = DecodeStreamPrefs(*bytes);
-  table_ = StreamPrefsTable::Adopt(std::move(bytes), views);
+kiln::Expected<void> StreamPrefs::ReadFile(const std::string& file) {
+  kiln::Expected<std::string> bytes = ReadDataFile(file);
+  if (!bytes) return kiln::Failure{bytes.error()};
+  // Whatever the decoder throws on a damaged file (a format error, memory
+  // refused) is a load failure, never a failed start.
+  try {
+    auto owned = std::make_unique<const std::string>(std::move(*bytes));
+    const std::vector<StreamPrefsEntryView> views = DecodeStreamPrefs(*owned);
+    table_ = StreamPrefsTable::Adopt(std::move(owned), views);
+  } catch (const std::exception& e) {
+    return kiln::Failure{e.what()};
+  }
+  return {};
 }
 
 bool StreamPrefs::Save(bool includeOld) {

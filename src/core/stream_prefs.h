@@ -7,7 +7,8 @@
 // The store is in memory; only Save writes the file, whole, through a temp
 // file renamed over the old one, so a failed or killed save leaves the
 // previous file loadable. A file that does not load disables the store for
-// the rest of the process and stays on disk untouched.
+// the rest of the process and stays on disk untouched. A file is refused
+// from its first bytes, or its size, before it is read whole.
 //
 // The store keeps keys and texts as valid UTF-8 (see stream_prefs_text.h);
 // the engine's preferences get the caller's bytes.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "core/stream_prefs_table.h"
+#include "kiln/expected.h"
 
 namespace kiln {
 class Engine;
@@ -85,8 +87,8 @@ class StreamPrefs {
   VersionPrefs CheckOutVersionPrefs(std::string_view key);
 
  private:
-  // Replaces the entries with the file's; throws on a damaged file.
-  void ReadFile(const std::string& file);
+  // Replaces the entries with the file's, or gives the reason it did not.
+  kiln::Expected<void> ReadFile(const std::string& file);
   bool WriteFile() const;
   bool SaveEngine() const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "core/stream_prefs_text.h"
 #include "kiln/engine.h"
 #include "nrbf_test_bytes.h"
+#include "support/alloc_meter.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -317,6 +319,49 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
     EXPECT_EQ(fresh.prefs().GetString("after"), "goes to the engine");
     store.Save();
     EXPECT_EQ(vorn_test::TempDir::Read(DataFile()), bytes);
+  }
+}
+
+// A stray "Data" of gigabytes (sparse, so cheap to leave behind) was read
+// whole at every start: 2.1 GB and 5 s before its first byte was checked.
+TEST_F(StreamPrefsTest, HugeFileIsRefusedFromItsHeaderOrSize) {
+  constexpr uintmax_t kTwoGiB = uintmax_t{2} << 30;
+  nrbf_test::Bytes header;
+  header.Header();
+  struct Case {
+    std::string name;
+    std::string head;  // then zeros
+    uintmax_t size;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"sparse zeros", "", kTwoGiB, "unsupported format version 0.0"},
+      {"sparse after a stream header", header.str(), kTwoGiB, "more than the"},
+      {"just past the cap", header.str(), (uintmax_t{16} << 20) + 1, "more than the 16777216"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kiln::Engine fresh;
+    fresh.application().persistentDataPath = dir.path().string();
+    std::vector<std::string> errors;
+    fresh.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
+      if (type == kiln::LogType::Error) errors.emplace_back(message);
+    });
+    WriteData(c.head);
+    fs::resize_file(DataFile(), c.size);
+    StreamPrefs& store = StreamPrefs::Instance();
+    store.SetEnabled(true);
+
+    vorn_test::AllocMeter meter;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.Load());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(meter.peak_above_start(), size_t{64} << 10);
+    EXPECT_FALSE(store.Enabled());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("[StreamPrefs.Load]"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    EXPECT_EQ(fs::file_size(DataFile()), c.size) << "the file stays";
   }
 }
 
