@@ -1,10 +1,11 @@
 #include "core/stream_prefs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
+#include "kiln/unique_fd.h"
 
 namespace vorn {
 namespace {
@@ -44,26 +46,35 @@ const char* TypeName(const StreamPrefsValueView& value) {
       fmt::format("StreamPrefs: {} holds {}, not {}", QuotedName(key), TypeName(held), wanted));
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::string ErrnoText() { return std::strerror(errno); }
+
+// False at an error or when the file ends first.
+bool ReadExactly(int fd, char* out, size_t size) {
+  while (size > 0) {
+    const ssize_t got = ::read(fd, out, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out += got;
+    size -= static_cast<size_t>(got);
+  }
+  return true;
+}
 
 // The whole file, refused from its header or its size before the rest is
 // read: a stray or sparse file of gigabytes must not cost that much memory
-// and time at every start.
+// and time at every start. Opened without blocking, so a pipe put in its
+// place is refused rather than waited on.
 kiln::Expected<std::string> ReadDataFile(const std::string& file) {
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.c_str(), "rb"));
-  if (!in) return kiln::Failure{fmt::format("cannot open: {}", ErrnoText())};
+  const kiln::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) return kiln::Failure{fmt::format("cannot open: {}", ErrnoText())};
   struct stat info {};
-  if (::fstat(::fileno(in.get()), &info) != 0)
+  if (::fstat(fd.get(), &info) != 0)
     return kiln::Failure{fmt::format("cannot read: {}", ErrnoText())};
   if (!S_ISREG(info.st_mode)) return kiln::Failure{"not a regular file"};
   const auto size = static_cast<uint64_t>(info.st_size);
 
   std::string bytes(std::min<uint64_t>(size, nrbf::kStreamHeaderBytes), '\0');
-  if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size())
+  if (!ReadExactly(fd.get(), bytes.data(), bytes.size()))
     return kiln::Failure{"cannot read: short read"};
   try {
     nrbf::CheckStreamHeader(bytes);
@@ -75,7 +86,7 @@ kiln::Expected<std::string> ReadDataFile(const std::string& file) {
                                      size, kMaxFileBytes)};
   const size_t head = bytes.size();
   bytes.resize(size);
-  if (std::fread(bytes.data() + head, 1, size - head, in.get()) != size - head)
+  if (!ReadExactly(fd.get(), bytes.data() + head, size - head))
     return kiln::Failure{"cannot read: short read"};
   return bytes;
 }

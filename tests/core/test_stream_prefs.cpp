@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -371,6 +374,33 @@ TEST_F(StreamPrefsTest, UnreadableFileDisablesTheStore) {
   EXPECT_FALSE(prefs.Load());
   EXPECT_FALSE(prefs.Enabled());
   EXPECT_TRUE(LoggedError({"[StreamPrefs.Load]"}));
+}
+
+// Opening a pipe put in the file's place used to wait for a writer that
+// never comes, stopping start-up; a device would be read without end.
+TEST_F(StreamPrefsTest, PipeOrDeviceInPlaceOfTheFileDisablesTheStore) {
+  const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+      {"a pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+      {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+  };
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    kiln::Engine fresh;
+    fresh.application().persistentDataPath = dir.path().string();
+    std::vector<std::string> errors;
+    fresh.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
+      if (type == kiln::LogType::Error) errors.emplace_back(message);
+    });
+    fs::remove_all(DataFile());
+    fs::create_directories(DataFile().parent_path());
+    make(DataFile());
+    StreamPrefs& store = StreamPrefs::Instance();
+    store.SetEnabled(true);
+    EXPECT_FALSE(store.Load());
+    EXPECT_FALSE(store.Enabled());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+  }
 }
 
 // A save that fails at any step must leave the previous file whole and
