@@ -28,6 +28,22 @@ std::string Fixture(const std::string& name) {
   return vorn_test::TempDir::Read(fs::path(VORN_TEST_FIXTURES) / "streamprefs" / name);
 }
 
+// A new engine over the same data folder, as at the next start, keeping the
+// error lines it logs.
+struct NextStart {
+  explicit NextStart(const fs::path& data) {
+    engine.application().persistentDataPath = data.string();
+    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
+      if (type == kiln::LogType::Error) errors.emplace_back(message);
+    });
+  }
+  NextStart(const NextStart&) = delete;
+  NextStart& operator=(const NextStart&) = delete;
+
+  kiln::Engine engine;
+  std::vector<std::string> errors;
+};
+
 class StreamPrefsTest : public ::testing::Test {
  protected:
   StreamPrefsTest() {
@@ -302,12 +318,8 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
   };
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
-    kiln::Engine fresh;
-    fresh.application().persistentDataPath = dir.path().string();
-    std::vector<std::string> errors;
-    fresh.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Error) errors.emplace_back(message);
-    });
+    NextStart next(dir.path());
+    const std::vector<std::string>& errors = next.errors;
     WriteData(bytes);
     StreamPrefs& store = StreamPrefs::Instance();
     store.SetEnabled(true);
@@ -319,7 +331,7 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
     EXPECT_LT(errors[0].size(), 500u) << "names from the file are quoted cut";
 
     store.SetString("after", "goes to the engine");
-    EXPECT_EQ(fresh.prefs().GetString("after"), "goes to the engine");
+    EXPECT_EQ(next.engine.prefs().GetString("after"), "goes to the engine");
     store.Save();
     EXPECT_EQ(vorn_test::TempDir::Read(DataFile()), bytes);
   }
@@ -344,12 +356,8 @@ TEST_F(StreamPrefsTest, HugeFileIsRefusedFromItsHeaderOrSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    kiln::Engine fresh;
-    fresh.application().persistentDataPath = dir.path().string();
-    std::vector<std::string> errors;
-    fresh.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Error) errors.emplace_back(message);
-    });
+    NextStart next(dir.path());
+    const std::vector<std::string>& errors = next.errors;
     WriteData(c.head);
     fs::resize_file(DataFile(), c.size);
     StreamPrefs& store = StreamPrefs::Instance();
@@ -385,12 +393,8 @@ TEST_F(StreamPrefsTest, PipeOrDeviceInPlaceOfTheFileDisablesTheStore) {
   };
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
-    kiln::Engine fresh;
-    fresh.application().persistentDataPath = dir.path().string();
-    std::vector<std::string> errors;
-    fresh.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Error) errors.emplace_back(message);
-    });
+    NextStart next(dir.path());
+    const std::vector<std::string>& errors = next.errors;
     fs::remove_all(DataFile());
     fs::create_directories(DataFile().parent_path());
     make(DataFile());
