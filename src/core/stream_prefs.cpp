@@ -20,6 +20,7 @@
 #include "core/stream_prefs_text.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
+#include "kiln/text.h"
 #include "kiln/engine.h"
 #include "kiln/unique_fd.h"
 
@@ -43,7 +44,7 @@ const char* TypeName(const StreamPrefsValueView& value) {
 [[noreturn]] void ThrowMismatch(std::string_view key, const StreamPrefsValueView& held,
                                 const char* wanted) {
   throw StreamPrefsTypeError(
-      fmt::format("StreamPrefs: {} holds {}, not {}", QuotedName(key), TypeName(held), wanted));
+      fmt::format("StreamPrefs: {} holds {}, not {}", kiln::QuotedName(key), TypeName(held), wanted));
 }
 
 std::string ErrnoText() { return std::strerror(errno); }

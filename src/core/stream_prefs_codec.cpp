@@ -9,7 +9,7 @@
 #include "core/nrbf_format.h"
 #include "core/nrbf_reader.h"
 #include "core/nrbf_type_name.h"
-#include "core/stream_prefs_text.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
@@ -84,7 +84,7 @@ class PairReader {
         if (text.kind != Object::Kind::String)
           throw FormatError(value->offset,
                             fmt::format("value of {} is not a string, integer or float",
-                                        QuotedName(entry.key)));
+                                        kiln::QuotedName(entry.key)));
         entry.value = text.text;
         break;
       }
@@ -95,7 +95,7 @@ class PairReader {
           entry.value = value->AsSingle();
         } else {
           throw FormatError(value->offset, fmt::format("value of {} has primitive type {}",
-                                                       QuotedName(entry.key),
+                                                       kiln::QuotedName(entry.key),
                                                        static_cast<int>(value->type)));
         }
         break;
@@ -184,7 +184,7 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes) {
   if (root_type != kDictionaryShape)
     throw FormatError(root.offset, fmt::format("root object is a {}, not a dictionary of string "
                                                "keys and object values",
-                                               QuotedName(root_type)));
+                                               kiln::QuotedName(root_type)));
   RequireInt32Member(graph, root, "Version");
   RequireInt32Member(graph, root, "HashSize");
   if (!graph.Member(root, "Comparer")) throw FormatError(root.offset, "dictionary has no Comparer");

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/nrbf_format.h"
-#include "core/stream_prefs_text.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
@@ -28,7 +28,7 @@ StreamPrefsTable StreamPrefsTable::Adopt(std::unique_ptr<const std::string> file
     const uint64_t hash = table.Hash(view.key);
     const size_t slot = table.Probe(view.key, hash);
     if (table.slots_[slot] != kEmpty)
-      throw nrbf::FormatError(view.offset, fmt::format("duplicate key {}", QuotedName(view.key)));
+      throw nrbf::FormatError(view.offset, fmt::format("duplicate key {}", kiln::QuotedName(view.key)));
     table.slots_[slot] = static_cast<uint32_t>(table.entries_.size());
     Entry& entry = table.entries_.emplace_back();
     entry.key = view.key;

@@ -1,100 +1,13 @@
 #include "core/stream_prefs_text.h"
 
-#include <cstdint>
+#include "kiln/text.h"
 
 namespace vorn {
-namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-constexpr size_t kQuotedBytes = 100;
-
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed character at `at`, or 0 with `invalid` set
-// to the length of the maximal subpart to replace (at least 1).
-size_t CharacterAt(std::string_view text, size_t at, size_t& invalid) {
-  const auto lead = static_cast<uint8_t>(text[at]);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong below it
-    if (lead == 0xED) high = 0x9F;  // surrogates above it
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong below it
-    if (lead == 0xF4) high = 0x8F;  // past U+10FFFF above it
-  } else {
-    invalid = 1;  // a continuation byte, C0, C1 or F5..FF
-    return 0;
-  }
-  for (size_t i = 1; i < length; ++i) {
-    if (at + i == text.size()) {
-      invalid = i;
-      return 0;
-    }
-    const auto byte = static_cast<uint8_t>(text[at + i]);
-    const bool fits = i == 1 ? byte >= low && byte <= high : IsContinuation(byte);
-    if (!fits) {
-      invalid = i;
-      return 0;
-    }
-  }
-  return length;
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-  size_t invalid = 0;
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = CharacterAt(text, at, invalid);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
-std::string ToValidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  size_t invalid = 0;
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = CharacterAt(text, at, invalid);
-    if (length) {
-      out.append(text.substr(at, length));
-      at += length;
-    } else {
-      out.append(kReplacement);
-      at += invalid;
-    }
-  }
-  return out;
-}
 
 StoredText::StoredText(std::string_view text) : view_(text) {
-  if (IsValidUtf8(text)) return;
-  repaired_ = ToValidUtf8(text);
+  if (kiln::IsValidUtf8(text)) return;
+  repaired_ = kiln::ToValidUtf8(text);
   view_ = repaired_;
-}
-
-std::string QuotedName(std::string_view name) {
-  std::string out = "\"";
-  if (name.size() <= kQuotedBytes) {
-    out.append(name);
-    out.push_back('"');
-    return out;
-  }
-  size_t cut = kQuotedBytes;
-  while (cut > kQuotedBytes - 3 && IsContinuation(static_cast<uint8_t>(name[cut]))) --cut;
-  out.append(name.substr(0, cut));
-  out.append("...\" (");
-  out.append(std::to_string(name.size()));
-  out.append(" bytes)");
-  return out;
 }
 
 }  // namespace vorn

@@ -10,12 +10,6 @@
 
 namespace vorn {
 
-// `text` with each maximal invalid subsequence (a lone continuation byte, a
-// truncated, overlong or surrogate sequence, one past U+10FFFF) replaced by
-// one U+FFFD.
-std::string ToValidUtf8(std::string_view text);
-bool IsValidUtf8(std::string_view text);
-
 // A text as the store keeps it: the caller's bytes when they are valid
 // UTF-8, else a repaired copy. Lives on the caller's stack.
 class StoredText {
@@ -29,9 +23,5 @@ class StoredText {
   std::string repaired_;
   std::string_view view_;
 };
-
-// "\"name\"", or for a long name its first hundred bytes or so (whole
-// characters) followed by "...\" (N bytes)".
-std::string QuotedName(std::string_view name);
 
 }  // namespace vorn

@@ -24,19 +24,6 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
-std::string QuotedName(std::string_view name, size_t limit) {
-  std::string out = "\"";
-  for (size_t i = 0; i < name.size() && i < limit; ++i) {
-    if (name[i] == '\0') {
-      out += "\\0";
-    } else {
-      out += name[i];
-    }
-  }
-  out += name.size() > limit ? "\"..." : "\"";
-  return out;
-}
-
 Expected<std::string> NormalName(std::string_view relative, NameRule rule, RootUse root_use) {
   if (relative.find('\0') != std::string_view::npos) return Refused(relative, "NUL in path");
   if (relative.starts_with('/')) return Refused(relative, "absolute path");

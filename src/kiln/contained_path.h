@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kiln/expected.h"
+#include "kiln/text.h"  // QuotedName, for the refusals
 
 namespace kiln {
 
@@ -35,9 +36,5 @@ Expected<std::string> NormalName(std::string_view relative, NameRule rule = Name
 Expected<std::filesystem::path> ContainedPath(const std::filesystem::path& root, std::string_view relative,
                                               NameRule rule = NameRule::Native,
                                               RootUse root_use = RootUse::Refuse);
-
-// A name cut for a message: at most about `limit` characters, with any NUL
-// shown as "\0", so that a refusal never quotes a whole hostile input.
-std::string QuotedName(std::string_view name, size_t limit = 100);
 
 }  // namespace kiln

@@ -7,6 +7,7 @@
 
 #include "kiln/debug.h"
 #include "kiln/file_system.h"
+#include "kiln/text.h"
 
 namespace kiln {
 namespace {
@@ -14,19 +15,6 @@ namespace {
 // Floats that JSON cannot hold are stored as text ("nan", "inf", "-inf"),
 // and strings that are not UTF-8 as {"hex":"..."}, so nothing is lost.
 constexpr int kFormatVersion = 1;
-
-bool IsUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-    i += len;
-  }
-  return true;
-}
 
 std::string ToHex(std::string_view s) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -145,7 +133,7 @@ bool PlayerPrefs::Save() {
       values[key] = {{"int", *i}};
     else if (auto* f = std::get_if<float>(&value))
       values[key] = {{"float", EncodeFloat(*f)}};
-    else if (auto& s = std::get<std::string>(value); IsUtf8(s))
+    else if (auto& s = std::get<std::string>(value); IsValidUtf8(s))
       values[key] = {{"string", s}};
     else
       values[key] = {{"hex", ToHex(s)}};

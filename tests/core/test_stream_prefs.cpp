@@ -13,7 +13,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/stream_prefs_text.h"
+#include "kiln/text.h"
 #include "kiln/engine.h"
 #include "nrbf_test_bytes.h"
 #include "support/alloc_meter.h"
@@ -557,9 +557,9 @@ TEST_F(StreamPrefsTest, TextThatIsNotUtf8IsStoredAsThePlatformConvertsIt) {
   const auto decoded = DecodeStreamPrefs(saved);
   ASSERT_EQ(decoded.size(), 5u);
   for (const StreamPrefsEntryView& entry : decoded) {
-    EXPECT_TRUE(IsValidUtf8(entry.key)) << entry.key;
+    EXPECT_TRUE(kiln::IsValidUtf8(entry.key)) << entry.key;
     if (const auto* text = std::get_if<std::string_view>(&entry.value)) {
-      EXPECT_TRUE(IsValidUtf8(*text));
+      EXPECT_TRUE(kiln::IsValidUtf8(*text));
     }
   }
   StreamPrefs reader(engine);

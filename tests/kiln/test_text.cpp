@@ -1,10 +1,10 @@
-#include "core/stream_prefs_text.h"
+#include "kiln/text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vorn {
+namespace kiln {
 namespace {
 
 const std::string kFffd = "\xEF\xBF\xBD";
@@ -17,7 +17,7 @@ std::string Fffd(int count) {
 
 // Each maximal invalid subsequence becomes one U+FFFD, as the platform's
 // string conversion does; valid text stays byte for byte.
-TEST(StreamPrefsText, ReplacesEachMaximalInvalidSubsequence) {
+TEST(Utf8Text, ReplacesEachMaximalInvalidSubsequence) {
   struct Case {
     const char* name;
     std::string bytes;
@@ -50,12 +50,12 @@ TEST(StreamPrefsText, ReplacesEachMaximalInvalidSubsequence) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ToValidUtf8(c.bytes), c.stored);
     EXPECT_EQ(IsValidUtf8(c.bytes), c.bytes == c.stored);
-    EXPECT_EQ(StoredText(c.bytes).view(), c.stored);
     EXPECT_TRUE(IsValidUtf8(c.stored));
   }
 }
 
-TEST(StreamPrefsText, QuotedNamesAreCutAtAboutAHundredBytes) {
+TEST(QuotedName, CutAtAboutAHundredBytesWithNulsShown) {
+  EXPECT_EQ(QuotedName(std::string("a\0b", 3)), "\"a\\0b\"");
   EXPECT_EQ(QuotedName("key"), "\"key\"");
   EXPECT_EQ(QuotedName(std::string(100, 'k')), "\"" + std::string(100, 'k') + "\"");
   EXPECT_EQ(QuotedName(std::string(1000087, 'k')),
@@ -66,4 +66,4 @@ TEST(StreamPrefsText, QuotedNamesAreCutAtAboutAHundredBytes) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace kiln

@@ -1,0 +1,23 @@
+#pragma once
+// Text from outside (stored files, scripts, packages) as this system shows
+// and keeps it: valid UTF-8 the way the platform's string conversion makes
+// it, and names quoted in messages cut to a readable length.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kiln {
+
+bool IsValidUtf8(std::string_view text);
+// `text` with each maximal invalid subsequence (a lone continuation byte, a
+// truncated, overlong or surrogate sequence, one past U+10FFFF) replaced by
+// one U+FFFD.
+std::string ToValidUtf8(std::string_view text);
+
+// "\"name\"" with any NUL shown as "\0"; a name longer than `limit` bytes
+// is cut at a character's start and followed by "...\" (N bytes)", so a
+// message never quotes a whole hostile input.
+std::string QuotedName(std::string_view name, size_t limit = 100);
+
+}  // namespace kiln
