@@ -129,6 +129,8 @@ void BM_SocketConnection(benchmark::State& state) {
                                      const Bytes& payload) {
       received += payload.size() == kPayload;
     };
+    // The burst below queues every frame at once.
+    connection.set_max_send_queue(size_t{64} << 20);
     connection.Connect("127.0.0.1", server.port());
     while (!connected) {
       connection.WaitForEvents(std::chrono::milliseconds(100));
@@ -137,7 +139,8 @@ void BM_SocketConnection(benchmark::State& state) {
     const Bytes payload(kPayload, 0x5A);
     const double cpu_start = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFrames; ++i) connection.Send(1, connection.NextSequence(), payload);
+    for (int i = 0; i < kFrames; ++i)
+      if (!connection.Send(1, connection.NextSequence(), payload)) state.SkipWithError("send refused");
     const double queue_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double written_seconds = 0;  // until the send thread has written every frame

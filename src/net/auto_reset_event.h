@@ -2,35 +2,31 @@
 // A signal that wakes one waiter and then resets itself; a Set() with no
 // waiter is kept until the next Wait().
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <semaphore>
 
 namespace vorn {
 
 class AutoResetEvent {
  public:
   void Set() {
-    {
-      std::lock_guard lock(mutex_);
-      // Already signalled: the waiter has a wake-up coming, spare the syscall.
-      if (signalled_) return;
-      signalled_ = true;
-    }
-    cv_.notify_one();
+    // Releasing a binary semaphore that is already up is undefined: only the
+    // caller that raises the flag releases it.
+    if (!pending_.exchange(true)) signal_.release();
   }
   // True when signalled, false on time-out.
   bool Wait(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(mutex_);
-    const bool got = cv_.wait_for(lock, timeout, [this] { return signalled_; });
-    signalled_ = false;
-    return got;
+    if (!signal_.try_acquire_for(timeout)) return false;
+    // A Set() between the acquire and this store is not lost: the waiter
+    // looks at what it guards after returning.
+    pending_.store(false);
+    return true;
   }
 
  private:
-  std::mutex mutex_;  // guards signalled_
-  std::condition_variable cv_;
-  bool signalled_ = false;
+  std::binary_semaphore signal_{0};
+  std::atomic<bool> pending_{false};  // signal_ is up, or about to be
 };
 
 }  // namespace vorn

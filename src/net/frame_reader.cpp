@@ -1,13 +1,14 @@
 #include "net/frame_reader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 
 namespace vorn {
 
 std::string OversizeFrameText(uint64_t size, uint32_t max_payload) {
-  return "Frame payload of " + std::to_string(size) + " bytes exceeds the limit of " +
-         std::to_string(max_payload) + " bytes";
+  return fmt::format("Frame payload of {} bytes exceeds the limit of {} bytes", size, max_payload);
 }
 
 size_t FrameReader::NeededForState() const {
@@ -21,28 +22,39 @@ size_t FrameReader::NeededForState() const {
   return 0;
 }
 
-std::optional<std::string> FrameReader::Feed(std::span<const uint8_t> bytes,
-                                             const MessageSink& sink) {
-  if (failed_) return std::string("frame reader stopped after an earlier error");
+kiln::Expected<void> FrameReader::Feed(std::span<const uint8_t> bytes, const MessageSink& sink) {
+  if (failed_) return kiln::Failure{"frame reader stopped after an earlier error"};
   while (!bytes.empty()) {
     const size_t needed = NeededForState();
     const size_t take = std::min(needed - offset_, bytes.size());
-    uint8_t* target =
-        state_ == NSMessageState::Data ? message_.Data.data() : static_cast<uint8_t*>(field_);
-    std::memcpy(target + offset_, bytes.data(), take);
+    if (state_ == NSMessageState::Data) {
+      AppendPayload(bytes.first(take));
+    } else {
+      std::memcpy(field_ + offset_, bytes.data(), take);
+    }
     offset_ += take;
     bytes = bytes.subspan(take);
     if (offset_ == needed) {
-      if (auto error = ReadNextState(sink)) {
+      if (auto next = ReadNextState(sink); !next) {
         failed_ = true;
-        return error;
+        return next;
       }
     }
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> FrameReader::ReadNextState(const MessageSink& sink) {
+void FrameReader::AppendPayload(std::span<const uint8_t> bytes) {
+  // The payload grows with what arrives, never past the announced size, so a
+  // header that announces more than follows costs only what did follow.
+  Bytes& data = message_.Data;
+  const size_t wanted = data.size() + bytes.size();
+  if (data.capacity() < wanted)
+    data.reserve(std::min<size_t>(message_.Size, std::max(data.capacity() * 2, wanted)));
+  data.insert(data.end(), bytes.begin(), bytes.end());
+}
+
+kiln::Expected<void> FrameReader::ReadNextState(const MessageSink& sink) {
   do {
     switch (state_) {
       case NSMessageState::Size:
@@ -60,8 +72,8 @@ std::optional<std::string> FrameReader::ReadNextState(const MessageSink& sink) {
         break;
       case NSMessageState::SequenceIDb:
         message_.SequenceIDb = GetU32(field_);
-        if (message_.Size > max_payload_) return OversizeFrameText(message_.Size, max_payload_);
-        message_.Data.resize(message_.Size);
+        if (message_.Size > max_payload_)
+          return kiln::Failure{OversizeFrameText(message_.Size, max_payload_)};
         state_ = NSMessageState::Data;
         break;
       case NSMessageState::Data:
@@ -70,12 +82,12 @@ std::optional<std::string> FrameReader::ReadNextState(const MessageSink& sink) {
         state_ = NSMessageState::Size;
         break;
       default:
-        return "Error Read the Message, No this State: " +
-               std::to_string(static_cast<int32_t>(state_));
+        return kiln::Failure{fmt::format("Error Read the Message, No this State: {}",
+                                         static_cast<int32_t>(state_))};
     }
     offset_ = 0;
   } while (NeededForState() == 0);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace vorn

@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 
+#include "kiln/expected.h"
 #include "net/ns_records.h"
 
 namespace vorn {
@@ -19,22 +19,23 @@ class FrameReader {
   using MessageSink = std::function<void(NSMessage&&)>;
 
   // Frames announcing more than `max_payload` bytes are refused before any
-  // allocation: the size comes from the peer.
+  // allocation: the size comes from the peer. Below it, a payload takes
+  // memory only as its bytes arrive.
   explicit FrameReader(uint32_t max_payload) : max_payload_(max_payload) {}
 
-  // Hands every frame completed by `bytes` to `sink`, in order. Returns the
-  // error text when the stream cannot go on (the reader is then stuck and
-  // accepts nothing more).
-  std::optional<std::string> Feed(std::span<const uint8_t> bytes, const MessageSink& sink);
+  // Hands every frame completed by `bytes` to `sink`, in order. Fails when
+  // the stream cannot go on; the reader then accepts nothing more.
+  kiln::Expected<void> Feed(std::span<const uint8_t> bytes, const MessageSink& sink);
 
   NSMessageState state() const { return state_; }
   bool failed() const { return failed_; }
 
  private:
   size_t NeededForState() const;
+  void AppendPayload(std::span<const uint8_t> bytes);
   // Called when the current state's buffer is full; passes through empty
   // payloads without waiting for more bytes.
-  std::optional<std::string> ReadNextState(const MessageSink& sink);
+  kiln::Expected<void> ReadNextState(const MessageSink& sink);
 
   uint32_t max_payload_;
   NSMessageState state_ = NSMessageState::Size;

@@ -43,6 +43,12 @@ using DisconnectedProperty = HandlerProperty<&S::OnSocketDisconnected>;
 using ErrorProperty = HandlerProperty<&S::OnSocketError, std::string>;
 using MessageProperty = HandlerProperty<&S::OnSocketMessage, uint16_t, uint32_t, uint32_t, Bytes>;
 
+// A refused frame is an error in the calling script, never a silent drop.
+void SendForScript(S& connection, uint16_t type, uint32_t sequence_id_f, Bytes data) {
+  if (kiln::Expected<void> queued = connection.Send(type, sequence_id_f, std::move(data)); !queued)
+    throw std::runtime_error(queued.error());
+}
+
 SocketConnection* CreateForScript() {
   kiln::Engine* engine = kiln::Engine::Current();
   if (!engine) throw std::runtime_error("SocketConnection.Create: no engine on this thread");
@@ -57,7 +63,7 @@ void RegisterSocketConnection(lbind::State& state) {
       .Static<&CreateForScript>("Create")
       .Method<&S::NextSequence>("NextSequence")
       .Method<&S::Connect>("Connect")
-      .Method<&S::Send>("Send")
+      .Method<&SendForScript>("Send")
       .Method<&S::CancelCurrentSend>("CancelCurrentSend")
       .Method<&S::ResumeSend>("ResumeSend")
       .Method<&S::Disconnect>("Disconnect", lbind::Defaults(false))
@@ -79,6 +85,8 @@ void RegisterSocketConnection(lbind::State& state) {
       .Property<&MessageProperty::Get, &MessageProperty::Set>("OnSocketMessage");
 }
 
-void WireSocketConnectionApi() { ServiceRegistry::Instance().SetScriptApi("SocketConnection", RegisterSocketConnection); }
+void WireSocketConnectionApi() {
+  ServiceRegistry::Instance().SetScriptApi("SocketConnection", RegisterSocketConnection);
+}
 
 }  // namespace vorn

@@ -36,6 +36,7 @@ void SocketConnection::Init() {
   last_send_time_.store(-1);
   last_receive_time_.store(-1);
   if (is_disposed_.load()) return;
+  io_thread_ = std::make_unique<SocketIoThread>();
   send_thread_ = std::thread([this] { SendThread(); });
   process_thread_ = std::thread([this] { ProcessThread(); });
 }
@@ -65,11 +66,13 @@ void SocketConnection::Connect(const std::string& host, uint16_t port) {
           ", GameConnect: connection created");
 }
 
-void SocketConnection::Send(uint16_t type, uint32_t sequence_id_f, Bytes data) {
+kiln::Expected<void> SocketConnection::Send(uint16_t type, uint32_t sequence_id_f, Bytes data) {
   CheckSendPayloadSize(data.size());
-  if (is_disposed_.load() || !IsSocketConnected()) return;
-  send_queue_.Push(std::make_shared<const NSSendData>(type, sequence_id_f, std::move(data)));
-  send_event_.Set();
+  if (is_disposed_.load() || !IsSocketConnected()) return {};
+  kiln::Expected<void> queued = send_queue_.Push(
+      std::make_shared<const NSSendData>(type, sequence_id_f, std::move(data)), max_send_queue_.load());
+  if (queued) send_event_.Set();
+  return queued;
 }
 
 void SocketConnection::CancelCurrentSend() {
@@ -132,6 +135,21 @@ bool SocketConnection::IsSocketConnected() const {
   return client_ && client_->connected();
 }
 
+bool SocketConnection::HasClient() const {
+  std::lock_guard lock(state_mutex_);
+  return client_ != nullptr;
+}
+
+size_t SocketConnection::ReceiveBacklogBytes() const {
+  const ReadingPtr reading = CurrentReading();
+  return reading ? reading->backlog->bytes() : 0;
+}
+
+bool SocketConnection::IsReceivingPaused() const {
+  const ReadingPtr reading = CurrentReading();
+  return reading && reading->backlog->parked();
+}
+
 bool SocketConnection::WaitForEvents(std::chrono::milliseconds timeout) {
   std::unique_lock lock(queue_mutex_);
   return queue_filled_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
@@ -164,7 +182,15 @@ void SocketConnection::Update() {
     if (queued.generation != CurrentGeneration()) continue;
     ProcessEvent(queued.event);
   }
+  batch.clear();  // the delivered messages leave the backlog before reading resumes
+  ResumeReadingIfCaughtUp();
   curr_time_.store(engine().time().time());
+}
+
+void SocketConnection::ResumeReadingIfCaughtUp() {
+  if (is_disposed_.load()) return;
+  const ReadingPtr reading = CurrentReading();
+  if (reading && reading->backlog->UnparkIfWithin(max_receive_backlog_.load())) StartRead(reading);
 }
 
 void SocketConnection::ProcessEvent(const NSEvent& event) {
@@ -187,7 +213,9 @@ void SocketConnection::ProcessEvent(const NSEvent& event) {
         if (OnSocketDisconnected) OnSocketDisconnected(*this);
         break;
       case NSEventType::Message:
-        if (OnSocketMessage && IsSocketConnected())
+        // The server's last frames before it closed still count; a client
+        // this side dropped has nothing more to say.
+        if (OnSocketMessage && HasClient())
           OnSocketMessage(*this, event.MessageID, event.SequenceIDf, event.SequenceIDb,
                           event.Message);
         break;
@@ -211,14 +239,13 @@ void SocketConnection::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
   is_disposed_.store(true);
-  std::vector<Worker> io_threads;
   {
     std::lock_guard lock(state_mutex_);
     ++generation_;
     if (client_) client_->Close();
     client_.reset();
+    reading_.reset();
     stream_ready_ = false;
-    io_threads.swap(io_threads_);
   }
   connect_done_.notify_all();
   send_event_.Set();
@@ -226,16 +253,11 @@ void SocketConnection::Shutdown() {
   for (Worker& worker : connect_threads_)
     if (worker.thread.joinable()) worker.thread.join();
   connect_threads_.clear();
-  // Connect threads may have started I/O threads until they ended.
-  {
-    std::lock_guard lock(state_mutex_);
-    for (Worker& worker : io_threads_) io_threads.push_back(std::move(worker));
-    io_threads_.clear();
-  }
-  for (Worker& worker : io_threads)
-    if (worker.thread.joinable()) worker.thread.join();
   if (send_thread_.joinable()) send_thread_.join();
   if (process_thread_.joinable()) process_thread_.join();
+  // No other thread reaches a socket now; completions still pending go
+  // with the I/O thread.
+  io_thread_.reset();
 }
 
 void SocketConnection::ReapFinishedThreads() {

@@ -2,6 +2,8 @@
 // process threads. Nothing here calls a script; results become events.
 #include "net/socket_connection.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 
 #include "core/vorn_log.h"
@@ -13,10 +15,17 @@ namespace vorn {
 namespace {
 constexpr const char* kTag = "SocketConnection";
 constexpr auto kIdleWait = std::chrono::seconds(1);
-constexpr int kReceiveBufferSize = 20480;
-constexpr int kSendBufferSize = 8192;
+constexpr int kSocketReceiveBuffer = 20480;
+constexpr int kSocketSendBuffer = 8192;
 constexpr size_t kReadChunk = 64 * 1024;
 }  // namespace
+
+SocketConnection::Reading::Reading(uint64_t generation, SocketPtr socket, uint32_t max_payload)
+    : generation(generation),
+      socket(std::move(socket)),
+      frames(max_payload),
+      chunk(kReadChunk),
+      backlog(std::make_shared<ReceiveBacklog>()) {}
 
 // --- shared helpers -------------------------------------------------------------
 
@@ -35,6 +44,11 @@ SocketConnection::SocketPtr SocketConnection::ClientOf(uint64_t generation) cons
   return generation == generation_ ? client_ : nullptr;
 }
 
+SocketConnection::ReadingPtr SocketConnection::CurrentReading() const {
+  std::lock_guard lock(state_mutex_);
+  return reading_;
+}
+
 void SocketConnection::DropClient(uint64_t generation) {
   SocketPtr old;
   bool had_stream = false;
@@ -43,6 +57,7 @@ void SocketConnection::DropClient(uint64_t generation) {
     if (generation != 0 && generation != generation_) return;
     old = std::exchange(client_, nullptr);
     had_stream = std::exchange(stream_ready_, false);
+    reading_.reset();
   }
   if (had_stream) LogLine("[SockentConnection] stream dispose");
   if (old) {
@@ -53,22 +68,23 @@ void SocketConnection::DropClient(uint64_t generation) {
 }
 
 void SocketConnection::DispatchEvent(uint64_t generation, NSEvent event) {
-  std::vector<NSEvent> one;
-  one.push_back(std::move(event));
+  std::vector<QueuedEvent> one;
+  one.push_back({std::move(event), generation, {}});
   DispatchEvents(generation, one);
 }
 
-void SocketConnection::DispatchEvents(uint64_t generation, std::vector<NSEvent>& events) {
-  if (events.empty() || !IsCurrent(generation)) return;
+void SocketConnection::DispatchEvents(uint64_t generation, std::vector<QueuedEvent>& events) {
+  if (events.empty() || !IsCurrent(generation)) {
+    events.clear();
+    return;
+  }
   size_t queued = 0;
   try {
     std::lock_guard lock(msg_mutex_);
-    for (; queued < events.size(); ++queued)
-      msg_queue_.push_back({std::move(events[queued]), generation});
+    for (; queued < events.size(); ++queued) msg_queue_.push_back(std::move(events[queued]));
   } catch (const std::exception& e) {
-    LogErrorLine("[SockentConnection] DispatchEvent: " + std::to_string(events.size() - queued) +
-                 " event(s) lost, first " + std::string(ToString(events[queued].Type)) + ": " +
-                 e.what());
+    LogErrorLine(fmt::format("[SockentConnection] DispatchEvent: {} event(s) lost, first {}: {}",
+                             events.size() - queued, ToString(events[queued].event.Type), e.what()));
   }
   events.clear();
   if (queued > 0) msg_event_.Set();
@@ -76,6 +92,11 @@ void SocketConnection::DispatchEvents(uint64_t generation, std::vector<NSEvent>&
 
 void SocketConnection::OnError(uint64_t generation, std::string text) {
   DispatchEvent(generation, NSEvent(NSEventType::Error, std::move(text)));
+}
+
+void SocketConnection::OnConnectFailure(uint64_t generation, const std::string& text) {
+  OnError(generation, text);
+  LogErrorLine(fmt::format("[SockentConnection] Connect: Failed to create TcpClient:\n{}", text));
 }
 
 void SocketConnection::OnClosed(uint64_t generation) {
@@ -101,14 +122,17 @@ void SocketConnection::ConnectThread(uint64_t generation, std::string host, uint
     DropClient(generation);
     if (!IsCurrent(generation)) return;
     pause_sending_.store(false);
-    const std::vector<ResolvedAddress> addresses = ResolveHost(host, port);
-    for (const ResolvedAddress& address : addresses)
-      LogLine("[SockentConnection] IPAddress: " + address.ToString());
-    const ResolvedAddress& address = addresses.front();
-    LogLine(address.is_v6() ? "[SockentConnection] Connect InterNetworkV6"
-                            : "[SockentConnection] Connect InterNetwork");
-    socket = std::make_shared<TcpSocket>(address.family());
-    socket->SetReceiveBufferSize(kReceiveBufferSize);
+    const kiln::Expected<std::vector<ResolvedAddress>> addresses = ResolveHost(host, port);
+    if (!addresses) return OnConnectFailure(generation, addresses.error());
+    for (const ResolvedAddress& address : *addresses)
+      LogLine("[SockentConnection] IPAddress: " + address.address);
+    const ResolvedAddress& address = addresses->front();
+    LogLine(address.is_v6 ? "[SockentConnection] Connect InterNetworkV6"
+                          : "[SockentConnection] Connect InterNetwork");
+    socket = std::make_shared<TcpSocket>(*io_thread_);
+    if (std::error_code error = socket->Open(
+            address.is_v6, {.receive_buffer = kSocketReceiveBuffer, .send_buffer = kSocketSendBuffer}))
+      return OnError(generation, SocketErrorText(error));
     send_queue_.Clear();
     {
       std::lock_guard lock(msg_mutex_);
@@ -119,18 +143,10 @@ void SocketConnection::ConnectThread(uint64_t generation, std::string host, uint
       if (generation != generation_) return;
       client_ = socket;
       stream_ready_ = false;
-      auto done = std::make_shared<std::atomic<bool>>(false);
-      std::erase_if(io_threads_, [](Worker& worker) {
-        if (!worker.done->load()) return false;
-        worker.thread.join();  // it has returned; joining only reclaims it
-        return true;
-      });
-      std::thread thread([this, generation, socket, address, done] {
-        IoThread(generation, socket, address);
-        done->store(true);
-      });
-      io_threads_.push_back({std::move(thread), std::move(done)});
     }
+    socket->AsyncConnect(address, [this, generation, socket](const std::error_code& error) {
+      ConnectCallback(generation, socket, error);
+    });
     std::unique_lock lock(state_mutex_);
     const bool finished = connect_done_.wait_for(lock, std::chrono::seconds(timeout_s), [&] {
       return completed_generation_ == generation || generation_ != generation ||
@@ -146,14 +162,9 @@ void SocketConnection::ConnectThread(uint64_t generation, std::string host, uint
     LogLine("[SockentConnection] connectcallback: Connect Timed out, timeout:" +
             std::to_string(timeout_s));
     DispatchEvent(generation, NSEvent(NSEventType::ConnectTimedout, ""));
-  } catch (const SocketException& e) {
-    if (socket) DropClientIfOwner(generation, socket);
-    OnError(generation, e.ToErrorText());
   } catch (const std::exception& e) {
     if (socket) DropClientIfOwner(generation, socket);
-    OnError(generation, e.what());
-    LogErrorLine(std::string("[SockentConnection] Connect: Failed to create TcpClient:\n") +
-                 e.what());
+    OnConnectFailure(generation, e.what());
   }
 }
 
@@ -167,90 +178,72 @@ void SocketConnection::DropClientIfOwner(uint64_t generation, const SocketPtr& s
 
 // --- I/O thread: connect completion, then reads -------------------------------------
 
-void SocketConnection::IoThread(uint64_t generation, SocketPtr socket, ResolvedAddress address) {
-  if (!ConnectCallback(generation, socket, address)) return;
+void SocketConnection::ConnectCallback(uint64_t generation, const SocketPtr& socket,
+                                       const std::error_code& error) {
   try {
-    ReadLoop(generation, socket);
+    ReadingPtr reading;
+    {
+      std::lock_guard lock(state_mutex_);
+      // The connect thread gave up, or a newer Connect took over.
+      if (generation != generation_ || client_ != socket) return;
+      completed_generation_ = generation;
+      if (!error) {
+        stream_ready_ = true;
+        reading = reading_ = std::make_shared<Reading>(generation, socket, max_receive_payload_.load());
+      }
+    }
+    connect_done_.notify_all();
+    if (error) return OnError(generation, SocketErrorText(error));
+    // The first read is under way before Connected goes out.
+    StartRead(reading);
+    DispatchEvent(generation, NSEvent(NSEventType::Connected, ""));
+  } catch (const std::exception& e) {
+    OnConnectFailure(generation, e.what());
+  }
+}
+
+void SocketConnection::StartRead(const ReadingPtr& reading) {
+  reading->socket->AsyncRead(reading->chunk,
+                             [this, reading](const std::error_code& error, size_t got) {
+                               HandleDataReceived(reading, error, got);
+                             });
+}
+
+void SocketConnection::HandleDataReceived(const ReadingPtr& reading, const std::error_code& error,
+                                          size_t got) {
+  const uint64_t generation = reading->generation;
+  // A dropped client's reads are not this connection's.
+  if (error == std::errc::operation_canceled || !IsCurrent(generation)) return;
+  if (error) {
+    if (!IsEndOfStream(error))
+      LogLine(fmt::format("HandleDataReceived:SocketException-{}", error.message()));
+    LogLine("HandleDataReceived:OnClosed_0");
+    OnClosed(generation);
+    return;
+  }
+  try {
+    ReceiveBytes(reading, got);
   } catch (const std::exception& e) {
     // Out of memory for a payload under a raised cap, and the like.
     CloseWithError(generation, e.what());
   }
 }
 
-bool SocketConnection::ConnectCallback(uint64_t generation, const SocketPtr& socket,
-                                       const ResolvedAddress& address) {
-  try {
-    const TcpSocket::Outcome outcome = socket->Connect(address);
-    std::unique_lock lock(state_mutex_);
-    if (outcome != TcpSocket::Outcome::Done || generation != generation_ || client_ != socket)
-      return false;  // the connect thread gave up, or a newer Connect took over
-    completed_generation_ = generation;
-    stream_ready_ = true;
-    lock.unlock();
-    connect_done_.notify_all();
-    socket->SetSendBufferSize(kSendBufferSize);
-    // The reads start right after this returns; the event follows the same
-    // order as "read started, then Connected".
-    DispatchEvent(generation, NSEvent(NSEventType::Connected, ""));
-    return true;
-  } catch (const SocketException& e) {
-    MarkCompleted(generation, socket);
-    socket->MarkBroken();
-    OnError(generation, e.ToErrorText());
-  } catch (const std::exception& e) {
-    MarkCompleted(generation, socket);
-    socket->MarkBroken();
-    OnError(generation, e.what());
-    LogErrorLine(std::string("[SockentConnection] Connect: Failed to create TcpClient:\n") +
-                 e.what());
-  }
-  return false;
-}
-
-void SocketConnection::MarkCompleted(uint64_t generation, const SocketPtr& socket) {
-  {
-    std::lock_guard lock(state_mutex_);
-    if (generation != generation_ || client_ != socket) return;
-    completed_generation_ = generation;
-  }
-  connect_done_.notify_all();
-}
-
-void SocketConnection::ReadLoop(uint64_t generation, const SocketPtr& socket) {
-  FrameReader reader(max_receive_payload_.load());
-  std::vector<uint8_t> chunk(kReadChunk);
-  std::vector<NSEvent> arrived;  // the frames completed by one read
-  const auto deliver = [&](NSMessage&& message) {
-    arrived.emplace_back(NSEventType::Message, message.Type, message.SequenceIDf,
-                         message.SequenceIDb, std::move(message.Data), "");
-  };
-  for (;;) {
-    size_t got = 0;
-    TcpSocket::Outcome outcome;
-    try {
-      outcome = socket->Read(chunk, got);
-    } catch (const SocketException& e) {
-      if (!IsCurrent(generation)) return;
-      LogLine(std::string("HandleDataReceived:SocketException-") + e.what());
-      LogLine("HandleDataReceived:OnClosed_0");
-      OnClosed(generation);
-      return;
-    }
-    // A dropped client's reads and completions are not this connection's.
-    if (outcome == TcpSocket::Outcome::Closed || !IsCurrent(generation)) return;
-    if (outcome == TcpSocket::Outcome::PeerClosed) {
-      LogLine("HandleDataReceived:OnClosed_0");
-      OnClosed(generation);
-      return;
-    }
-    last_receive_time_.store(curr_time_.load());
-    auto error = reader.Feed(std::span<const uint8_t>(chunk.data(), got), deliver);
-    DispatchEvents(generation, arrived);
-    if (error) {
-      CloseWithError(generation, *error);
-      return;
-    }
-  }
+void SocketConnection::ReceiveBytes(const ReadingPtr& reading, size_t got) {
+  const uint64_t generation = reading->generation;
+  last_receive_time_.store(curr_time_.load());
+  const kiln::Expected<void> fed = reading->frames.Feed(
+      std::span<const uint8_t>(reading->chunk.data(), got), [&](NSMessage&& message) {
+        const size_t charge = message.Data.size() + sizeof(QueuedEvent);
+        reading->arrived.push_back({NSEvent(NSEventType::Message, message.Type, message.SequenceIDf,
+                                            message.SequenceIDb, std::move(message.Data), ""),
+                                    generation, reading->backlog->Claim(charge)});
+      });
+  DispatchEvents(generation, reading->arrived);
+  if (!fed) return CloseWithError(generation, fed.error());
+  // Parked until the pump has handed enough of the backlog to the scripts.
+  if (reading->backlog->ParkIfOver(max_receive_backlog_.load())) return;
+  StartRead(reading);
 }
 
 // --- send thread ------------------------------------------------------------------------
@@ -285,38 +278,39 @@ void SocketConnection::WriteFrame(uint64_t generation, const SocketPtr& socket,
     EncodeSendHeader(frame, send_buffer_);
     std::copy(frame.Data.begin(), frame.Data.end(), send_buffer_.begin() + kSendHeaderSize);
     const std::span<const uint8_t> rest(send_buffer_.data() + head.sent, size - head.sent);
-    const TcpSocket::WriteResult result = socket->Write(rest, send_timeout_ms_.load());
+    const int timeout_ms = send_timeout_ms_.load();
+    const TcpSocket::WriteResult result =
+        socket->Write(rest, std::chrono::milliseconds(timeout_ms));
     const size_t sent = head.sent + result.written;
-    switch (result.outcome) {
-      case TcpSocket::Outcome::Done:
-        send_queue_.Remove(head.frame);
-        last_send_time_.store(curr_time_.load());
-        return;
-      case TcpSocket::Outcome::Closed:
-        return;  // the client was dropped; its frames went with it
-      case TcpSocket::Outcome::TimedOut:
-      case TcpSocket::Outcome::Failed:
-      case TcpSocket::Outcome::PeerClosed: {
-        const std::string message =
-            result.outcome == TcpSocket::Outcome::TimedOut
-                ? "Unable to write data to the transport connection: the write timed out after " +
-                      std::to_string(send_timeout_ms_.load()) + " ms"
-                : "Unable to write data to the transport connection: " +
-                      SocketException(result.error).ToErrorText();
-        VornLog::Info(kTag, message);
-        if (!send_queue_.RecordProgress(head.frame, sent) && sent > 0) {
-          // Cancelled while it was being written: what went out cannot be
-          // completed, and the server would read the next frame from its middle.
-          CloseWithError(generation, "CancelCurrentSend: " + std::to_string(sent) + " of " +
-                                         std::to_string(size) +
-                                         " bytes of the frame were already sent; connection closed");
-          return;
-        }
-        pause_sending_.store(true);
-        DispatchEvent(generation, NSEvent(NSEventType::SendTimedout, ""));
-        return;
-      }
+    // Before the frame leaves the queue, so a frame far above the usual
+    // size holds no memory once it is gone.
+    if (send_buffer_.size() > kSendBufferKeep) send_buffer_ = Bytes(kSendBufferSize);
+    if (!result.error) {
+      send_queue_.Remove(head.frame);
+      last_send_time_.store(curr_time_.load());
+      return;
     }
+    if (result.error == std::errc::operation_canceled) return;  // the client was dropped
+    // Any I/O failure, the time-out among them: the frame stays at the head
+    // and sending pauses until a script resumes or cancels.
+    const std::string message =
+        result.error == std::errc::timed_out
+            ? fmt::format("Unable to write data to the transport connection: the write timed "
+                          "out after {} ms",
+                          timeout_ms)
+            : fmt::format("Unable to write data to the transport connection: {}",
+                          SocketErrorText(result.error));
+    VornLog::Info(kTag, message);
+    if (!send_queue_.RecordProgress(head.frame, sent) && sent > 0) {
+      // Cancelled while it was being written: what went out cannot be
+      // completed, and the server would read the next frame from its middle.
+      CloseWithError(generation, "CancelCurrentSend: " + std::to_string(sent) + " of " +
+                                     std::to_string(size) +
+                                     " bytes of the frame were already sent; connection closed");
+      return;
+    }
+    pause_sending_.store(true);
+    DispatchEvent(generation, NSEvent(NSEventType::SendTimedout, ""));
   } catch (const std::exception& e) {
     OnError(generation, e.what());
     send_event_.Wait(kIdleWait);  // the head stays; do not spin on it
@@ -340,9 +334,9 @@ void SocketConnection::ProcessThread() {
         std::lock_guard lock(queue_mutex_);
         for (; moved < moving.size(); ++moved) queue_.push_back(std::move(moving[moved]));
       } catch (const std::exception& e) {
-        LogErrorLine("[SockentConnection] ProcessThread: " + std::to_string(moving.size() - moved) +
-                     " event(s) lost, first " + std::string(ToString(moving[moved].event.Type)) +
-                     ": " + e.what());
+        LogErrorLine(fmt::format("[SockentConnection] ProcessThread: {} event(s) lost, first {}: {}",
+                                 moving.size() - moved, ToString(moving[moved].event.Type),
+                                 e.what()));
       }
       moving.clear();
       queue_filled_.notify_all();

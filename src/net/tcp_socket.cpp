@@ -2,217 +2,237 @@
 
 #include <fmt/format.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <chrono>
+#include <asio/dispatch.hpp>
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
 #include <cstring>
+#include <optional>
+#include <thread>
 
 namespace vorn {
 namespace {
 
-std::string ErrnoMessage(int code) {
-  char buffer[256];
-  // GNU strerror_r may return a static string instead of filling the buffer.
-  return strerror_r(code, buffer, sizeof buffer);
+using asio::ip::tcp;
+
+tcp::endpoint ToEndpoint(const ResolvedAddress& address) {
+  return {asio::ip::make_address(address.address), address.port};
 }
 
-void SetOption(int fd, int level, int name, int value) {
-  if (setsockopt(fd, level, name, &value, sizeof value) != 0) throw SocketException(errno);
+// asio's own system category maps no codes onto std::errc conditions, so
+// every code handed out is moved to std::system_category.
+std::error_code Portable(const std::error_code& error) {
+  if (error.category() == asio::error::get_system_category())
+    return {error.value(), std::system_category()};
+  return error;
 }
+
+std::error_code Aborted() { return std::make_error_code(std::errc::operation_canceled); }
 
 }  // namespace
 
-SocketException::SocketException(int code) : std::runtime_error(ErrnoMessage(code)), code_(code) {}
+// --- the I/O thread ----------------------------------------------------------------
 
-std::string SocketException::name() const {
-  const char* text = strerrorname_np(code_);
-  return text ? std::string(text) : fmt::format("E{}", code_);
+struct SocketIoThread::Context {
+  asio::io_context io{1};
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
+  std::thread thread;
+};
+
+SocketIoThread::SocketIoThread() : context_(std::make_unique<Context>()) {
+  context_->thread = std::thread([io = &context_->io] { io->run(); });
 }
 
-std::string SocketException::ToErrorText() const {
-  return fmt::format("+{};{};{}", name(), code_, what());
+SocketIoThread::~SocketIoThread() {
+  context_->work.reset();
+  context_->io.stop();
+  context_->thread.join();
 }
 
-std::string ResolvedAddress::ToString() const {
-  char text[INET6_ADDRSTRLEN] = {};
-  if (is_v6()) {
-    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_addr, text,
-              sizeof text);
-  } else {
-    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&storage)->sin_addr, text,
-              sizeof text);
-  }
-  return text;
-}
+// --- names and errors ----------------------------------------------------------------
 
-std::vector<ResolvedAddress> ResolveHost(const std::string& host, uint16_t port) {
+kiln::Expected<std::vector<ResolvedAddress>> ResolveHost(const std::string& host, uint16_t port) {
   // The resolver reads a C string: a NUL would silently cut the name.
-  if (host.find('\0') != std::string::npos)
-    throw std::invalid_argument("host name contains a NUL byte");
-  if (host.empty()) throw std::invalid_argument("host name is empty");
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_protocol = IPPROTO_TCP;
-  addrinfo* found = nullptr;
-  const std::string service = std::to_string(port);
-  if (int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
-    std::string reason = rc == EAI_SYSTEM ? ErrnoMessage(errno) : gai_strerror(rc);
-    throw std::runtime_error("No such host is known: " + host + " (" + reason + ")");
+  if (host.find('\0') != std::string::npos) return kiln::Failure{"host name contains a NUL byte"};
+  if (host.empty()) return kiln::Failure{"host name is empty"};
+  asio::io_context io;
+  tcp::resolver resolver(io);
+  std::error_code error;
+  const tcp::resolver::results_type found = resolver.resolve(host, std::to_string(port), error);
+  if (error) return kiln::Failure{fmt::format("No such host is known: {} ({})", host, error.message())};
+  std::vector<ResolvedAddress> addresses;
+  for (const auto& entry : found) {
+    const tcp::endpoint endpoint = entry.endpoint();
+    addresses.push_back({endpoint.address().is_v6(), endpoint.address().to_string(), endpoint.port()});
   }
-  std::vector<ResolvedAddress> out;
-  for (addrinfo* it = found; it; it = it->ai_next) {
-    if (it->ai_family != AF_INET && it->ai_family != AF_INET6) continue;
-    ResolvedAddress address;
-    std::memcpy(&address.storage, it->ai_addr, it->ai_addrlen);
-    address.length = it->ai_addrlen;
-    out.push_back(address);
-  }
-  freeaddrinfo(found);
-  if (out.empty()) throw std::runtime_error("No address found for host: " + host);
-  return out;
+  if (addresses.empty()) return kiln::Failure{fmt::format("No address found for host: {}", host)};
+  return addresses;
 }
 
-TcpSocket::TcpSocket(int family) {
-  fd_ = socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-  if (fd_ < 0) throw SocketException(errno);
-  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (wake_fd_ < 0) {
-    const int code = errno;
-    ::close(fd_);
-    throw SocketException(code);
-  }
+std::string SocketErrorText(const std::error_code& error) {
+  const std::error_code portable = Portable(error);
+  const char* errno_name =
+      portable.category() == std::system_category() ? strerrorname_np(error.value()) : nullptr;
+  const std::string name = errno_name ? std::string(errno_name)
+                                      : fmt::format("{}:{}", error.category().name(), error.value());
+  return fmt::format("+{};{};{}", name, error.value(), error.message());
+}
+
+bool IsEndOfStream(const std::error_code& error) { return error == asio::error::eof; }
+
+// --- the socket --------------------------------------------------------------------------
+
+struct TcpSocket::Sides {
+  explicit Sides(asio::io_context& io) : io(io), socket(io), writer(write_io) {}
+  asio::io_context& io;          // the I/O thread's
+  tcp::socket socket;            // connects and reads; the I/O thread's once connecting
+  asio::io_context write_io{1};  // run inside Write by the writing thread
+  tcp::socket writer;            // the writing thread's, once connected
+  tcp protocol = tcp::v4();
+  std::atomic<bool> writable{false};  // the writer is set up
+};
+
+TcpSocket::TcpSocket(SocketIoThread& io) : sides_(std::make_unique<Sides>(io.context_->io)) {}
+
+TcpSocket::~TcpSocket() = default;
+
+std::error_code TcpSocket::Open(bool ipv6, const Options& options) {
+  options_ = options;
+  sides_->protocol = ipv6 ? tcp::v6() : tcp::v4();
+  std::error_code error;
+  sides_->socket.open(sides_->protocol, error);
+  if (!error && options.receive_buffer > 0)
+    sides_->socket.set_option(asio::socket_base::receive_buffer_size(options.receive_buffer), error);
+  return Portable(error);
+}
+
+void TcpSocket::AsyncConnect(const ResolvedAddress& address, ConnectHandler done) {
+  asio::post(sides_->io, [self = shared_from_this(), endpoint = ToEndpoint(address),
+                          done = std::move(done)]() mutable {
+    if (self->closed()) return done(Aborted());
+    self->sides_->socket.async_connect(endpoint, [self, done = std::move(done)](std::error_code error) {
+      if (!error && self->closed()) error = Aborted();
+      if (!error) error = self->BecomeConnected();
+      done(Portable(error));
+    });
+  });
+}
+
+std::error_code TcpSocket::BecomeConnected() {
+  Sides& sides = *sides_;
+  std::error_code error;
   // Frames are written whole; waiting for more would only add latency.
-  int one = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  sides.socket.set_option(tcp::no_delay(true), error);
+  if (options_.send_buffer > 0)
+    sides.socket.set_option(asio::socket_base::send_buffer_size(options_.send_buffer), error);
+  if (error) return error;
+  // Both sides become adopted descriptors: each then leaves its epoll set
+  // explicitly on close, as the other still holds the connection open.
+  const int descriptor = sides.socket.release(error);
+  if (error) return error;
+  sides.socket.assign(sides.protocol, descriptor, error);
+  if (error) {
+    ::close(descriptor);
+    return error;
+  }
+  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return {errno, std::system_category()};
+  sides.writer.assign(sides.protocol, copy, error);
+  if (error) {
+    ::close(copy);
+    return error;
+  }
+  sides.writer.non_blocking(true, error);
+  if (error) return error;
+  sides.writable.store(true);
+  connected_.store(true);
+  return {};
 }
 
-TcpSocket::~TcpSocket() {
-  ::close(fd_);
-  ::close(wake_fd_);
+void TcpSocket::AsyncRead(std::span<uint8_t> into, ReadHandler done) {
+  asio::dispatch(sides_->io, [self = shared_from_this(), into, done = std::move(done)]() mutable {
+    self->sides_->socket.async_read_some(
+        asio::buffer(into.data(), into.size()),
+        [self, done = std::move(done)](std::error_code error, size_t got) {
+          if (self->closed()) {
+            error = Aborted();
+          } else if (error) {
+            self->MarkBroken();
+          }
+          done(Portable(error), got);
+        });
+  });
 }
 
-void TcpSocket::SetReceiveBufferSize(int bytes) { SetOption(fd_, SOL_SOCKET, SO_RCVBUF, bytes); }
-void TcpSocket::SetSendBufferSize(int bytes) { SetOption(fd_, SOL_SOCKET, SO_SNDBUF, bytes); }
+TcpSocket::WriteResult TcpSocket::Write(std::span<const uint8_t> bytes,
+                                        std::chrono::milliseconds limit) {
+  WriteResult result;
+  if (!sides_->writable.load()) {
+    result.error = closed() ? Aborted() : std::make_error_code(std::errc::not_connected);
+    return result;
+  }
+  while (result.written < bytes.size()) {
+    if (closed()) {
+      result.error = Aborted();
+      return result;
+    }
+    std::error_code error;
+    result.written += sides_->writer.write_some(
+        asio::buffer(bytes.data() + result.written, bytes.size() - result.written), error);
+    if (!error) continue;
+    if (error != asio::error::would_block && error != asio::error::try_again) {
+      result.error = closed() ? Aborted() : Portable(error);
+      return result;
+    }
+    if (std::error_code waited = WaitWritable(limit)) {
+      result.error = waited;
+      return result;
+    }
+  }
+  return result;
+}
+
+std::error_code TcpSocket::WaitWritable(std::chrono::milliseconds limit) {
+  Sides& sides = *sides_;
+  std::optional<std::error_code> waited;
+  sides.writer.async_wait(tcp::socket::wait_write,
+                          [&waited](const std::error_code& error) { waited = error; });
+  sides.write_io.restart();
+  if (limit.count() < 0) {
+    sides.write_io.run();
+  } else {
+    sides.write_io.run_for(limit);
+  }
+  if (!waited) {
+    std::error_code ignored;
+    sides.writer.cancel(ignored);
+    sides.write_io.restart();
+    sides.write_io.run();  // the cancelled wait completes
+    if (closed()) return Aborted();
+    return std::make_error_code(std::errc::timed_out);
+  }
+  if (*waited == asio::error::operation_aborted || closed()) return Aborted();
+  return Portable(*waited);
+}
 
 void TcpSocket::Close() {
   if (closed_.exchange(true)) return;
   connected_.store(false);
-  shutdown(fd_, SHUT_RDWR);
-  const uint64_t one = 1;
-  [[maybe_unused]] auto written = ::write(wake_fd_, &one, sizeof one);
-}
-
-int TcpSocket::WaitFor(short events, int timeout_ms, bool& closed) {
-  pollfd fds[2] = {{fd_, events, 0}, {wake_fd_, POLLIN, 0}};
-  for (;;) {
-    if (closed_.load()) {
-      closed = true;
-      return 0;
-    }
-    const int rc = poll(fds, 2, timeout_ms);
-    if (rc < 0) {
-      if (errno == EINTR) continue;
-      throw SocketException(errno);
-    }
-    if (fds[1].revents || closed_.load()) {
-      closed = true;
-      return 0;
-    }
-    closed = false;
-    return rc == 0 ? 0 : fds[0].revents;
-  }
-}
-
-TcpSocket::Outcome TcpSocket::Connect(const ResolvedAddress& address) {
-  if (closed_.load()) return Outcome::Closed;
-  if (::connect(fd_, reinterpret_cast<const sockaddr*>(&address.storage), address.length) != 0) {
-    if (errno != EINPROGRESS) throw SocketException(errno);
-    bool closed = false;
-    while (WaitFor(POLLOUT, -1, closed) == 0)
-      if (closed) return Outcome::Closed;
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) throw SocketException(errno);
-    if (error != 0) throw SocketException(error);
-  }
-  connected_.store(!closed_.load());
-  return closed_.load() ? Outcome::Closed : Outcome::Done;
-}
-
-TcpSocket::Outcome TcpSocket::Read(std::span<uint8_t> into, size_t& got) {
-  got = 0;
-  for (;;) {
-    const ssize_t n = ::recv(fd_, into.data(), into.size(), 0);
-    if (n > 0) {
-      got = static_cast<size_t>(n);
-      return closed_.load() ? Outcome::Closed : Outcome::Done;
-    }
-    if (n == 0) {
-      MarkBroken();
-      return closed_.load() ? Outcome::Closed : Outcome::PeerClosed;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      const int code = errno;
-      MarkBroken();
-      if (closed_.load()) return Outcome::Closed;
-      throw SocketException(code);
-    }
-    bool closed = false;
-    WaitFor(POLLIN, -1, closed);
-    if (closed) return Outcome::Closed;
-  }
-}
-
-TcpSocket::WriteResult TcpSocket::Write(std::span<const uint8_t> bytes, int timeout_ms) {
-  WriteResult result;
-  while (result.written < bytes.size()) {
-    if (closed_.load()) {
-      result.outcome = Outcome::Closed;
-      return result;
-    }
-    const ssize_t n = ::send(fd_, bytes.data() + result.written, bytes.size() - result.written,
-                             MSG_NOSIGNAL);
-    if (n > 0) {
-      result.written += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-      result.error = errno;
-      MarkBroken();
-      result.outcome = closed_.load() ? Outcome::Closed : Outcome::Failed;
-      return result;
-    }
-    bool closed = false;
-    int revents = 0;
-    try {
-      revents = WaitFor(POLLOUT, timeout_ms, closed);
-    } catch (const SocketException& e) {
-      result.error = e.code();
-      result.outcome = Outcome::Failed;
-      return result;
-    }
-    if (closed) {
-      result.outcome = Outcome::Closed;
-      return result;
-    }
-    if (revents == 0) {
-      result.outcome = Outcome::TimedOut;
-      return result;
-    }
-  }
-  result.outcome = Outcome::Done;
-  return result;
+  asio::post(sides_->io, [self = shared_from_this()] {
+    std::error_code ignored;
+    self->sides_->socket.shutdown(tcp::socket::shutdown_both, ignored);
+    self->sides_->socket.close(ignored);
+  });
+  // Wakes a write waiting for room; with none waiting, the next wait runs
+  // it and returns at once.
+  asio::post(sides_->write_io, [writer = &sides_->writer] {
+    std::error_code ignored;
+    writer->cancel(ignored);
+  });
 }
 
 }  // namespace vorn

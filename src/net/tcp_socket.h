@@ -1,93 +1,108 @@
 #pragma once
-// A TCP client socket for the connection's threads: blocking-style calls
-// (connect wait, read, write with a time-out) on a non-blocking descriptor,
-// each of which returns early once Close() is called from any thread. The
-// descriptor is closed only when the last owner lets go, so a thread still
-// inside a call never sees its descriptor reused.
-
-#include <sys/socket.h>
+// The TCP client socket of a SocketConnection, on asio (kept out of this
+// header). Connect and read completions run on the connection's
+// SocketIoThread. A write blocks the calling thread with a time-out on a
+// write side of its own (the same connection under a second descriptor,
+// driven by that thread), so reads and writes never share an asio object
+// across threads. Failures come back as std::error_code.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include "kiln/expected.h"
 
 namespace vorn {
 
-// A failure reported by the socket layer, with its errno.
-class SocketException : public std::runtime_error {
+// The thread on which every completion of a connection's sockets runs,
+// from construction to destruction.
+class SocketIoThread {
  public:
-  explicit SocketException(int code);
-  int code() const { return code_; }
-  // "ECONNREFUSED" and the like.
-  std::string name() const;
-  // "+{name};{code};{message}", the form scripts receive.
-  std::string ToErrorText() const;
+  SocketIoThread();
+  // Completions not yet run are dropped with their handlers.
+  ~SocketIoThread();
+  SocketIoThread(const SocketIoThread&) = delete;
+  SocketIoThread& operator=(const SocketIoThread&) = delete;
 
  private:
-  int code_;
+  friend class TcpSocket;
+  struct Context;
+  std::unique_ptr<Context> context_;
 };
 
+// One address of a resolved host.
 struct ResolvedAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
-  int family() const { return storage.ss_family; }
-  bool is_v6() const { return family() == AF_INET6; }
-  std::string ToString() const;
+  bool is_v6 = false;
+  std::string address;  // numeric: "127.0.0.1", "::1"
+  uint16_t port = 0;
 };
 
-// Throws std::runtime_error when the name resolves to nothing (or cannot be
-// looked up), std::invalid_argument for a name with a NUL byte.
-std::vector<ResolvedAddress> ResolveHost(const std::string& host, uint16_t port);
+// Every address of `host` in the resolver's order, or why there is none.
+kiln::Expected<std::vector<ResolvedAddress>> ResolveHost(const std::string& host, uint16_t port);
 
-class TcpSocket {
+// "+{name};{code};{message}", as scripts receive a socket error:
+// "+ECONNREFUSED;111;Connection refused".
+std::string SocketErrorText(const std::error_code& error);
+// A read that ended because the peer closed its side.
+bool IsEndOfStream(const std::error_code& error);
+
+// Threads: Open before AsyncConnect on the creating thread; AsyncConnect,
+// AsyncRead, Close and the state queries from any thread; Write from one
+// thread at a time. Handlers run on the I/O thread.
+class TcpSocket : public std::enable_shared_from_this<TcpSocket> {
  public:
-  enum class Outcome { Done, PeerClosed, TimedOut, Closed, Failed };
+  struct Options {
+    int receive_buffer = 0;  // SO_RCVBUF at open; 0 keeps the system's
+    int send_buffer = 0;     // SO_SNDBUF once connected; 0 keeps the system's
+  };
+  using ConnectHandler = std::function<void(const std::error_code&)>;
+  using ReadHandler = std::function<void(const std::error_code&, size_t)>;
   struct WriteResult {
-    Outcome outcome = Outcome::Done;
     size_t written = 0;  // bytes that went out, also when the write stopped early
-    int error = 0;       // errno when Failed
+    // std::errc::timed_out: no progress within the limit; operation_canceled:
+    // Close() came first.
+    std::error_code error;
   };
 
-  // Throws SocketException.
-  explicit TcpSocket(int family);
+  explicit TcpSocket(SocketIoThread& io);
   ~TcpSocket();
   TcpSocket(const TcpSocket&) = delete;
   TcpSocket& operator=(const TcpSocket&) = delete;
 
-  void SetReceiveBufferSize(int bytes);
-  void SetSendBufferSize(int bytes);
+  std::error_code Open(bool ipv6, const Options& options);
+  // Once connected the socket is ready for reads and writes.
+  void AsyncConnect(const ResolvedAddress& address, ConnectHandler done);
+  // Some bytes into `into`, which must stay valid until `done` runs.
+  void AsyncRead(std::span<uint8_t> into, ReadHandler done);
+  // All of `bytes`, giving up after `limit` without progress (negative:
+  // no limit).
+  WriteResult Write(std::span<const uint8_t> bytes, std::chrono::milliseconds limit);
 
-  // Starts the connect and waits for its end. Done when connected, Closed
-  // when Close() came first; throws SocketException when it failed.
-  Outcome Connect(const ResolvedAddress& address);
-  // Done with `got` > 0, PeerClosed on end of stream, Closed after Close();
-  // throws SocketException on a failed read.
-  Outcome Read(std::span<uint8_t> into, size_t& got);
-  // Writes all of `bytes`, giving up after `timeout_ms` without progress
-  // (negative: no limit). Failed carries the errno; the socket is then
-  // marked broken.
-  WriteResult Write(std::span<const uint8_t> bytes, int timeout_ms);
-
-  // Any thread, any number of times: ends pending and later calls and
-  // shuts the connection down so the peer sees it end.
+  // Ends pending and later calls (their errors are operation_canceled) and
+  // shuts the connection down so the peer sees it end. Any number of times.
   void Close();
   bool closed() const { return closed_.load(); }
   // Connected and not yet seen to end.
   bool connected() const { return connected_.load(); }
-  // The read side or a write saw the connection end.
+  // The read side saw the connection end.
   void MarkBroken() { connected_.store(false); }
 
  private:
-  // Waits for `events` on the socket or for Close(); false when closed.
-  // Returns 0 on time-out, otherwise the socket's revents.
-  int WaitFor(short events, int timeout_ms, bool& closed);
+  struct Sides;
+  // On the I/O thread once the connect completed: the write side and the
+  // send buffer.
+  std::error_code BecomeConnected();
+  std::error_code WaitWritable(std::chrono::milliseconds limit);
 
-  int fd_ = -1;
-  int wake_fd_ = -1;  // eventfd written by Close()
+  std::unique_ptr<Sides> sides_;
+  Options options_;
   std::atomic<bool> closed_{false};
   std::atomic<bool> connected_{false};
 };

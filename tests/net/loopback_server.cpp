@@ -1,39 +1,33 @@
 #include "loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/read.hpp>
+#include <asio/write.hpp>
 #include <limits>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace vorn_test {
 namespace {
 
+using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
-
-bool WaitReadable(int fd, Clock::time_point deadline) {
-  pollfd p{fd, POLLIN, 0};
-  for (;;) {
-    int rc = poll(&p, 1, RemainingMs(deadline));
-    if (rc < 0 && errno == EINTR) continue;
-    return rc > 0;
-  }
-}
-
-void Check(bool ok, const char* what) {
-  if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
+// Runs `io` until its one pending operation completed or `limit` passed;
+// then `cancel` ends the operation, whose handler has run either way when
+// this returns (with operation_aborted after a time-out).
+template <class Cancel>
+void RunWithin(asio::io_context& io, Clock::duration limit, const Cancel& cancel) {
+  io.restart();
+  io.run_for(std::max(limit, Clock::duration::zero()));
+  if (io.stopped()) return;
+  cancel();
+  io.restart();
+  io.run();
 }
 
 // `width` bytes of `v`, least significant first, as the wire carries them.
@@ -41,28 +35,50 @@ void PutLittleEndian(Bytes& out, uint64_t v, int width) {
   for (int i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+tcp::endpoint Loopback(bool ipv6, uint16_t port) {
+  return {ipv6 ? asio::ip::address(asio::ip::address_v6::loopback())
+               : asio::ip::address(asio::ip::address_v4::loopback()),
+          port};
+}
+
 }  // namespace
 
-ServerPeer::ServerPeer(int fd) : fd_(fd) {
-  int one = 1;
-  setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+struct ServerPeer::Impl {
+  asio::io_context io;
+  tcp::socket socket{io};
+
+  void Cancel() {
+    std::error_code ignored;
+    socket.cancel(ignored);
+  }
+};
+
+ServerPeer::ServerPeer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+  std::error_code ignored;
+  impl_->socket.set_option(tcp::no_delay(true), ignored);
 }
 
 ServerPeer::~ServerPeer() { Close(); }
 
 void ServerPeer::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  std::error_code ignored;
+  impl_->socket.close(ignored);
 }
 
-void ServerPeer::Send(const Bytes& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    Check(n > 0, "server send");
-    done += static_cast<size_t>(n);
-  }
+void ServerPeer::Reset() {
+  std::error_code ignored;
+  impl_->socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  impl_->socket.close(ignored);
+}
+
+void ServerPeer::Send(const Bytes& bytes, milliseconds limit) {
+  std::optional<std::error_code> sent;
+  asio::async_write(impl_->socket, asio::buffer(bytes),
+                    [&](const std::error_code& error, size_t) { sent = error; });
+  RunWithin(impl_->io, limit, [&] { impl_->Cancel(); });
+  if (*sent == asio::error::operation_aborted)
+    throw std::runtime_error("server send: timed out");
+  if (*sent) throw std::runtime_error("server send: " + sent->message());
 }
 
 void ServerPeer::SendBytewise(const Bytes& bytes) {
@@ -75,74 +91,81 @@ Bytes ServerPeer::Read(size_t n, milliseconds limit) {
   uint8_t buffer[65536];
   out.reserve(std::min(n, sizeof buffer));
   while (out.size() < n) {
-    if (!WaitReadable(fd_, deadline)) break;
-    ssize_t got = ::recv(fd_, buffer, std::min(sizeof buffer, n - out.size()), 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
+    std::error_code error;
+    size_t got = 0;
+    impl_->socket.async_read_some(asio::buffer(buffer, std::min(sizeof buffer, n - out.size())),
+                                  [&](const std::error_code& e, size_t k) {
+                                    error = e;
+                                    got = k;
+                                  });
+    RunWithin(impl_->io, deadline - Clock::now(), [&] { impl_->Cancel(); });
     out.insert(out.end(), buffer, buffer + got);
+    if (error) break;  // closed, failed or out of time
   }
   return out;
 }
 
-Bytes ServerPeer::ReadUntilClosed(milliseconds limit) { return Read(std::numeric_limits<size_t>::max(), limit); }
+Bytes ServerPeer::ReadUntilClosed(milliseconds limit) {
+  return Read(std::numeric_limits<size_t>::max(), limit);
+}
 
 bool ServerPeer::WaitClosed(milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   uint8_t buffer[4096];
   for (;;) {
-    if (!WaitReadable(fd_, deadline)) return false;
-    ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return true;
+    std::error_code error;
+    impl_->socket.async_read_some(asio::buffer(buffer),
+                                  [&](const std::error_code& e, size_t) { error = e; });
+    RunWithin(impl_->io, deadline - Clock::now(), [&] { impl_->Cancel(); });
+    if (error) return error != asio::error::operation_aborted;
   }
 }
 
-LoopbackServer::LoopbackServer(Options options) : ipv6_(options.ipv6) {
-  fd_ = ::socket(ipv6_ ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  Check(fd_ >= 0, "server socket");
-  int one = 1;
-  setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+struct LoopbackServer::Impl {
+  asio::io_context io;
+  tcp::acceptor acceptor{io};
+};
+
+LoopbackServer::LoopbackServer(Options options)
+    : impl_(std::make_unique<Impl>()), ipv6_(options.ipv6) {
+  tcp::acceptor& acceptor = impl_->acceptor;
+  const tcp::endpoint endpoint = Loopback(ipv6_, 0);
+  acceptor.open(endpoint.protocol());
+  acceptor.set_option(tcp::acceptor::reuse_address(true));
   if (options.receive_buffer > 0)
-    setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &options.receive_buffer, sizeof options.receive_buffer);
-  if (ipv6_) {
-    sockaddr_in6 address{};
-    address.sin6_family = AF_INET6;
-    address.sin6_addr = in6addr_loopback;
-    Check(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin6_port);
-  } else {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    Check(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
-    socklen_t length = sizeof address;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  Check(::listen(fd_, options.backlog) == 0, "listen");
+    acceptor.set_option(asio::socket_base::receive_buffer_size(options.receive_buffer));
+  acceptor.bind(endpoint);
+  acceptor.listen(options.backlog);
+  port_ = acceptor.local_endpoint().port();
 }
 
-LoopbackServer::~LoopbackServer() { ::close(fd_); }
+LoopbackServer::~LoopbackServer() = default;
 
 std::unique_ptr<ServerPeer> LoopbackServer::Accept(milliseconds limit) {
-  if (!WaitReadable(fd_, Clock::now() + limit)) return nullptr;
-  int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) return nullptr;
-  return std::make_unique<ServerPeer>(fd);
+  auto peer = std::make_unique<ServerPeer::Impl>();
+  std::error_code error;
+  impl_->acceptor.async_accept(peer->socket, [&](const std::error_code& e) { error = e; });
+  RunWithin(impl_->io, limit, [&] {
+    std::error_code ignored;
+    impl_->acceptor.cancel(ignored);
+  });
+  if (error) return nullptr;
+  return std::make_unique<ServerPeer>(std::move(peer));
 }
 
 uint16_t UnusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
+  asio::io_context io;
+  tcp::acceptor acceptor(io, Loopback(false, 0));
+  return acceptor.local_endpoint().port();
+}
+
+std::unique_ptr<ServerPeer> ConnectPlainClient(uint16_t port, milliseconds limit) {
+  auto client = std::make_unique<ServerPeer::Impl>();
+  std::error_code error;
+  client->socket.async_connect(Loopback(false, port), [&](const std::error_code& e) { error = e; });
+  RunWithin(client->io, limit, [&] { client->Cancel(); });
+  if (error) return nullptr;
+  return std::make_unique<ServerPeer>(std::move(client));
 }
 
 Bytes ServerFrame(uint16_t type, uint32_t seq_f, uint32_t seq_b, const Bytes& payload) {

@@ -1,12 +1,12 @@
 #pragma once
 // A game-server stand-in on the loopback interface, driven step by step by
 // the test: accept, send bytes (whole or in pieces), read, stop reading,
-// close. Every blocking call has a time limit.
+// close. On asio (kept out of this header); every blocking call has a time
+// limit. A peer is used by one thread at a time.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,15 +15,17 @@ namespace vorn_test {
 using Bytes = std::vector<uint8_t>;
 using std::chrono::milliseconds;
 
-// One accepted connection.
+// One end of a loopback connection.
 class ServerPeer {
  public:
-  explicit ServerPeer(int fd);
+  struct Impl;
+  explicit ServerPeer(std::unique_ptr<Impl> impl);
   ~ServerPeer();
   ServerPeer(const ServerPeer&) = delete;
   ServerPeer& operator=(const ServerPeer&) = delete;
 
-  void Send(const Bytes& bytes);
+  // Throws std::runtime_error when the bytes cannot all go out in time.
+  void Send(const Bytes& bytes, milliseconds limit = milliseconds(10000));
   // One write per byte, so the client sees the frame in pieces.
   void SendBytewise(const Bytes& bytes);
   // Exactly `n` bytes, or fewer when the peer closed or the time ran out.
@@ -33,9 +35,11 @@ class ServerPeer {
   // True when the client closed its side within the limit.
   bool WaitClosed(milliseconds limit = milliseconds(5000));
   void Close();
+  // Closes with a reset instead of an orderly end.
+  void Reset();
 
  private:
-  int fd_;
+  std::unique_ptr<Impl> impl_;
 };
 
 class LoopbackServer {
@@ -53,16 +57,22 @@ class LoopbackServer {
 
   uint16_t port() const { return port_; }
   std::string host() const { return ipv6_ ? "::1" : "127.0.0.1"; }
+  // Null when no client came within the limit.
   std::unique_ptr<ServerPeer> Accept(milliseconds limit = milliseconds(5000));
 
  private:
-  int fd_ = -1;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
   uint16_t port_ = 0;
   bool ipv6_ = false;
 };
 
 // A port on 127.0.0.1 where nothing listens (bound, then released).
 uint16_t UnusedPort();
+// A plain client connection to 127.0.0.1:`port` (to fill a listener's
+// backlog, say); null when it did not connect within the limit.
+std::unique_ptr<ServerPeer> ConnectPlainClient(uint16_t port,
+                                               milliseconds limit = milliseconds(5000));
 
 // Server-side encoding of a frame to the client (14-byte header).
 Bytes ServerFrame(uint16_t type, uint32_t seq_f, uint32_t seq_b, const Bytes& payload);

@@ -102,6 +102,15 @@ bool SocketTest::LoggedContaining(const std::string& part) const {
   return false;
 }
 
+void SocketTest::UseNewConnection() {
+  conn->Dispose();
+  engine.step(kFrame);  // its scene object goes at the end of the frame
+  conn = &vorn::SocketConnection::Create(engine);
+  ref = conn;
+  Watch(*conn);
+  delivered.clear();
+}
+
 std::unique_ptr<ServerPeer> SocketTest::ConnectTo(LoopbackServer& server) {
   const size_t before = Count("Connected");
   conn->Connect(server.host(), server.port());

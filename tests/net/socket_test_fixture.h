@@ -49,6 +49,9 @@ class SocketTest : public ::testing::Test {
   bool LoggedContaining(const std::string& part) const;
   // Connects and accepts; the connection is up when it returns.
   std::unique_ptr<ServerPeer> ConnectTo(LoopbackServer& server);
+  // Disposes `conn` and watches a fresh one, for cases that each need the
+  // first close of an object.
+  void UseNewConnection();
 
   kiln::Engine engine;
   vorn::SocketConnection* conn;

@@ -32,8 +32,8 @@ std::vector<Seen> Assemble(const Bytes& wire, size_t piece, uint32_t cap = 1 << 
   const size_t step = piece == 0 ? wire.size() : piece;
   for (size_t at = 0; at < wire.size(); at += step) {
     const size_t n = std::min(step, wire.size() - at);
-    if (auto failure = reader.Feed(std::span<const uint8_t>(wire.data() + at, n), sink)) {
-      if (error) *error = *failure;
+    if (auto fed = reader.Feed(std::span<const uint8_t>(wire.data() + at, n), sink); !fed) {
+      if (error) *error = fed.error();
       break;
     }
   }

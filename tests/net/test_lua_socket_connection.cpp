@@ -93,6 +93,30 @@ TEST_F(LuaSocketTest, ScriptConnectsSendsAndReceivesBytesWithNuls) {
   Run("assert(conn.IsClosed)");
 }
 
+TEST_F(LuaSocketTest, SendPastTheQueueBoundRaisesInTheScript) {
+  // A script must learn that its frame was not queued.
+  LoopbackServer server;
+  state.SetGlobal("PORT", static_cast<int>(server.port()));
+  Run(R"(
+    conn = SocketConnection.Create()
+    conn.OnSocketConnected = function(c) connected = true end
+    conn:Connect("127.0.0.1", PORT)
+  )");
+  auto peer = server.Accept();
+  ASSERT_TRUE(peer);
+  ASSERT_TRUE(PumpUntil("connected"));
+  Connection()->set_max_send_queue(100);
+  Run(R"(
+    local ok, err = pcall(conn.Send, conn, 1, 1, string.rep("x", 100))
+    assert(not ok)
+    refused = tostring(err)
+    conn:Send(2, 2, "fits")
+  )");
+  EXPECT_NE(state.GetGlobal<std::string>("refused").value_or("").find("send queue full"),
+            std::string::npos);
+  EXPECT_EQ(peer->Read(14), ClientFrame(2, 2, {'f', 'i', 't', 's'}));
+}
+
 TEST_F(LuaSocketTest, HandlersClearAndDisposedConnectRaises) {
   Run(R"(
     conn = SocketConnection.Create()

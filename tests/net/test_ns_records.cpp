@@ -92,7 +92,7 @@ TEST(ServerFrameDecode, ReadsTheFourteenByteHeader) {
   for (const DecodeCase& c : cases) {
     vorn::FrameReader reader(1024);
     std::vector<vorn::NSMessage> got;
-    EXPECT_FALSE(reader.Feed(c.wire, [&](vorn::NSMessage&& m) { got.push_back(std::move(m)); }))
+    EXPECT_TRUE(reader.Feed(c.wire, [&](vorn::NSMessage&& m) { got.push_back(std::move(m)); }))
         << c.name;
     ASSERT_EQ(got.size(), 1u) << c.name;
     EXPECT_EQ(got[0].Size, c.payload.size()) << c.name;

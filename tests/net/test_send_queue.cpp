@@ -7,6 +7,7 @@
 namespace {
 
 using Frame = vorn::SendQueue::Frame;
+constexpr size_t kNoLimit = SIZE_MAX;
 
 Frame MakeFrame(uint32_t seq) {
   return std::make_shared<const vorn::NSSendData>(1, seq, vorn::Bytes{1, 2, 3});
@@ -15,9 +16,9 @@ Frame MakeFrame(uint32_t seq) {
 TEST(SendQueue, RemovesTheWrittenFrameByIdentity) {
   vorn::SendQueue queue;
   Frame a = MakeFrame(1), b = MakeFrame(2), c = MakeFrame(3);
-  queue.Push(a);
-  queue.Push(b);
-  queue.Push(c);
+  ASSERT_TRUE(queue.Push(a, kNoLimit));
+  ASSERT_TRUE(queue.Push(b, kNoLimit));
+  ASSERT_TRUE(queue.Push(c, kNoLimit));
   auto head = queue.PeekHead();
   ASSERT_TRUE(head);
   EXPECT_EQ(head->frame, a);
@@ -36,8 +37,8 @@ TEST(SendQueue, RemovesTheWrittenFrameByIdentity) {
 TEST(SendQueue, RemembersHowMuchOfTheHeadWentOut) {
   vorn::SendQueue queue;
   Frame a = MakeFrame(1), b = MakeFrame(2);
-  queue.Push(a);
-  queue.Push(b);
+  ASSERT_TRUE(queue.Push(a, kNoLimit));
+  ASSERT_TRUE(queue.Push(b, kNoLimit));
   EXPECT_TRUE(queue.RecordProgress(a, 7));
   EXPECT_EQ(queue.PeekHead()->sent, 7u);
   // Only the head can be part-way out.
@@ -55,15 +56,44 @@ TEST(SendQueue, RemembersHowMuchOfTheHeadWentOut) {
 TEST(SendQueue, ProgressIsResetWhenTheHeadCompletesOrTheQueueClears) {
   vorn::SendQueue queue;
   Frame a = MakeFrame(1), b = MakeFrame(2);
-  queue.Push(a);
-  queue.Push(b);
+  ASSERT_TRUE(queue.Push(a, kNoLimit));
+  ASSERT_TRUE(queue.Push(b, kNoLimit));
   queue.RecordProgress(a, 5);
   EXPECT_TRUE(queue.Remove(a));
   EXPECT_EQ(queue.PeekHead()->sent, 0u);
   queue.RecordProgress(b, 2);
   queue.Clear();
-  queue.Push(a);
+  ASSERT_TRUE(queue.Push(a, kNoLimit));
   EXPECT_EQ(queue.PeekHead()->sent, 0u);
+}
+
+TEST(SendQueue, RefusesAFramePastTheByteLimitAndGivesTheRoomBack) {
+  vorn::SendQueue queue;
+  Frame a = MakeFrame(1), b = MakeFrame(2);
+  const size_t one = vorn::SendQueue::Charge(*a);
+  const size_t limit = 2 * one;
+  ASSERT_TRUE(queue.Push(a, limit));
+  ASSERT_TRUE(queue.Push(b, limit));
+  // Refused with a reason, not queued and later lost.
+  const kiln::Expected<void> refused = queue.Push(MakeFrame(3), limit);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            "send queue full: " + std::to_string(limit) +
+                " bytes queued, a frame of 13 bytes would pass the limit of " +
+                std::to_string(limit));
+  EXPECT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue.bytes(), limit);
+  // Every way out of the queue gives its bytes back.
+  EXPECT_TRUE(queue.Remove(a));
+  EXPECT_EQ(queue.bytes(), one);
+  EXPECT_TRUE(queue.Push(MakeFrame(3), limit));
+  queue.CancelHead();
+  EXPECT_EQ(queue.bytes(), one);
+  queue.Clear();
+  EXPECT_EQ(queue.bytes(), 0u);
+  // A frame larger than the whole limit never fits, even alone.
+  EXPECT_FALSE(queue.Push(MakeFrame(4), one - 1));
+  EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace

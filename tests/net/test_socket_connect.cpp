@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "socket_test_fixture.h"
 
 namespace {
@@ -96,12 +91,8 @@ TEST_F(SocketTest, ConnectTimeoutRaisesConnectTimedoutOnly) {
   LoopbackServer good;
   auto peer = ConnectTo(good);
   LoopbackServer full({.backlog = 0});
-  int filler = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(full.port());
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  auto filler = ConnectPlainClient(full.port());
+  ASSERT_TRUE(filler);
 
   conn->set_ConnectionTimeout(1);
   delivered.clear();
@@ -115,7 +106,6 @@ TEST_F(SocketTest, ConnectTimeoutRaisesConnectTimedoutOnly) {
   EXPECT_FALSE(conn->IsClosed());
   // The earlier connection was dropped by the new Connect.
   EXPECT_TRUE(peer->WaitClosed());
-  ::close(filler);
 }
 
 TEST_F(SocketTest, NextSequenceStartsAtOneAndNeverRepeatsAcrossTheWrap) {

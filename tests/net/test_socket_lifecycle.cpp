@@ -120,7 +120,7 @@ TEST_F(SocketTest, QuickSecondConnectWins) {
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"Connected"}));
   peer->Send(ServerFrame(5, 5, 5, {5}));
   ASSERT_TRUE(PumpUntilEvent("Message"));
-  conn->Send(1, 1, {9});
+  EXPECT_TRUE(conn->Send(1, 1, {9}));
   EXPECT_EQ(peer->Read(11), ClientFrame(1, 1, {9}));
 }
 
@@ -164,7 +164,7 @@ TEST_F(SocketTest, HandlerMayDisposeItsConnection) {
 TEST_F(SocketTest, EngineTeardownWithLiveThreadsIsClean) {
   LoopbackServer server;
   auto peer = ConnectTo(server);
-  conn->Send(1, 1, Pattern(100000, 1));
+  EXPECT_TRUE(conn->Send(1, 1, Pattern(100000, 1)));
   // The fixture's engine is destroyed after this with every thread running.
 }
 

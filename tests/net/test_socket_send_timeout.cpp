@@ -26,12 +26,12 @@ class SendTimeoutTest : public SocketTest {
 };
 
 TEST_F(SendTimeoutTest, ResumeContinuesTheHeadFrameWhereItStopped) {
-  conn->Send(1, 1, big);
-  conn->Send(2, 2, {0x02});
+  EXPECT_TRUE(conn->Send(1, 1, big));
+  EXPECT_TRUE(conn->Send(2, 2, {0x02}));
   ASSERT_TRUE(PumpUntilEvent("SendTimedout", milliseconds(10000)));
   EXPECT_TRUE(Logged("[SockentConnection] ProcessEvent: Sending Timedout"));
   EXPECT_EQ(conn->QueuedFrameCount(), 2u);  // the timed-out frame stays at the head
-  conn->Send(3, 3, {0x03, 0x00});           // waits behind it
+  EXPECT_TRUE(conn->Send(3, 3, {0x03, 0x00}));  // waits behind it
 
   // While paused nothing more is written: the server drains the pipe until
   // it stays quiet, and still has only part of the first frame.
@@ -69,8 +69,8 @@ TEST_F(SendTimeoutTest, ResumeContinuesTheHeadFrameWhereItStopped) {
 }
 
 TEST_F(SendTimeoutTest, CancellingAPartlySentFrameClosesTheConnection) {
-  conn->Send(1, 1, big);
-  conn->Send(2, 2, {0x02});
+  EXPECT_TRUE(conn->Send(1, 1, big));
+  EXPECT_TRUE(conn->Send(2, 2, {0x02}));
   ASSERT_TRUE(PumpUntilEvent("SendTimedout", milliseconds(10000)));
   delivered.clear();
   conn->CancelCurrentSend();
@@ -88,7 +88,7 @@ TEST_F(SendTimeoutTest, CancellingAPartlySentFrameClosesTheConnection) {
 }
 
 TEST_F(SendTimeoutTest, WriteTimeoutIsNotAnErrorAndKeepsTheConnection) {
-  conn->Send(1, 1, big);
+  EXPECT_TRUE(conn->Send(1, 1, big));
   ASSERT_TRUE(PumpUntilEvent("SendTimedout", milliseconds(10000)));
   Settle();
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"Connected", "SendTimedout"}));

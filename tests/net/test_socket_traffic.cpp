@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "socket_test_fixture.h"
+#include "support/alloc_meter.h"
 
 namespace {
 
@@ -84,10 +87,9 @@ TEST_F(SocketTest, OversizeFrameClosesTheConnectionWithAnError) {
   peer->Send(Concat({ServerFrame(1, 0, 0, {0x01}), header}));
   ASSERT_TRUE(WaitOffMainThread([&] { return conn->IsClosed(); }));
   ASSERT_TRUE(PumpUntilEvent("Disconnected"));
-  // The frame before it is dropped too: the connection is gone by the time
-  // the main thread would deliver it.
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Error", "Disconnected"}));
-  EXPECT_EQ(delivered[0].error, "Frame payload of 1048576 bytes exceeds the limit of 1024 bytes");
+  // The whole frame before the bad header still reaches the script.
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Message", "Error", "Disconnected"}));
+  EXPECT_EQ(delivered[1].error, "Frame payload of 1048576 bytes exceeds the limit of 1024 bytes");
   EXPECT_TRUE(conn->IsClosed());
   EXPECT_FALSE(conn->IsSocketConnected());
   EXPECT_TRUE(peer->WaitClosed());
@@ -97,9 +99,9 @@ TEST_F(SocketTest, SendWritesTheTenByteHeaderAndPayloadInOrder) {
   LoopbackServer server;
   auto peer = ConnectTo(server);
   const Bytes with_nuls = {0x00, 0x01, 0x00, 0x00, 0xFF};
-  conn->Send(0x0102, 5, {0xAA, 0xBB, 0xCC});
-  conn->Send(7, conn->NextSequence(), {});
-  conn->Send(0xFFFF, 0xFFFFFFFF, with_nuls);
+  EXPECT_TRUE(conn->Send(0x0102, 5, {0xAA, 0xBB, 0xCC}));
+  EXPECT_TRUE(conn->Send(7, conn->NextSequence(), {}));
+  EXPECT_TRUE(conn->Send(0xFFFF, 0xFFFFFFFF, with_nuls));
   const Bytes expected = {0x03, 0x00, 0x00, 0x00, 0x02, 0x01, 0x05, 0x00, 0x00, 0x00,
                           0xAA, 0xBB, 0xCC};
   EXPECT_EQ(peer->Read(13), expected);
@@ -111,19 +113,19 @@ TEST_F(SocketTest, LargeFrameGrowsTheSendBuffer) {
   LoopbackServer server;
   auto peer = ConnectTo(server);
   const Bytes big = Pattern(300000, 11);
-  conn->Send(2, 2, big);
-  conn->Send(3, 3, {0x01});
+  EXPECT_TRUE(conn->Send(2, 2, big));
+  EXPECT_TRUE(conn->Send(3, 3, {0x01}));
   EXPECT_EQ(peer->Read(10 + big.size() + 11), Concat({ClientFrame(2, 2, big), ClientFrame(3, 3, {0x01})}));
 }
 
 TEST_F(SocketTest, SendIsIgnoredUntilConnectedAndAfterTheDrop) {
-  conn->Send(1, 1, {1});
+  EXPECT_TRUE(conn->Send(1, 1, {1}));
   EXPECT_EQ(conn->QueuedFrameCount(), 0u);
   LoopbackServer server;
   auto peer = ConnectTo(server);
   peer->Close();
   ASSERT_TRUE(PumpUntilEvent("Disconnected"));
-  conn->Send(1, 2, {2});
+  EXPECT_TRUE(conn->Send(1, 2, {2}));
   EXPECT_EQ(conn->QueuedFrameCount(), 0u);
 }
 
@@ -138,23 +140,45 @@ TEST_F(SocketTest, TimesOfTrafficComeFromTheFrameBefore) {
   EXPECT_LT(conn->LastReceiveTime(), engine.time().time());
 
   const float before_send = engine.time().time();
-  conn->Send(1, 1, {1});
+  EXPECT_TRUE(conn->Send(1, 1, {1}));
   ASSERT_EQ(peer->Read(11).size(), 11u);
   // No frame runs meanwhile, so the stamp must be the last pump's time.
   ASSERT_TRUE(WaitOffMainThread([&] { return conn->LastSendTime() >= 0; }));
   EXPECT_EQ(conn->LastSendTime(), before_send);
 }
 
-TEST_F(SocketTest, QueuedMessageIsDroppedWhenTheConnectionIsGone) {
+TEST_F(SocketTest, LastFramesBeforeTheServerClosesAreDeliveredThenDisconnected) {
+  // A kick reason or a maintenance notice is the last thing a server sends.
+  LoopbackServer server;
+  auto peer = ConnectTo(server);
+  delivered.clear();
+  constexpr uint32_t kFrames = 100;
+  std::vector<Bytes> wire;
+  for (uint32_t i = 0; i < kFrames; ++i) wire.push_back(ServerFrame(3, i, i, Pattern(i, 1)));
+  peer->Send(Concat(wire));
+  peer->Close();
+  // Everything arrives and the close is seen before the main thread looks.
+  ASSERT_TRUE(WaitOffMainThread([&] { return conn->IsClosed(); }));
+  EXPECT_FALSE(conn->IsSocketConnected());
+  ASSERT_TRUE(PumpUntilEvent("Disconnected"));
+  ASSERT_EQ(delivered.size(), kFrames + 1);
+  for (uint32_t i = 0; i < kFrames; ++i) {
+    EXPECT_EQ(delivered[i].what, "Message") << i;
+    EXPECT_EQ(delivered[i].seq_f, i);
+    EXPECT_EQ(delivered[i].payload, Pattern(i, 1)) << i;
+  }
+  EXPECT_EQ(delivered.back().what, "Disconnected");
+}
+
+TEST_F(SocketTest, FramesOfAClientThisSideDroppedAreNotDelivered) {
   LoopbackServer server;
   auto peer = ConnectTo(server);
   delivered.clear();
   peer->Send(ServerFrame(1, 1, 1, {1}));
-  peer->Close();
-  // Both events are raised before the main thread looks at them.
-  ASSERT_TRUE(WaitOffMainThread([&] { return conn->IsClosed(); }));
-  ASSERT_TRUE(PumpUntilEvent("Disconnected"));
-  EXPECT_EQ(Kinds(), (std::vector<std::string>{"Disconnected"}));
+  ASSERT_TRUE(WaitOffMainThread([&] { return conn->PendingEventCount() > 0; }));
+  conn->Disconnect();
+  Settle();
+  EXPECT_TRUE(delivered.empty());
 }
 
 TEST_F(SocketTest, StalledHalfFrameWaitsForTheRest) {
@@ -168,6 +192,59 @@ TEST_F(SocketTest, StalledHalfFrameWaitsForTheRest) {
   peer->Send(Bytes(frame.begin() + 7, frame.end()));
   ASSERT_TRUE(PumpUntilEvent("Message"));
   EXPECT_EQ(Messages()[0].payload, (Bytes{0x10, 0x00, 0x20}));
+}
+
+struct HostilePeerCase {
+  const char* name;
+  std::function<void(ServerPeer&)> act;
+  std::vector<std::string> seen;  // by the script, after Connected
+};
+
+TEST_F(SocketTest, PeersThatDropOrLieEndInOneDisconnectedWithOnlyWholeFrames) {
+  const Bytes whole = ServerFrame(1, 1, 1, {0x11});
+  // Announces the largest payload allowed and sends 10 bytes of it.
+  Bytes lying = ServerFrame(2, 2, 2, {});
+  vorn::PutU32(lying.data(), vorn::SocketConnection::kDefaultMaxReceivePayload);
+  lying.insert(lying.end(), 10, 0x42);
+  const HostilePeerCase cases[] = {
+      {"closes right after accepting", [](ServerPeer& p) { p.Close(); }, {"Disconnected"}},
+      {"half a header, then closes",
+       [&](ServerPeer& p) {
+         p.Send(Bytes(whole.begin(), whole.begin() + 7));
+         p.Close();
+       },
+       {"Disconnected"}},
+      {"a header announcing more than follows, then closes",
+       [&](ServerPeer& p) {
+         p.Send(lying);
+         p.Close();
+       },
+       {"Disconnected"}},
+      {"a whole frame and a cut one, then closes",
+       [&](ServerPeer& p) {
+         p.Send(Concat({whole, Bytes(whole.begin(), whole.end() - 1)}));
+         p.Close();
+       },
+       {"Message", "Disconnected"}},
+      {"resets the connection", [](ServerPeer& p) { p.Reset(); }, {"Disconnected"}},
+  };
+  for (const HostilePeerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    UseNewConnection();
+    LoopbackServer server;
+    auto peer = ConnectTo(server);
+    delivered.clear();
+    vorn_test::AllocMeter meter;
+    c.act(*peer);
+    ASSERT_TRUE(WaitOffMainThread([&] { return conn->IsClosed(); }));
+    // A lying size costs what arrived, not what it announced.
+    EXPECT_LT(meter.peak_above_start(), size_t{256} << 10);
+    ASSERT_TRUE(PumpUntilEvent("Disconnected"));
+    Settle();
+    EXPECT_EQ(Kinds(), c.seen);
+    EXPECT_FALSE(conn->IsSocketConnected());
+  }
+  EXPECT_TRUE(Logged("HandleDataReceived:SocketException-Connection reset by peer"));
 }
 
 TEST_F(SocketTest, GarbageHeaderFromTheServerClosesTheConnection) {
