@@ -126,7 +126,8 @@ std::error_code TcpSocket::BecomeConnected() {
   Sides& sides = *sides_;
   std::error_code error;
   // Frames are written whole; waiting for more would only add latency.
-  sides.socket.set_option(tcp::no_delay(true), error);
+  std::error_code ignored;
+  sides.socket.set_option(tcp::no_delay(true), ignored);
   if (options_.send_buffer > 0)
     sides.socket.set_option(asio::socket_base::send_buffer_size(options_.send_buffer), error);
   if (error) return error;
