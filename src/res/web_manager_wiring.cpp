@@ -1,15 +1,23 @@
-// The utilities' head-icon helpers live below this layer and reach it
-// through the service registry.
+// The resource layer's part of the start-up: its script APIs, its reset
+// steps, and the picture slots through which the utilities' head-icon
+// helpers (below this layer) reach it.
 
 #include "core/service_registry.h"
+#include "res/http_request.h"
 #include "res/lua_web_manager.h"
 #include "res/web_manager.h"
+#include "res/wrap_http_request.h"
 
 namespace vorn {
 
 void WireWebManager() {
   auto& registry = ServiceRegistry::Instance();
   registry.SetScriptApi("WebManager", RegisterWebManager);
+  registry.SetScriptApi("HttpRequest", RegisterHttpRequest);
+  // The resource module's reset empties the picture caches; until that
+  // module fills its slot, the slot does just this.
+  registry.SetReset(ResetSlot::ResModule, [] { WebManager::Reset(); });
+  registry.SetReset(ResetSlot::HttpRequest, [] { HttpRequest::Reset(); });
   auto& pictures = registry.pictures();
   pictures.SetUISpriteRGBA = [](quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName) {
     WebManager::SetUISpriteRGBA(filePath, sprite, spriteName);
