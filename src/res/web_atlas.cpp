@@ -16,8 +16,12 @@ struct WebAtlasCache {
 
 std::shared_ptr<const WebAtlas> Build(kiln::Engine& engine, const std::string& path, const std::string& name,
                                       kiln::TextureFormat format) {
-  kiln::Texture2D* texture = LoadWebPicture(engine, path, name, format);
-  if (!texture) return nullptr;
+  const auto picture = LoadWebPicture(engine, path, name, format);
+  if (!picture) {
+    LogPictureFailure(WebAtlas::kTag, path, picture.error());
+    return nullptr;
+  }
+  kiln::Texture2D* texture = *picture;
   auto atlas = std::make_shared<WebAtlas>();
   atlas->mTexture = texture;
   atlas->mSpriteData = {name, 0, 0, texture->width(), texture->height()};

@@ -15,6 +15,7 @@ namespace vorn {
 
 class WebAtlas {
  public:
+  static constexpr const char* kTag = "WebAtlas";
   static constexpr const char* kShaderName = "Unlit/Transparent Colored";
 
   kiln::Ref<kiln::Texture2D> mTexture;
@@ -23,8 +24,9 @@ class WebAtlas {
 
   // The atlas cached under `spriteName` whatever `path` it came from, or
   // one built from the picture at `path` (relative to the persistent data
-  // folder) and cached. Null, with nothing logged, when the file is
-  // missing, not a picture or outside the folder.
+  // folder) and cached. Null, with a warning that says why, when the file
+  // is missing, not a picture, too large or outside the folder; a failure
+  // is not cached.
   static std::shared_ptr<const WebAtlas> LoadImage(const std::string& path, const std::string& spriteName,
                                                    kiln::TextureFormat textureFormat);
   // Forgets every cached atlas; widgets showing one keep it.

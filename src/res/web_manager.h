@@ -2,9 +2,11 @@
 // Pictures that scripts downloaded into the persistent data folder, shown
 // on UI widgets: on a sprite widget through a one-sprite atlas of its own,
 // on a texture widget as its main texture. Pictures are cached by name
-// (WebAtlas, WebTexture) until Reset. A failure of any kind (empty
-// argument, missing widget, missing or undecodable file) leaves the widget
-// as it was and is not reported. Main thread.
+// (WebAtlas, WebTexture) until Reset. A failure of any kind leaves the
+// widget as it was; an empty argument or a missing widget is simply
+// nothing to do, while a picture that cannot be made (missing, unreadable,
+// undecodable or too large file, a path out of the folder) logs a warning
+// tagged with the cache's class. Main thread.
 
 #include <string>
 

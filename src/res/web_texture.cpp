@@ -21,10 +21,13 @@ std::shared_ptr<const WebTexture> WebTexture::LoadImage(const std::string& path,
   auto& textures = engine.instances().GetOrCreate<WebTextureCache>().textures;
   // A texture destroyed behind the cache's back is decoded again.
   if (auto it = textures.find(textureName); it != textures.end() && it->second->mTexture) return it->second;
-  kiln::Texture2D* texture = LoadWebPicture(engine, path, textureName, textureFormat);
-  if (!texture) return nullptr;
+  const auto picture = LoadWebPicture(engine, path, textureName, textureFormat);
+  if (!picture) {
+    LogPictureFailure(kTag, path, picture.error());
+    return nullptr;
+  }
   auto made = std::make_shared<WebTexture>();
-  made->mTexture = texture;
+  made->mTexture = *picture;
   textures[textureName] = made;
   return made;
 }

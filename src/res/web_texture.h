@@ -11,12 +11,15 @@ namespace vorn {
 
 class WebTexture {
  public:
+  static constexpr const char* kTag = "WebTexture";
+
   kiln::Ref<kiln::Texture2D> mTexture;
 
   // The texture cached under `textureName` whatever `path` it came from, or
   // one decoded from the picture at `path` (relative to the persistent data
-  // folder) and cached. Null, with nothing logged, when the file is
-  // missing, not a picture or outside the folder.
+  // folder) and cached. Null, with a warning that says why, when the file
+  // is missing, not a picture, too large or outside the folder; a failure
+  // is not cached.
   static std::shared_ptr<const WebTexture> LoadImage(const std::string& path, const std::string& textureName,
                                                      kiln::TextureFormat textureFormat);
   // Forgets every cached texture; widgets showing one keep it.

@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/service_registry.h"
 #include "kiln/assets/material.h"
 #include "kiln/assets/shader.h"
 #include "res/web_atlas.h"
+#include "res/web_picture.h"
 #include "res/web_texture.h"
+#include "support/alloc_meter.h"
 #include "web_pictures_fixture.h"
 
 namespace vorn_test {
@@ -225,9 +228,12 @@ TEST_F(WebPictureCache, TheMadeTextureHasTheFormatAskedFor) {
   }
 }
 
-// Every failure leaves the widget as it was, adds nothing and logs nothing;
-// a path that leaves the data folder is refused even when it names a real
-// picture.
+// Every failure leaves the widget as it was and adds nothing. A picture
+// that cannot be made says why, once per call, under the class asked for
+// it; an empty argument or a missing widget is nothing to do and says
+// nothing. A path that leaves the data folder is refused even when it names
+// a real picture, and a file claiming a huge picture is refused before it
+// is decoded.
 TEST_F(WebPictureCache, FailuresLeaveTheWidgetAsItWas) {
   WritePng("good.png", 3, 3, kRed);
   dir.Write("data/not_image.png", "hello, not a picture");
@@ -238,16 +244,33 @@ TEST_F(WebPictureCache, FailuresLeaveTheWidgetAsItWas) {
     dir.Write("outside.png", std::string(png.begin(), png.end()));
   }
   fs::create_directories(dir / "data/folder.png");
+  fs::create_symlink(dir / "outside.png", dir / "data/link.png");
+  dir.Write("data/claims_huge.png", PngHeader(16000, 16000));
+  WritePng("one_too_wide.png", vorn::kMaxWebPictureSide + 1, 1, kRed);
+  WritePngBomb("bomb.png", 8192);
   const std::string absolute = (dir / "outside.png").string();
 
   struct Case {
     std::string path;
     std::string name;
+    std::string reason;  // empty: nothing to do, nothing said
   };
+  const std::string too_large = "larger than 4096 a side";
   const Case cases[] = {
-      {"missing.png", "n1"},     {"not_image.png", "n2"}, {"cut.png", "n3"},      {"", "n4"},
-      {"good.png", ""},          {"../outside.png", "n5"}, {absolute, "n6"},     {"folder.png", "n7"},
-      {"sub/../../outside.png", "n8"},
+      {"missing.png", "n1", "no such file"},
+      {"not_image.png", "n2", "not a whole PNG or JPEG"},
+      {"cut.png", "n3", "not a whole PNG or JPEG"},
+      {"", "n4", ""},
+      {"good.png", "", ""},
+      {"../outside.png", "n5", "outside.png"},
+      {absolute, "n6", "outside.png"},
+      {"folder.png", "n7", "no such file"},
+      {"sub/../../outside.png", "n8", "outside.png"},
+      {std::string("good.png\0.txt", 13), "n9", "good.png\\0"},
+      {"link.png", "n10", "link.png"},
+      {"claims_huge.png", "n11", too_large},
+      {"one_too_wide.png", "n12", too_large},
+      {"bomb.png", "n13", too_large},
   };
 
   auto& sprite = MakeSprite();
@@ -263,20 +286,38 @@ TEST_F(WebPictureCache, FailuresLeaveTheWidgetAsItWas) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE("'" + c.path + "' as '" + c.name + "'");
+    complaints.clear();
+    AllocMeter meter;
     WebManager::SetUISpriteRGBA(c.path, &sprite, c.name);
     WebManager::SetUISpriteRGB(c.path, &sprite, c.name);
     WebManager::SetUITextureRGBA(c.path, &widget, c.name);
     WebManager::SetUITextureRGB(c.path, &widget, c.name);
     Frame();
+    EXPECT_LT(meter.peak_above_start(), size_t{1} << 20);
     EXPECT_EQ(sprite.atlas(), atlas);
     EXPECT_EQ(sprite.spriteName(), "before");
     EXPECT_EQ(AtlasCount(sprite), 1u);
     EXPECT_EQ(widget.mainTexture(), texture);
     EXPECT_EQ(TextureCount(), textures);
+    if (c.reason.empty()) {
+      EXPECT_TRUE(complaints.empty()) << complaints.front();
+      continue;
+    }
+    size_t atlas_lines = 0;
+    size_t texture_lines = 0;
+    for (const std::string& line : complaints) {
+      if (line.find("[WebAtlas]") != std::string::npos) ++atlas_lines;
+      else if (line.find("[WebTexture]") != std::string::npos) ++texture_lines;
+      else continue;
+      EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+    }
+    EXPECT_EQ(atlas_lines, 2u);
+    EXPECT_EQ(texture_lines, 2u);
   }
-  // No widget: nothing to change, nothing made.
-  WebManager::SetUISpriteRGBA("good.png", nullptr, "n9");
-  WebManager::SetUITextureRGBA("good.png", nullptr, "n9");
+  // No widget: nothing to change, nothing made, nothing said.
+  complaints.clear();
+  WebManager::SetUISpriteRGBA("good.png", nullptr, "n20");
+  WebManager::SetUITextureRGBA("good.png", nullptr, "n20");
   EXPECT_EQ(TextureCount(), textures);
   EXPECT_TRUE(complaints.empty()) << complaints.front();
 
@@ -285,6 +326,44 @@ TEST_F(WebPictureCache, FailuresLeaveTheWidgetAsItWas) {
   WebManager::SetUISpriteRGBA("missing.png", &sprite, "n1");
   ASSERT_NE(TextureOf(sprite), nullptr);
   EXPECT_EQ(TextureOf(sprite)->GetPixel32(0, 0), kBlue);
+}
+
+// The start-up's reset step forgets the pictures until the resource module
+// takes that step over.
+TEST_F(WebPictureCache, TheResetStepForgetsThePictures) {
+  vorn::WireWebManager();
+  WritePng("red.png", 3, 2, kRed);
+  WritePng("blue.png", 5, 4, kBlue);
+  auto& sprite = MakeSprite();
+  auto& widget = MakeTexture();
+  WebManager::SetUISpriteRGBA("red.png", &sprite, "slot");
+  WebManager::SetUITextureRGBA("red.png", &widget, "slot");
+  vorn::ServiceRegistry::Instance().RunReset(vorn::ResetSlot::ResModule);
+  WebManager::SetUISpriteRGBA("blue.png", &sprite, "slot");
+  WebManager::SetUITextureRGBA("blue.png", &widget, "slot");
+  ASSERT_NE(TextureOf(sprite), nullptr);
+  ASSERT_NE(TextureOf(widget), nullptr);
+  EXPECT_EQ(TextureOf(sprite)->GetPixel32(0, 0), kBlue);
+  EXPECT_EQ(TextureOf(widget)->GetPixel32(0, 0), kBlue);
+}
+
+// The operations under the four: any format value, the same rules.
+TEST_F(WebPictureCache, TheFormatOperationsTakeTheFormatGiven) {
+  WritePng("half.png", 2, 2, {10, 20, 30, 128});
+  auto& sprite = MakeSprite();
+  auto& widget = MakeTexture();
+  WebManager::SetUISpriteWithFormat("half.png", &sprite, "s", kiln::TextureFormat::ARGB32);
+  WebManager::SetUITextureWithFormat("half.png", &widget, "t", kiln::TextureFormat::RGB24);
+  ASSERT_NE(TextureOf(sprite), nullptr);
+  ASSERT_NE(TextureOf(widget), nullptr);
+  EXPECT_EQ(TextureOf(sprite)->format(), kiln::TextureFormat::ARGB32);
+  EXPECT_EQ(TextureOf(sprite)->GetPixel32(0, 0).a, 128);
+  EXPECT_EQ(TextureOf(widget)->format(), kiln::TextureFormat::RGB24);
+  EXPECT_EQ(TextureOf(widget)->GetPixel32(0, 0).a, 255);
+  WebManager::SetUITextureWithFormat("", &widget, "u", kiln::TextureFormat::RGBA32);
+  WebManager::SetUISpriteWithFormat("half.png", &sprite, "", kiln::TextureFormat::RGBA32);
+  EXPECT_EQ(TextureOf(widget)->name(), "t");
+  EXPECT_EQ(sprite.spriteName(), "s");
 }
 
 }  // namespace

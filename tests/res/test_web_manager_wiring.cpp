@@ -28,13 +28,16 @@ TEST_F(HeadIcons, DrawThroughTheResourceLayersSlotsAsRgba) {
   EXPECT_EQ(texture->GetPixel32(0, 0).a, 100);
   EXPECT_EQ(sprite.atlas()->texture()->width(), 4);
 
-  // The helpers keep the pictures' failure rule.
+  // The helpers keep the pictures' failure rule: the widget stays as it
+  // was, the missing file is reported, the missing widgets are not.
   auto& other = MakeSprite("other");
   vorn::VornUtils::SetHeadIcon(&other, "missing.png", "head_2");
   vorn::VornUtils::SetHeadIcon(nullptr, "head.png", "head_3");
   vorn::VornUtils::SetHeadTexture(nullptr, "head.png", "head_3");
   EXPECT_EQ(other.atlas(), nullptr);
-  EXPECT_TRUE(complaints.empty());
+  ASSERT_EQ(complaints.size(), 1u);
+  EXPECT_NE(complaints[0].find("[WebAtlas]"), std::string::npos) << complaints[0];
+  EXPECT_NE(complaints[0].find("missing.png"), std::string::npos) << complaints[0];
 }
 
 TEST_F(HeadIcons, DoNothingWhileTheSlotsAreEmpty) {
