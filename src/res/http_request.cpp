@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char* kTag = "HttpRequest";
 
-// The engine's CallbackRequestList (engine.instances()). Shared so that a
-// request outliving its engine finds it gone instead of dangling.
+// The engine's CallbackRequestList (engine.instances()), main thread.
+// Shared so that a request outliving its engine finds it gone instead of
+// dangling.
 struct CallbackRequests {
   std::shared_ptr<HttpRequest::List> list = std::make_shared<HttpRequest::List>();
 };

@@ -66,7 +66,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   kiln::WebRequestState State() const { return request_->state(); }
 
   const std::string& serverUrl() const { return server_url_; }
-  const std::shared_ptr<kiln::WebRequest>& client() const { return request_; }
+  std::shared_ptr<const kiln::WebRequest> client() const { return request_; }
   size_t callbackCount() const { return finish_callbacks_.size(); }
 
   // The current engine's list, as it stands (std::logic_error without an

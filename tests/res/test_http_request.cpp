@@ -29,7 +29,19 @@ constexpr size_t kMiB = size_t{1} << 20;
 
 using HttpResponses = HttpRequestsFixture;
 using HttpRequestForms = HttpRequestsFixture;
-using HttpRequestCallbacks = HttpRequestsFixture;
+
+class HttpRequestCallbacks : public HttpRequestsFixture {
+ protected:
+  // Sent, with its reply held at the server until the gate "go" opens.
+  std::shared_ptr<HttpRequest> SendHeld(std::vector<Response>& got) {
+    server.Stall("/slow", "go", "late");
+    auto request = HttpRequest::Request(server.url("/slow"), "GET", 0, "");
+    request->AddCallback(Keep(got));
+    request->Send();
+    EXPECT_TRUE(StepUntil([&] { return server.inFlight() == 1; }));
+    return request;
+  }
+};
 using HttpRequestMisuse = HttpRequestsFixture;
 
 std::shared_ptr<HttpRequest> Get(const std::string& url) { return HttpRequest::Request(url, "GET", 0, ""); }
@@ -288,12 +300,8 @@ TEST_F(HttpRequestCallbacks, EachRunsOnceInTheOrderAddedAndTheRequestIsListedOnc
 
 TEST_F(HttpRequestCallbacks, TheResetStepBetweenSendAndReplySilencesThem) {
   vorn::WireWebManager();
-  server.Stall("/slow", "go", "late");
-  auto request = Get(server.url("/slow"));
   std::vector<Response> got;
-  request->AddCallback(Keep(got));
-  request->Send();
-  ASSERT_TRUE(StepUntil([&] { return server.inFlight() == 1; }));
+  auto request = SendHeld(got);
   vorn::ServiceRegistry::Instance().RunReset(vorn::ResetSlot::HttpRequest);
   EXPECT_TRUE(HttpRequest::CallbackRequestList().empty());
   server.OpenGate("go");
@@ -304,12 +312,8 @@ TEST_F(HttpRequestCallbacks, TheResetStepBetweenSendAndReplySilencesThem) {
 }
 
 TEST_F(HttpRequestCallbacks, NothingIsDeliveredWhileTheApplicationQuits) {
-  server.Stall("/slow", "go", "late");
-  auto request = Get(server.url("/slow"));
   std::vector<Response> got;
-  request->AddCallback(Keep(got));
-  request->Send();
-  ASSERT_TRUE(StepUntil([&] { return server.inFlight() == 1; }));
+  auto request = SendHeld(got);
   engine.Quit();
   server.OpenGate("go");
   ASSERT_TRUE(StepUntil([&] { return Ended(request); }));

@@ -332,19 +332,15 @@ TEST_F(WebPictureCache, FailuresLeaveTheWidgetAsItWas) {
 // takes that step over.
 TEST_F(WebPictureCache, TheResetStepForgetsThePictures) {
   vorn::WireWebManager();
-  WritePng("red.png", 3, 2, kRed);
-  WritePng("blue.png", 5, 4, kBlue);
-  auto& sprite = MakeSprite();
-  auto& widget = MakeTexture();
-  WebManager::SetUISpriteRGBA("red.png", &sprite, "slot");
-  WebManager::SetUITextureRGBA("red.png", &widget, "slot");
+  WritePng("a.png", 3, 2, kRed);
+  const auto format = kiln::TextureFormat::RGBA32;
+  const auto atlas = vorn::WebAtlas::LoadImage("a.png", "slot", format);
+  const auto texture = vorn::WebTexture::LoadImage("a.png", "slot", format);
+  ASSERT_TRUE(atlas && texture);
+  EXPECT_EQ(vorn::WebAtlas::LoadImage("a.png", "slot", format), atlas);
   vorn::ServiceRegistry::Instance().RunReset(vorn::ResetSlot::ResModule);
-  WebManager::SetUISpriteRGBA("blue.png", &sprite, "slot");
-  WebManager::SetUITextureRGBA("blue.png", &widget, "slot");
-  ASSERT_NE(TextureOf(sprite), nullptr);
-  ASSERT_NE(TextureOf(widget), nullptr);
-  EXPECT_EQ(TextureOf(sprite)->GetPixel32(0, 0), kBlue);
-  EXPECT_EQ(TextureOf(widget)->GetPixel32(0, 0), kBlue);
+  EXPECT_NE(vorn::WebAtlas::LoadImage("a.png", "slot", format), atlas);
+  EXPECT_NE(vorn::WebTexture::LoadImage("a.png", "slot", format), texture);
 }
 
 // The operations under the four: any format value, the same rules.

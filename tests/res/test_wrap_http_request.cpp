@@ -91,9 +91,11 @@ TEST_F(LuaHttpRequest, ScriptsPostFormsAndReadEveryFieldOfTheResponse) {
   EXPECT_EQ(Global<int>("posted.state"), 3);
   EXPECT_EQ(Global<int>("posted.calls"), 1);
   std::map<std::string, SeenRequest::Part> parts;
-  for (const auto& seen : server.requests())
-    if (seen.path == "/form")
-      for (const auto& part : seen.parts) parts[part.name] = part;
+  for (const auto& seen : server.requests()) {
+    if (seen.path != "/form") continue;
+    EXPECT_EQ(seen.header("cache-control"), "no-cache");
+    for (const auto& part : seen.parts) parts[part.name] = part;
+  }
   EXPECT_EQ(parts["name"].content, "\xc3\x85sa");
   EXPECT_EQ(parts["raw"].content, std::string("a\0b", 3));
   EXPECT_EQ(parts["raw"].fileName, "raw");

@@ -1,6 +1,6 @@
 #include "support/http_server.h"
 
-#include <httplib.h>
+#include "support/httplib_listen.h"
 
 #include <algorithm>
 #include <atomic>
@@ -118,19 +118,7 @@ HttpServer::HttpServer() : state_(std::make_shared<State>()) {
   s.server.Delete(".*", dispatch);
   s.server.Patch(".*", dispatch);
   s.server.Options(".*", dispatch);
-  port_ = s.server.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("http server: cannot bind 127.0.0.1");
-  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
-  // stop() is only safe once the accept loop runs.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!s.server.is_running()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      s.server.stop();
-      s.thread.join();
-      throw std::runtime_error("http server: did not start");
-    }
-    std::this_thread::yield();
-  }
+  port_ = ListenOnLoopback(s.server, s.thread, "http server");
 }
 
 HttpServer::~HttpServer() {

@@ -1,12 +1,12 @@
 #include "support/tls_server.h"
 
+#include "support/httplib_listen.h"
+
 #include <fmt/format.h>
-#include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
 #include <atomic>
-#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -68,18 +68,7 @@ SelfSignedHttpsServer::SelfSignedHttpsServer() {
     ++s.hits;
     res.set_content("hello", "text/plain");
   });
-  port_ = s.server.bind_to_any_port("127.0.0.1");
-  if (port_ <= 0) throw std::runtime_error("https server: cannot bind 127.0.0.1");
-  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!s.server.is_running()) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      s.server.stop();
-      s.thread.join();
-      throw std::runtime_error("https server: did not start");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  port_ = ListenOnLoopback(s.server, s.thread, "https server");
 }
 
 SelfSignedHttpsServer::~SelfSignedHttpsServer() {
