@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/vorn_log.h"
-#include "kiln/contained_path.h"
 #include "kiln/engine.h"
+#include "kiln/text.h"
 #include "kiln/web/web_request_service.h"
 #include "res/http_response.h"
 

@@ -12,6 +12,7 @@
 #include "kiln/assets/image_codec.h"
 #include "kiln/contained_path.h"
 #include "kiln/engine.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
