@@ -45,8 +45,6 @@ kiln::FormUsage FormUsageOf(int usage) {
   return static_cast<kiln::FormUsage>(usage);
 }
 
-std::chrono::seconds Seconds(int sec) { return std::chrono::seconds(sec); }
-
 void Unlist(HttpRequest::List& list, const HttpRequest* request) {
   std::erase_if(list, [request](const std::shared_ptr<HttpRequest>& listed) { return listed.get() == request; });
 }
@@ -79,8 +77,8 @@ std::shared_ptr<HttpRequest> HttpRequest::Request(std::string url, std::string_v
   return std::make_shared<HttpRequest>(std::move(url), method, formUsage, std::move(serverUrl));
 }
 
-void HttpRequest::SetConnectTimeout(int sec) { request_->SetConnectTimeout(Seconds(sec)); }
-void HttpRequest::SetTimeout(int sec) { request_->SetTimeout(Seconds(sec)); }
+void HttpRequest::SetConnectTimeout(int sec) { request_->SetConnectTimeout(std::chrono::seconds(sec)); }
+void HttpRequest::SetTimeout(int sec) { request_->SetTimeout(std::chrono::seconds(sec)); }
 void HttpRequest::SetDisableCache(bool val) { request_->SetDisableCache(val); }
 void HttpRequest::AddField(std::string fieldName, std::string value) {
   request_->AddField(std::move(fieldName), std::move(value));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,9 +42,9 @@ void AddTypedBinaryData(HttpRequest& request, std::string fieldName, std::vector
 bool SameRequest(const Request& a, const Request& b) { return a == b; }
 
 // `response` nil: a response without the client's answer.
-Response MakeResponse(Request request, std::optional<Response> response) {
+Response MakeResponse(Request request, Response response) {
   if (!request) throw std::invalid_argument("HttpResponse.Response: no request");
-  return HttpResponse::Response(request->client(), response && *response ? (*response)->response() : nullptr);
+  return HttpResponse::Response(request->client(), response ? response->response() : nullptr);
 }
 
 std::optional<std::string_view> Data(const HttpResponse& response) {

@@ -16,7 +16,6 @@
 namespace vorn_test {
 namespace {
 
-using kiln::WebRequestState;
 using vorn::HttpRequest;
 
 class LuaHttpRequest : public HttpRequestsFixture {
