@@ -82,6 +82,7 @@ void RegisterHttpRequest(lbind::State& state) {
       .StaticProperty<&HttpRequest::CallbackRequestList, &HttpRequest::SetCallbackRequestList>("CallbackRequestList")
       .Static<&HttpRequest::Reset>("Reset")
       .Meta<&SameRequest>("__eq");
+  global.DelegateType("HttpRequest_FinishDelegate");
 }
 
 }  // namespace vorn

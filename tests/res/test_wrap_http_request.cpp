@@ -62,7 +62,7 @@ TEST_F(LuaHttpRequest, ScriptsPostFormsAndReadEveryFieldOfTheResponse) {
     posted:SetConnectTimeout(5)
     posted:SetTimeout(5)
     posted:SetDisableCache(true)
-    posted:AddCallback(keep("posted"))
+    posted:AddCallback(HttpRequest_FinishDelegate(keep("posted")))
     before_send = posted.State
     posted:Send()
     after_send = posted.State
