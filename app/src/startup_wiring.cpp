@@ -10,12 +10,12 @@
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
 #include "kiln/rendering.h"
-#include "net/lua_socket_connection.h"
-#include "platform/bridge_wiring.h"
+#include "net/wrap_socket_connection.h"
+#include "platform/platform_wiring.h"
 #include "platform/vorn_sdk.h"
 #include "quarl/ui_camera.h"
 #include "res/web_manager.h"
-#include "script/lua_host_wiring.h"
+#include "script/script_wiring.h"
 
 namespace vorn_host {
 

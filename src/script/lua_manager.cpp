@@ -14,7 +14,7 @@
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
 #include "script/lua_const.h"
-#include "script/lua_print.h"
+#include "script/wrap_print.h"
 #include "script/lua_registrars.h"
 #include "script/lua_script_source.h"
 #include "script/object_path.h"

@@ -1,15 +1,15 @@
 #include "script/lua_registrars.h"
 
-#include "core/lua_file_utils.h"
+#include "core/wrap_file_utils.h"
 #include "core/service_registry.h"
-#include "core/lua_stream_prefs.h"
-#include "core/lua_string_mapping_data.h"
-#include "core/lua_vorn_app.h"
-#include "core/lua_transform_ext.h"
-#include "core/lua_vorn_co.h"
-#include "core/lua_vorn_utils.h"
-#include "script/lua_forwarders.h"
-#include "script/lua_lua_manager.h"
+#include "core/wrap_stream_prefs.h"
+#include "core/wrap_string_mapping_data.h"
+#include "core/wrap_vorn_app.h"
+#include "core/wrap_transform_ext.h"
+#include "core/wrap_vorn_co.h"
+#include "core/wrap_vorn_utils.h"
+#include "script/wrap_forwarders.h"
+#include "script/wrap_lua_manager.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/input_static_ext.h"
-#include "core/lua_transform_ext.h"
+#include "core/wrap_transform_ext.h"
 #include "core/object_ext.h"
 #include "core/string_mapping_data.h"
 #include "kiln/engine.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/lua_vorn_utils.h"
+#include "core/wrap_vorn_utils.h"
 #include "kiln/assets/mesh.h"
 #include "kiln/assets/texture.h"
 #include "kiln/math/rect.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/lua_transform_ext.h"
-#include "core/lua_vorn_utils.h"
+#include "core/wrap_transform_ext.h"
+#include "core/wrap_vorn_utils.h"
 #include "core/tween_ext.h"
 #include "ext/timeline/timeline.h"
 #include "ext/tween/tween.h"

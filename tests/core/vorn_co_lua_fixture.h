@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua_string_mapping_data.h"
-#include "core/lua_vorn_co.h"
+#include "core/wrap_string_mapping_data.h"
+#include "core/wrap_vorn_co.h"
 #include "lbind/lbind.h"
 #include "vorn_co_fixture.h"
 #include "support/lua_registry.h"

@@ -12,7 +12,7 @@
 #include "core/vorn_core_cache.h"
 #include "ext/native/player_class.h"
 #include "kiln/engine.h"
-#include "platform/bridge_wiring.h"
+#include "platform/platform_wiring.h"
 #include "platform/vorn_sdk.h"
 
 namespace vorn_test {

@@ -12,7 +12,7 @@
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
-#include "script/lua_host_wiring.h"
+#include "script/script_wiring.h"
 #include "script/lua_manager.h"
 #include "support/temp_dir.h"
 

@@ -4,7 +4,7 @@
 
 #include "forwarders_fixture.h"
 #include "kiln/particle_system.h"
-#include "script/lua_forwarders.h"
+#include "script/wrap_forwarders.h"
 
 namespace vorn_test {
 namespace {

@@ -1,4 +1,4 @@
-#include "script/lua_lua_manager.h"
+#include "script/wrap_lua_manager.h"
 
 #include <gtest/gtest.h>
 

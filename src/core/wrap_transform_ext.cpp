@@ -1,4 +1,4 @@
-#include "core/lua_transform_ext.h"
+#include "core/wrap_transform_ext.h"
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "platform/lua_vorn_sdk.h"
+#include "platform/wrap_vorn_sdk.h"
 
 #include <algorithm>
 #include <memory>

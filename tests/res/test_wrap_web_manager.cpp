@@ -1,4 +1,4 @@
-#include "res/lua_web_manager.h"
+#include "res/wrap_web_manager.h"
 #include "res/web_manager.h"
 
 #include <gtest/gtest.h>

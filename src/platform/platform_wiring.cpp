@@ -1,4 +1,4 @@
-#include "platform/bridge_wiring.h"
+#include "platform/platform_wiring.h"
 
 #include <string>
 #include <type_traits>
@@ -8,7 +8,7 @@
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
-#include "platform/lua_vorn_sdk.h"
+#include "platform/wrap_vorn_sdk.h"
 #include "platform/sdk_host.h"
 #include "platform/vorn_sdk.h"
 

@@ -1,4 +1,4 @@
-#include "script/lua_host_wiring.h"
+#include "script/script_wiring.h"
 
 #include <optional>
 #include <string>

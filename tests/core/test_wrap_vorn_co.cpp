@@ -1,11 +1,11 @@
-#include "core/lua_vorn_co.h"
+#include "core/wrap_vorn_co.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/lua_vorn_scheduler_hook.h"
+#include "core/wrap_vorn_scheduler_hook.h"
 #include "core/service_registry.h"
 #include "core/vorn_co_services.h"
 #include "core/string_mapping_data.h"

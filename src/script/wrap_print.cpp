@@ -1,4 +1,4 @@
-#include "script/lua_print.h"
+#include "script/wrap_print.h"
 
 #include <string>
 

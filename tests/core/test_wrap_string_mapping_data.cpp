@@ -1,4 +1,4 @@
-#include "core/lua_string_mapping_data.h"
+#include "core/wrap_string_mapping_data.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/lua_vorn_utils.h"
+#include "core/wrap_vorn_utils.h"
 #include "core/service_registry.h"
 #include "core/vorn_utils.h"
 #include "lbind/lbind.h"

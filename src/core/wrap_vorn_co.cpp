@@ -1,9 +1,9 @@
-#include "core/lua_vorn_co.h"
+#include "core/wrap_vorn_co.h"
 
 #include <string>
 #include <utility>
 
-#include "core/lua_vorn_scheduler_hook.h"
+#include "core/wrap_vorn_scheduler_hook.h"
 #include "core/vorn_co.h"
 #include "lbind/lbind.h"
 

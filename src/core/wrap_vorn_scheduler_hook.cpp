@@ -1,4 +1,4 @@
-#include "core/lua_vorn_scheduler_hook.h"
+#include "core/wrap_vorn_scheduler_hook.h"
 
 #include <memory>
 

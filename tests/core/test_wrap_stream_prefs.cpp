@@ -1,4 +1,4 @@
-#include "core/lua_stream_prefs.h"
+#include "core/wrap_stream_prefs.h"
 
 #include <gtest/gtest.h>
 

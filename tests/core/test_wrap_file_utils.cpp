@@ -1,4 +1,4 @@
-#include "core/lua_file_utils.h"
+#include "core/wrap_file_utils.h"
 
 #include "core/vorn_def.h"
 #include "kiln/engine.h"

@@ -1,4 +1,4 @@
-#include "net/lua_socket_connection.h"
+#include "net/wrap_socket_connection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/lua_vorn_utils.h"
+#include "core/wrap_vorn_utils.h"
 
 #include <memory>
 #include <optional>

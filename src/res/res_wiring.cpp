@@ -4,7 +4,7 @@
 
 #include "core/service_registry.h"
 #include "res/http_request.h"
-#include "res/lua_web_manager.h"
+#include "res/wrap_web_manager.h"
 #include "res/web_manager.h"
 #include "res/wrap_http_request.h"
 

@@ -1,4 +1,4 @@
-#include "core/lua_vorn_app.h"
+#include "core/wrap_vorn_app.h"
 
 #include <gtest/gtest.h>
 

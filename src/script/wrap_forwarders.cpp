@@ -1,4 +1,4 @@
-#include "script/lua_forwarders.h"
+#include "script/wrap_forwarders.h"
 
 #include <string>
 
