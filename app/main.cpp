@@ -18,9 +18,8 @@ int main(int argc, char** argv) {
   if (!command.run) return command.exit_code;
 
   vorn_host::Host host(*command.run);
-  std::string error;
-  if (!host.Prepare(error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  if (const kiln::Expected<void> prepared = host.Prepare(); !prepared) {
+    std::fprintf(stderr, "%s\n", prepared.error().c_str());
     return 2;
   }
   std::signal(SIGINT, OnStopSignal);

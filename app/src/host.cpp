@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -25,16 +26,18 @@ bool IsReadableFolder(const fs::path& folder) {
 
 Host::Host(HostOptions options) : options_(std::move(options)) {}
 
-bool Host::Prepare(std::string& error) {
+kiln::Expected<void> Host::Prepare() {
   if (!IsReadableFolder(options_.product)) {
-    error = "vorn: product folder '" + options_.product.string() + "' is missing or unreadable";
-    return false;
+    std::string reason = "vorn: product folder '";
+    reason.append(options_.product.string()).append("' is missing or unreadable");
+    return kiln::Failure{std::move(reason)};
   }
   std::error_code ec;
   fs::create_directories(options_.data, ec);
   if (ec) {
-    error = "vorn: cannot create data folder '" + options_.data.string() + "': " + ec.message();
-    return false;
+    std::string reason = "vorn: cannot create data folder '";
+    reason.append(options_.data.string()).append("': ").append(ec.message());
+    return kiln::Failure{std::move(reason)};
   }
   engine_ = std::make_unique<kiln::Engine>(kiln::EngineOptions{options_.platform});
   engine_->debug().set_console(stderr);
@@ -42,8 +45,7 @@ bool Host::Prepare(std::string& error) {
   ConfigurePaths();
   // The product folder plays the installed package's assets.
   if (auto served = ext::pkgreader::PackageReader::Instance().Serve(options_.product); !served) {
-    error = "vorn: " + served.error();
-    return false;
+    return kiln::Failure{std::string("vorn: ").append(served.error())};
   }
   ext::native::InstallDemoDefaults(*engine_);
   // The demo's scripts quit through the platform bridge, as on a phone.
@@ -55,7 +57,7 @@ bool Host::Prepare(std::string& error) {
     });
   }
   RegisterStartupScene();
-  return true;
+  return {};
 }
 
 void Host::ConfigurePaths() {
@@ -84,26 +86,49 @@ void Host::RegisterStartupScene() {
   engine_->scenes().LoadScene(kStartupScene);
 }
 
+kiln::Engine& Host::engine() {
+  if (!engine_) throw std::logic_error("vorn: the host was not prepared");
+  return *engine_;
+}
+
 int64_t Host::Run() {
+  kiln::Engine& engine = this->engine();
   using clock = std::chrono::steady_clock;
   const auto frame_time = std::chrono::duration<double>(1.0 / options_.fps);
   auto last = clock::now();
   auto next = last;
   int64_t frames = 0;
   while (true) {
-    if (stop_requested_.load() && !engine_->quitting()) engine_->Quit();
-    if (engine_->quitting() || engine_->application().quit_requested()) break;
+    if (stop_requested_.load() && !engine.quitting()) engine.Quit();
+    if (engine.quitting() || engine.application().quit_requested()) break;
     if (options_.frames && frames >= *options_.frames) break;
     const auto now = clock::now();
-    engine_->step(std::chrono::duration<double>(now - last).count());
+    StepFrame(std::chrono::duration<double>(now - last).count());
     last = now;
     ++frames;
     next += std::chrono::duration_cast<clock::duration>(frame_time);
     if (next < clock::now()) next = clock::now();  // behind: don't try to catch up
     std::this_thread::sleep_until(next);
   }
-  if (!engine_->quitting()) engine_->Quit();
+  if (!engine.quitting()) engine.Quit();
   return frames;
+}
+
+// One frame's fault must not end the process: a phone goes on to the next
+// frame, and so does the host.
+void Host::StepFrame(double dt) {
+  std::string what;
+  try {
+    engine_->step(dt);
+    return;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    what = "unknown exception";
+  }
+  std::string line = "frame ";
+  line.append(std::to_string(engine_->time().frameCount())).append(" failed: ").append(what);
+  engine_->debug().LogError(line);
 }
 
 }  // namespace vorn_host

@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include "kiln/async_operation.h"
+#include "kiln/behaviour.h"
+#include "kiln/game_object.h"
 
 namespace {
 
@@ -61,10 +71,11 @@ TEST(Host, AMissingProductIsOneLineNamingTheFolder) {
   options.product = dir / "nowhere";
   options.data = dir / "data";
   vorn_host::Host host(options);
-  std::string error;
-  EXPECT_FALSE(host.Prepare(error));
-  EXPECT_NE(error.find((dir / "nowhere").string()), std::string::npos);
-  EXPECT_EQ(error.find('\n'), std::string::npos);
+  const kiln::Expected<void> prepared = host.Prepare();
+  ASSERT_FALSE(prepared);
+  EXPECT_NE(prepared.error().find((dir / "nowhere").string()), std::string::npos);
+  EXPECT_EQ(prepared.error().find('\n'), std::string::npos);
+  EXPECT_THROW(host.Run(), std::logic_error);
 }
 
 HostOptions FastOptions(const vorn_test::TempDir& dir) {
@@ -81,8 +92,8 @@ TEST(Host, RunsTheAskedFramesThenDeliversQuit) {
   HostOptions options = FastOptions(dir);
   options.frames = 3;
   vorn_host::Host host(options);
-  std::string error;
-  ASSERT_TRUE(host.Prepare(error)) << error;
+  const kiln::Expected<void> prepared = host.Prepare();
+  ASSERT_TRUE(prepared) << prepared.error();
   EXPECT_EQ(host.Run(), 3);
   EXPECT_TRUE(host.engine().quitting());
   EXPECT_NE(host.engine().Find("VornApp"), nullptr);
@@ -93,10 +104,16 @@ TEST(Host, StopsWhenAskedFromAnotherThreadOrByTheScripts) {
   vorn_test::TempDir dir;
   {
     vorn_host::Host host(FastOptions(dir));
-    std::string error;
-    ASSERT_TRUE(host.Prepare(error)) << error;
-    std::thread stopper([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const kiln::Expected<void> prepared = host.Prepare();
+    ASSERT_TRUE(prepared) << prepared.error();
+    // Stopped only once a frame ran: a fixed sleep could stop it before the first.
+    std::promise<void> first_frame;
+    bool announced = false;  // main thread only
+    host.engine().AddFrameHook(kiln::FramePhase::FrameEnd, [&] {
+      if (!std::exchange(announced, true)) first_frame.set_value();
+    });
+    std::thread stopper([&host, ran = first_frame.get_future()] {
+      ran.wait_for(std::chrono::seconds(10));
       host.Stop();
     });
     EXPECT_GT(host.Run(), 0);
@@ -105,12 +122,76 @@ TEST(Host, StopsWhenAskedFromAnotherThreadOrByTheScripts) {
   }
   {
     vorn_host::Host host(FastOptions(dir));
-    std::string error;
-    ASSERT_TRUE(host.Prepare(error)) << error;
+    const kiln::Expected<void> prepared = host.Prepare();
+    ASSERT_TRUE(prepared) << prepared.error();
     host.engine().AddFrameHook(kiln::FramePhase::FrameEnd, [&] {
       if (host.engine().time().frameCount() == 4) host.engine().application().Quit();
     });
     EXPECT_EQ(host.Run(), 4);
+  }
+}
+
+class ThrowsInItsFirstUpdate : public kiln::Behaviour {
+ public:
+  void Update() override {
+    if (std::exchange(thrown_, true)) return;
+    throw std::runtime_error("boom in Update");
+  }
+
+ private:
+  bool thrown_ = false;
+};
+
+// One frame's fault must not end the game: the error is logged with its
+// text and the loop goes on, whichever part of the frame threw.
+TEST(Host, AFrameThatThrowsIsLoggedAndTheNextFramesRun) {
+  struct Case {
+    const char* name;
+    const char* text;
+    void (*arrange)(kiln::Engine&);
+  };
+  const Case cases[] = {
+      {"posted task", "boom in a posted task",
+       [](kiln::Engine& engine) { engine.post([] { throw std::runtime_error("boom in a posted task"); }); }},
+      {"behaviour", "boom in Update",
+       [](kiln::Engine& engine) {
+         kiln::GameObject& thrower = engine.CreateGameObject("Thrower");
+         thrower.AddComponent<ThrowsInItsFirstUpdate>();
+         engine.DontDestroyOnLoad(&thrower);  // outlives the start-up scene's load
+       }},
+      // The engine does not guard completions: this one leaves step() itself.
+      {"completion", "boom in a completion",
+       [](kiln::Engine& engine) {
+         engine.async().Start(std::make_shared<kiln::AsyncOperation>(),
+                              []() -> std::string { throw std::runtime_error("boom in a completion"); }, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vorn_test::TempDir dir;
+    HostOptions options = FastOptions(dir);
+    options.frames = 6;
+    vorn_host::Host host(options);
+    const kiln::Expected<void> prepared = host.Prepare();
+    ASSERT_TRUE(prepared) << prepared.error();
+    kiln::Engine& engine = host.engine();
+    std::mutex errors_mutex;  // guards errors: hooks run on the thread that logs
+    std::vector<std::string> errors;
+    engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
+      std::lock_guard lock(errors_mutex);
+      if (type == kiln::LogType::Error || type == kiln::LogType::Exception) errors.emplace_back(message);
+    });
+    int frames_ended = 0;
+    engine.AddFrameHook(kiln::FramePhase::FrameEnd, [&] { ++frames_ended; });
+    c.arrange(engine);
+    EXPECT_EQ(host.Run(), 6);
+    EXPECT_EQ(engine.time().frameCount(), 6);
+    // The frame that threw may not reach its end; every later one does.
+    EXPECT_GE(frames_ended, 5);
+    std::lock_guard lock(errors_mutex);
+    size_t lines = 0;
+    for (const std::string& e : errors) lines += e.find(c.text) != std::string::npos;
+    EXPECT_EQ(lines, 1u) << testing::PrintToString(errors);
   }
 }
 

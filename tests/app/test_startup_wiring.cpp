@@ -25,8 +25,8 @@ TEST(StartupWiring, HostRunsTheApplicationObjectAndWritesTheLogFile) {
   options.fps = 1000;
   options.frames = 3;
   vorn_host::Host host(options);
-  std::string error;
-  ASSERT_TRUE(host.Prepare(error)) << error;
+  const kiln::Expected<void> prepared = host.Prepare();
+  ASSERT_TRUE(prepared) << prepared.error();
   EXPECT_EQ(host.Run(), 3);
   host.engine().MakeCurrent();
   ASSERT_NE(vorn::VornApp::Instance(), nullptr);

@@ -21,8 +21,8 @@ TEST(DemoProduct, MainRunsWaitsAndQuits) {
   options.frames = 300;
   options.fps = 1000;
   vorn_host::Host host(options);
-  std::string error;
-  ASSERT_TRUE(host.Prepare(error)) << error;
+  const kiln::Expected<void> prepared = host.Prepare();
+  ASSERT_TRUE(prepared) << prepared.error();
   host.engine().debug().set_console(nullptr);
   std::mutex mutex;
   std::vector<std::string> lines;
