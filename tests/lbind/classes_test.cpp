@@ -244,9 +244,8 @@ int HonestRaw(lua_State* L) {
 TEST_F(ClassesTest, StackGuardCatchesGlueThatBreaksItsPromise) {
   state_.Global().Raw("honest", &HonestRaw, 1).Raw("lying", &LyingRaw, 1);
   EXPECT_EQ(Eval<int>("honest()"), 1);
-#ifndef NDEBUG
+  if (!lbind::detail::kCheckStack) GTEST_SKIP() << "built without VORN_LUA_STACK_CHECK";
   EXPECT_NE(ErrorOf("lying()").find("stack imbalance in 'lying'"), std::string::npos);
-#endif
 }
 
 }  // namespace

@@ -37,10 +37,12 @@ namespace lbind::detail {
 std::string FormatArgError(lua_State* L, const ArgError& error);
 [[noreturn]] void RaiseStackImbalance(lua_State* L, int expected, int actual);
 
-#ifdef NDEBUG
-inline constexpr bool kCheckStack = false;
-#else
+// Set by the build (on where tests are built), not by NDEBUG: the test
+// builds are optimised too.
+#ifdef LBIND_STACK_CHECK
 inline constexpr bool kCheckStack = true;
+#else
+inline constexpr bool kCheckStack = false;
 #endif
 
 // Runs `body` (which returns its result count). A C++ exception becomes a
