@@ -475,14 +475,16 @@ TEST(StreamPrefsCodec, SurvivesRandomDamage) {
   std::mt19937 random(1234);
   const std::string valid = Encode({{"alpha", std::string("one")}, {"beta", 2}, {"gamma", 3.0f},
                                     {"delta", std::string("one")}});
+  int refused = 0;
   for (int round = 0; round < 3000; ++round) {
     std::string bytes = valid;
     int flips = 1 + static_cast<int>(random() % 4);
     for (int i = 0; i < flips; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
     if (random() % 4 == 0) bytes.resize(random() % bytes.size());
     try {
-      DecodeStreamPrefs(bytes);
+      EXPECT_LE(DecodeStreamPrefs(bytes).size(), bytes.size());  // no entries from a lying count
     } catch (const nrbf::FormatError&) {
+      ++refused;
     }
   }
   for (int round = 0; round < 500; ++round) {
@@ -490,10 +492,12 @@ TEST(StreamPrefsCodec, SurvivesRandomDamage) {
     for (char& c : bytes) c = static_cast<char>(random());
     if (round % 2 && bytes.size() > 17) bytes.replace(0, 17, valid.substr(0, 17));
     try {
-      DecodeStreamPrefs(bytes);
+      EXPECT_LE(DecodeStreamPrefs(bytes).size(), bytes.size());
     } catch (const nrbf::FormatError&) {
+      ++refused;
     }
   }
+  EXPECT_GT(refused, 1000);  // damage is noticed, not read as some other store
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,8 +44,10 @@ TEST(EngineThreads, PostAndSendMessageFromEightThreads) {
     });
   }
   // Frames run while the workers post.
-  while (logged < kThreads * (kEach / 100)) engine.step(0.016);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (logged < kThreads * (kEach / 100) && std::chrono::steady_clock::now() < deadline) engine.step(0.016);
   for (auto& th : threads) th.join();
+  EXPECT_EQ(logged, kThreads * (kEach / 100));
   engine.step(0.016);
 
   EXPECT_FALSE(off_main);

@@ -64,8 +64,13 @@ TEST(Lifetime, RefsCanBeReleasedWhileTheStateCloses) {
   lbind::State state;
   state.Global().Class<Holder>("Holder").Constructor<>().Method<&Holder::Keep>("Keep");
   ASSERT_TRUE(state.DoString("h = Holder.New() h:Keep(function() end)"));
+  auto held = state.GetGlobal<std::shared_ptr<Holder>>("h");
+  ASSERT_TRUE(held && *held);
+  const std::weak_ptr<Holder> watch = *held;
+  held.reset();
   state.Close();
-  SUCCEED();
+  EXPECT_TRUE(watch.expired());  // freed inside Close, with its ref
+  EXPECT_FALSE(state.is_open());
 }
 
 std::string Echo(const std::string& s) { return s; }

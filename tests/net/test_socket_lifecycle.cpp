@@ -165,7 +165,12 @@ TEST_F(SocketTest, EngineTeardownWithLiveThreadsIsClean) {
   LoopbackServer server;
   auto peer = ConnectTo(server);
   EXPECT_TRUE(conn->Send(1, 1, Pattern(100000, 1)));
-  // The fixture's engine is destroyed after this with every thread running.
+  // Torn down with every thread running (as the fixture would): the threads
+  // stop at once rather than wait out the 15 s send time-out.
+  const auto start = std::chrono::steady_clock::now();
+  engine.DestroyImmediate(&conn->gameObject());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(ref);
 }
 
 }  // namespace
