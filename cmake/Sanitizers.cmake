@@ -7,3 +7,10 @@ elseif(VORN_SAN STREQUAL "thread")
 elseif(NOT VORN_SAN STREQUAL "")
   message(FATAL_ERROR "VORN_SAN must be empty, 'address' or 'thread', not '${VORN_SAN}'")
 endif()
+# Sanitizer builds at -O1 with line tables only: reports keep file and line,
+# and ASan's compile time halves against -O2 with full debug info.
+if(NOT VORN_SAN STREQUAL "")
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  endforeach()
+endif()
