@@ -171,17 +171,18 @@ TEST(Host, AFrameThatThrowsIsLoggedAndTheNextFramesRun) {
     vorn_test::TempDir dir;
     HostOptions options = FastOptions(dir);
     options.frames = 6;
+    // Before the host, which may still log while it is destroyed.
+    std::mutex errors_mutex;  // guards errors: hooks run on the thread that logs
+    std::vector<std::string> errors;
+    int frames_ended = 0;
     vorn_host::Host host(options);
     const kiln::Expected<void> prepared = host.Prepare();
     ASSERT_TRUE(prepared) << prepared.error();
     kiln::Engine& engine = host.engine();
-    std::mutex errors_mutex;  // guards errors: hooks run on the thread that logs
-    std::vector<std::string> errors;
     engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
       std::lock_guard lock(errors_mutex);
       if (type == kiln::LogType::Error || type == kiln::LogType::Exception) errors.emplace_back(message);
     });
-    int frames_ended = 0;
     engine.AddFrameHook(kiln::FramePhase::FrameEnd, [&] { ++frames_ended; });
     c.arrange(engine);
     EXPECT_EQ(host.Run(), 6);
