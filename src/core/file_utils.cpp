@@ -7,19 +7,23 @@
 #include <system_error>
 
 #include "core/apk_utils.h"
-#include "core/contained_path.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
+#include "kiln/contained_path.h"
 #include "kiln/file_system.h"
+#include "kiln/root_folder.h"
 
 namespace vorn {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using kiln::EntryKind;
+using kiln::RootFolder;
 
 constexpr std::string_view kTag = "FileUtils";
 
@@ -31,32 +35,67 @@ kiln::FileSystem& Files() {
   return plain;
 }
 
-void LogCode(std::error_code ec, const std::string& path) {
-  FileUtils::LogError(std::system_error(ec), path);
-}
-void LogCode(std::error_code ec, const std::string& src, const std::string& dest) {
-  FileUtils::LogError(std::system_error(ec), src, dest);
-}
-
 std::string ResBase() { return VornDef::DataResPathNoFileProtocol(); }
 std::string DataBase() { return VornDef::DataPath(); }
 std::string RootBase() { return VornDef::RootPath(); }
 
-// The file a relative path names under `base`; none (logged) when refused.
-std::optional<fs::path> Under(const std::string& base, const std::string& p, BaseUse use = BaseUse::Refuse) {
-  std::string why;
-  auto path = ContainedPath(base, p, use, &why);
-  if (!path) FileUtils::LogError(std::invalid_argument(why), p);
-  return path;
+// A checked name beneath one of the roots. Every operation opens the root
+// and works beneath it, so no link swapped into the name leads it out.
+struct Place {
+  std::string base;  // the root's folder ("" the working folder)
+  std::string name;  // normal, beneath it ("" the root itself)
+
+  std::string shown() const {
+    if (base.empty()) return name;
+    return name.empty() ? base : (std::filesystem::path(base) / name).string();
+  }
+};
+
+std::string ParentOf(std::string_view name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash));
 }
 
-bool IsFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
+// The place a relative path names under `base`; none (logged) when refused.
+std::optional<Place> Under(const std::string& base, const std::string& p,
+                           kiln::RootUse use = kiln::RootUse::Refuse) {
+  kiln::Expected<std::string> name = kiln::NormalName(p, kiln::NameRule::Native, use);
+  if (!name) {
+    FileUtils::LogError(std::invalid_argument(name.error()), p);
+    return std::nullopt;
+  }
+  return Place{base, std::move(*name)};
 }
-bool IsFolder(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
+
+void LogCode(const RootFolder& root, const Place& place, std::error_code ec) {
+  FileUtils::LogError(std::runtime_error(root.Describe(place.name, ec)), place.shown());
+}
+// The destination's root is opened only once the source was read: until
+// then the fault is the source's.
+void LogCode(const RootFolder& from, const Place& src, const RootFolder& to, const Place& dest, std::error_code ec) {
+  const std::string words = to.is_open() ? to.Describe(dest.name, ec) : from.Describe(src.name, ec);
+  FileUtils::LogError(std::runtime_error(words), src.shown(), dest.shown());
+}
+
+bool IsMissing(std::error_code ec) {
+  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+}
+
+// What stands at the place; none when it is missing or its root is.
+std::optional<EntryKind> KindAt(const Place& place, RootFolder& root) {
+  if (RootFolder::Open(place.base, root)) return std::nullopt;
+  EntryKind kind;
+  if (auto ec = root.Status(place.name, kind)) {
+    // Missing is an answer; anything else (a link that leads out) is said.
+    if (!IsMissing(ec)) LogCode(root, place, ec);
+    return std::nullopt;
+  }
+  return kind;
+}
+
+bool Is(const std::optional<Place>& place, EntryKind wanted) {
+  RootFolder root;
+  return place && KindAt(*place, root) == wanted;
 }
 
 std::string ToText(const Bytes& bytes) {
@@ -66,14 +105,23 @@ std::string ToText(const Bytes& bytes) {
 }
 Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 std::string TextOrEmpty(const std::optional<Bytes>& bytes) { return bytes ? ToText(*bytes) : std::string(); }
+std::span<const std::byte> AsBytes(std::span<const uint8_t> bytes) { return std::as_bytes(bytes); }
 
 // Missing: none. Existing but unreadable: throws, so the caller sees it.
-std::optional<Bytes> ReadExisting(const std::optional<fs::path>& path) {
-  if (!path || !IsFile(*path)) return std::nullopt;
+std::optional<Bytes> ReadExisting(const std::optional<Place>& place) {
+  RootFolder root;
+  if (!place || KindAt(*place, root) != EntryKind::File) return std::nullopt;
   std::error_code ec;
-  auto text = kiln::FileSystem::ReadAll(*path, ec);
-  if (!text) throw std::system_error(ec, path->string());
-  return ToBytes(*text);
+  auto text = root.ReadAll(place->name, ec);
+  if (text) return ToBytes(*text);
+  // Gone since it was looked at, or a link leading out now stands in its
+  // way: as missing as a file that never was.
+  if (IsMissing(ec)) return std::nullopt;
+  if (ec == std::errc::cross_device_link || ec == std::errc::too_many_symbolic_link_levels) {
+    LogCode(root, *place, ec);
+    return std::nullopt;
+  }
+  throw std::system_error(ec, place->shown());
 }
 
 // Missing from the package: empty. Present but unreadable: throws.
@@ -84,65 +132,81 @@ Bytes ReadInApp(const std::string& path) {
   return std::move(*bytes);
 }
 
-std::error_code MakeParent(const fs::path& file) {
-  std::error_code ec;
-  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-  return ec;
+// The root of a destination, made when missing, with the folder of the
+// destination made beneath it.
+std::error_code OpenForWrite(const Place& place, RootFolder& root) {
+  if (auto ec = RootFolder::Make(place.base, root)) return ec;
+  return root.MakeFolders(ParentOf(place.name));
 }
 
-std::error_code WriteWhole(const fs::path& file, std::span<const uint8_t> bytes) {
-  if (auto ec = MakeParent(file)) return ec;
-  return Files().WriteAtomic(file, std::as_bytes(bytes));
+std::error_code WriteWhole(const Place& place, RootFolder& root, std::span<const std::byte> bytes) {
+  if (auto ec = OpenForWrite(place, root)) return ec;
+  return Files().WriteAtomic(root, place.name, bytes);
 }
 
-bool WriteBytes(const std::optional<fs::path>& file, const Bytes& bytes) {
-  if (!file) return false;
-  if (auto ec = WriteWhole(*file, bytes)) {
-    LogCode(ec, file->string());
+bool WriteBytes(const std::optional<Place>& place, const Bytes& bytes) {
+  if (!place) return false;
+  RootFolder root;
+  if (auto ec = WriteWhole(*place, root, AsBytes(bytes))) {
+    LogCode(root, *place, ec);
     return false;
   }
   return true;
 }
 
-void WriteText(const std::optional<fs::path>& file, const std::string& p, std::string_view text) {
-  if (!file) throw std::invalid_argument("path refused: " + p);
-  const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-  if (auto ec = WriteWhole(*file, std::span<const uint8_t>(data, text.size())))
-    throw std::system_error(ec, file->string());
+void WriteText(const std::optional<Place>& place, const std::string& p, std::string_view text) {
+  if (!place) throw std::invalid_argument("path refused: " + p);
+  RootFolder root;
+  if (auto ec = WriteWhole(*place, root, std::as_bytes(std::span(text.data(), text.size()))))
+    throw std::system_error(ec, place->shown() + ": " + root.Describe(place->name, ec));
 }
 
-bool DeleteOne(const std::optional<fs::path>& file) {
-  if (!file || !IsFile(*file)) return false;
-  if (auto ec = Files().Remove(*file)) {
-    LogCode(ec, file->string());
-    return false;
-  }
-  return true;
-}
-
-bool DeleteTree(const std::optional<fs::path>& folder) {
-  if (!folder || !IsFolder(*folder)) return false;
-  std::error_code ec;
-  fs::remove_all(*folder, ec);
+bool CreateFolder(const std::optional<Place>& place) {
+  if (!place) return false;
+  RootFolder root;
+  std::error_code ec = RootFolder::Make(place->base, root);
+  if (!ec) ec = root.MakeFolders(place->name);
   if (ec) {
-    LogCode(ec, folder->string());
+    LogCode(root, *place, ec);
     return false;
   }
   return true;
 }
 
-std::error_code CopyWhole(const fs::path& src, const fs::path& dest) {
-  std::error_code ec;
-  auto text = kiln::FileSystem::ReadAll(src, ec);
-  if (!text) return ec;
-  const auto* data = reinterpret_cast<const uint8_t*>(text->data());
-  return WriteWhole(dest, std::span<const uint8_t>(data, text->size()));
+// A link is removed as a file: what it names is never touched.
+bool DeleteOne(const std::optional<Place>& place) {
+  RootFolder root;
+  const std::optional<EntryKind> kind = place ? KindAt(*place, root) : std::nullopt;
+  if (kind != EntryKind::File && kind != EntryKind::Link) return false;
+  if (auto ec = Files().Remove(root, place->name)) {
+    LogCode(root, *place, ec);
+    return false;
+  }
+  return true;
 }
 
-bool CopyOne(const std::optional<fs::path>& src, const std::optional<fs::path>& dest) {
-  if (!src || !dest || !IsFile(*src)) return false;
-  if (auto ec = CopyWhole(*src, *dest)) {
-    LogCode(ec, src->string(), dest->string());
+bool DeleteTree(const std::optional<Place>& place) {
+  RootFolder root;
+  if (!place || KindAt(*place, root) != EntryKind::Folder) return false;
+  if (auto ec = root.RemoveTree(place->name)) {
+    LogCode(root, *place, ec);
+    return false;
+  }
+  return true;
+}
+
+std::error_code CopyWhole(const RootFolder& from, const Place& src, const Place& dest, RootFolder& to) {
+  std::error_code ec;
+  auto text = from.ReadAll(src.name, ec);
+  if (!text) return ec;
+  return WriteWhole(dest, to, std::as_bytes(std::span(text->data(), text->size())));
+}
+
+bool CopyOne(const std::optional<Place>& src, const std::optional<Place>& dest) {
+  RootFolder from, to;
+  if (!src || !dest || KindAt(*src, from) != EntryKind::File) return false;
+  if (auto ec = CopyWhole(from, *src, *dest, to)) {
+    LogCode(from, *src, to, *dest, ec);
     return false;
   }
   return true;
@@ -150,52 +214,49 @@ bool CopyOne(const std::optional<fs::path>& src, const std::optional<fs::path>& 
 
 // A rename replaces the destination in one step; across file systems the
 // copy lands whole before the source goes.
-bool MoveOne(const std::optional<fs::path>& src, const std::optional<fs::path>& dest) {
-  if (!src || !dest || !IsFile(*src)) return false;
-  std::error_code ec = MakeParent(*dest);
-  if (!ec) ec = Files().Rename(*src, *dest);
+bool MoveOne(const std::optional<Place>& src, const std::optional<Place>& dest) {
+  RootFolder from, to;
+  if (!src || !dest || KindAt(*src, from) != EntryKind::File) return false;
+  std::error_code ec = OpenForWrite(*dest, to);
+  if (!ec) ec = Files().Rename(from, src->name, to, dest->name);
   if (ec == std::errc::cross_device_link) {
-    ec = CopyWhole(*src, *dest);
-    if (!ec) ec = Files().Remove(*src);
+    ec = CopyWhole(from, *src, *dest, to);
+    if (!ec) ec = Files().Remove(from, src->name);
   }
   if (ec) {
-    LogCode(ec, src->string(), dest->string());
+    LogCode(from, *src, to, *dest, ec);
     return false;
   }
   return true;
 }
 
-void CopyTree(const fs::path& src, const fs::path& dest) {
-  fs::create_directories(dest);
-  for (const auto& entry : fs::directory_iterator(src)) {
-    const fs::path target = dest / entry.path().filename();
-    if (entry.is_directory()) {
-      CopyTree(entry.path(), target);
-    } else if (entry.is_regular_file()) {
-      if (auto ec = CopyWhole(entry.path(), target)) throw std::system_error(ec, entry.path().string());
-    }
-  }
-}
-
-bool CopyFolder(const std::optional<fs::path>& src, const std::optional<fs::path>& dest) {
-  if (!src || !IsFolder(*src)) return false;
+// Links in the source are copied as nothing: following one would copy
+// what lies outside the source, or go round for ever.
+bool CopyFolder(const std::optional<Place>& src, const std::optional<Place>& dest) {
+  RootFolder from, to;
+  if (!src || KindAt(*src, from) != EntryKind::Folder) return false;
   if (!dest) throw std::invalid_argument("destination refused");
-  CopyTree(*src, *dest);
+  std::error_code ec = RootFolder::Make(dest->base, to);
+  std::vector<std::string> not_copied;
+  if (!ec) ec = Files().CopyTree(from, src->name, to, dest->name, not_copied);
+  for (const std::string& name : not_copied)
+    VornLog::Warning(kTag, "path:" + Place{src->base, name}.shown() + "\nnot a file or a folder: not copied");
+  if (ec) throw std::system_error(ec, src->shown() + " to " + dest->shown() + ": " + to.Describe(dest->name, ec));
   return true;
 }
 
-template <class Keep>
-std::optional<PathList> List(const std::string& dir, bool recursive, Keep keep) {
-  const auto folder = dir.empty() ? std::optional<fs::path>(fs::path(ResBase())) : Under(ResBase(), dir, BaseUse::Allow);
-  if (!folder || !IsFolder(*folder)) return std::nullopt;
+// Full paths of the entries of a resource folder that `keep` takes; links
+// are never listed, nor entered.
+std::optional<PathList> List(const std::string& dir, bool recursive, EntryKind keep) {
+  const auto folder = Under(ResBase(), dir, kiln::RootUse::Allow);
+  RootFolder root;
+  if (!folder || KindAt(*folder, root) != EntryKind::Folder) return std::nullopt;
+  std::vector<kiln::FolderEntry> entries;
+  const std::error_code ec = recursive ? root.ListTree(folder->name, entries) : root.List(folder->name, entries);
+  if (ec) return std::nullopt;
   PathList out;
-  auto add = [&](const fs::directory_entry& e) {
-    if (keep(e)) out.push_back(e.path().string());
-  };
-  if (recursive)
-    for (const auto& e : fs::recursive_directory_iterator(*folder)) add(e);
-  else
-    for (const auto& e : fs::directory_iterator(*folder)) add(e);
+  for (const auto& entry : entries)
+    if (entry.kind == keep) out.push_back(Place{folder->base, entry.name}.shown());
   return out;
 }
 
@@ -276,15 +337,9 @@ std::string FileUtils::GetResRootPath() {
 bool FileUtils::IsResInApp(const std::string& p, bool isLua) {
   return isLua ? ApkUtils::IsFileExist(p, true) : ApkUtils::IsFileExist(GetRelativeResPath(p), false);
 }
-bool FileUtils::IsResInData(const std::string& p) {
-  const auto path = Under(ResBase(), p);
-  return path && IsFile(*path);
-}
+bool FileUtils::IsResInData(const std::string& p) { return Is(Under(ResBase(), p), EntryKind::File); }
 bool FileUtils::IsFileInApp(const std::string& p) { return ApkUtils::IsFileExist(p, false); }
-bool FileUtils::IsFileInData(const std::string& p) {
-  const auto path = Under(DataBase(), p);
-  return path && IsFile(*path);
-}
+bool FileUtils::IsFileInData(const std::string& p) { return Is(Under(DataBase(), p), EntryKind::File); }
 bool FileUtils::IsFileInRoot(const std::string&) { return false; }
 
 int64_t FileUtils::GetFileSizeByPath(const std::string& path) {
@@ -344,36 +399,40 @@ std::string FileUtils::GetLuaStatus() { return ApkUtils::GetLuaStatus(); }
 // --- listings ----------------------------------------------------------------------------
 
 std::string FileUtils::ListFiles(const std::string& p) {
-  const auto folder = Under(DataBase(), p, BaseUse::Allow);
+  const auto folder = Under(DataBase(), p, kiln::RootUse::Allow);
   nlohmann::json names = nlohmann::json::array();
-  if (folder && IsFolder(*folder)) {
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(*folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-      if (it->is_regular_file(ec)) names.push_back(it->path().filename().string());
-  }
+  RootFolder root;
+  std::vector<kiln::FolderEntry> entries;
+  if (folder && KindAt(*folder, root) == EntryKind::Folder && !root.List(folder->name, entries))
+    for (const auto& entry : entries)
+      if (entry.kind == EntryKind::File) names.push_back(fs::path(entry.name).filename().string());
   return names.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<PathList> FileUtils::GetResFullFilePaths(const std::string& dir) {
-  return List(dir, true, [](const fs::directory_entry& e) { return e.is_regular_file(); });
+  return List(dir, true, EntryKind::File);
 }
 std::optional<PathList> FileUtils::GetResTopFilePaths(const std::string& dir) {
-  return List(dir, false, [](const fs::directory_entry& e) { return e.is_regular_file(); });
+  return List(dir, false, EntryKind::File);
 }
 std::optional<PathList> FileUtils::GetResTopDirPaths(const std::string& dir) {
-  return List(dir, false, [](const fs::directory_entry& e) { return e.is_directory(); });
+  return List(dir, false, EntryKind::Folder);
 }
 
+// A full path, so links to files count as files, as they always did; an
+// entry that cannot be examined (a link to itself) is left out.
 PathList FileUtils::GetFiles(const std::string& path, const std::string& searchPattern, int searchOption) {
   PathList out;
-  if (path.find('\0') != std::string::npos || !IsFolder(path)) return out;
-  auto add = [&](const fs::directory_entry& e) {
-    if (e.is_regular_file() && Matches(searchPattern, e.path().filename().string())) out.push_back(e.path().string());
-  };
-  if (searchOption == 1)
-    for (const auto& e : fs::recursive_directory_iterator(path)) add(e);
-  else
-    for (const auto& e : fs::directory_iterator(path)) add(e);
+  RootFolder root;
+  if (path.find('\0') != std::string::npos || RootFolder::Open(path, root)) return out;
+  std::vector<kiln::FolderEntry> entries;
+  if (searchOption == 1 ? root.ListTree("", entries) : root.List("", entries)) return out;
+  for (const auto& entry : entries) {
+    const fs::path full = fs::path(path) / entry.name;
+    std::error_code ec;
+    const bool file = entry.kind == EntryKind::File || (entry.kind == EntryKind::Link && fs::is_regular_file(full, ec));
+    if (file && Matches(searchPattern, full.filename().string())) out.push_back(full.string());
+  }
   return out;
 }
 
@@ -388,18 +447,8 @@ bool FileUtils::WriteFile2Root(const std::string& p, const Bytes& bytes) {
 }
 void FileUtils::WriteFile2Root(const std::string& p, std::string_view text) { WriteText(Under(RootBase(), p), p, text); }
 
-static bool CreateFolder(const std::optional<fs::path>& folder) {
-  if (!folder) return false;
-  std::error_code ec;
-  fs::create_directories(*folder, ec);
-  if (ec) {
-    LogCode(ec, folder->string());
-    return false;
-  }
-  return true;
-}
-bool FileUtils::CreateResDirectory(const std::string& p) { return CreateFolder(Under(ResBase(), p, BaseUse::Allow)); }
-bool FileUtils::CreateFileDirectory(const std::string& p) { return CreateFolder(Under(DataBase(), p, BaseUse::Allow)); }
+bool FileUtils::CreateResDirectory(const std::string& p) { return CreateFolder(Under(ResBase(), p, kiln::RootUse::Allow)); }
+bool FileUtils::CreateFileDirectory(const std::string& p) { return CreateFolder(Under(DataBase(), p, kiln::RootUse::Allow)); }
 
 // --- deletes, copies, moves -----------------------------------------------------------
 

@@ -2,9 +2,12 @@
 // The client's file layer. Every path is relative to one of four roots and
 // each operation's name says which: Res (downloaded resources), File/Data
 // (persistent data), App (the installed package, through ApkUtils), Root
-// (the working folder on Android). Relative paths are kept inside their
-// root (see contained_path.h); a refused path is logged and treated as a
-// failure. Whole-file writes are atomic. No state; any thread.
+// (the working folder on Android). Relative paths follow kiln's one rule
+// for outside names (kiln/contained_path.h) and are opened beneath their
+// root (kiln/root_folder.h), so no link leads them out; a refused path is
+// logged and treated as a failure. Links are not files here: they are never
+// read, listed or copied, and a delete removes the link alone. Whole-file
+// writes are atomic. No state; any thread.
 
 #include <cstdint>
 #include <optional>

@@ -9,10 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <set>
 #include <tuple>
-#include <sstream>
 #include <utility>
 
 #include "kiln/root_folder.h"
@@ -226,37 +224,85 @@ std::error_code FileSystem::Rename(const std::filesystem::path& from,
   return {};
 }
 
+std::error_code FileSystem::Rename(const RootFolder& from_root, std::string_view from, const RootFolder& to_root,
+                                   std::string_view to) {
+  if (auto fault = CheckFault(FileOp::Rename, to_root.path() / std::string(to), 0, nullptr)) return fault;
+  return from_root.Rename(from, to_root, to);
+}
+
 std::error_code FileSystem::Remove(const std::filesystem::path& path) {
   if (auto fault = CheckFault(FileOp::Remove, path, 0, nullptr)) return fault;
   if (::unlink(path.c_str()) != 0) return LastError();
   return {};
 }
 
-std::error_code FileSystem::SyncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  std::error_code error;
-  if (::fsync(fd) != 0) error = LastError();
-  ::close(fd);
-  return error;
+std::error_code FileSystem::Remove(const RootFolder& root, std::string_view name) {
+  if (auto fault = CheckFault(FileOp::Remove, root.path() / std::string(name), 0, nullptr)) return fault;
+  return root.Remove(name);
+}
+
+std::error_code FileSystem::CopyTree(const RootFolder& from_root, std::string_view from, const RootFolder& to_root,
+                                     std::string_view to, std::vector<std::string>& not_copied) {
+  std::vector<FolderEntry> entries;
+  if (auto error = from_root.ListTree(from, entries)) return error;
+  if (auto error = to_root.MakeFolders(to)) return error;
+  const size_t skip = from.empty() ? 0 : from.size() + 1;
+  for (const FolderEntry& entry : entries) {
+    if (entry.error) return entry.error;
+    std::string target(to);
+    if (!target.empty()) target += '/';
+    target.append(entry.name, skip);
+    if (entry.kind == EntryKind::Folder) {
+      if (auto error = to_root.MakeFolders(target)) return error;
+    } else if (entry.kind == EntryKind::File) {
+      std::error_code error;
+      const std::optional<std::string> bytes = from_root.ReadAll(entry.name, error);
+      if (!bytes) return error;
+      if ((error = WriteAtomic(to_root, target, std::string_view(*bytes)))) return error;
+    } else {
+      not_copied.push_back(entry.name);
+    }
+  }
+  return {};
 }
 
 std::optional<std::string> FileSystem::ReadAll(const std::filesystem::path& path,
                                                std::error_code& error) {
+  // Non-blocking: a pipe put in a file's place must not hang the open.
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!file) {
+    error = LastError();
+    return std::nullopt;
+  }
+  return ReadAll(file, error);
+}
+
+std::optional<std::string> FileSystem::ReadAll(const UniqueFd& file, std::error_code& error) {
   error.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::filesystem::exists(path) ? std::make_error_code(std::errc::permission_denied)
-                                          : std::make_error_code(std::errc::no_such_file_or_directory);
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0) {
+    error = LastError();
     return std::nullopt;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = std::make_error_code(std::errc::io_error);
+  if (!S_ISREG(st.st_mode)) {
+    error = std::make_error_code(S_ISDIR(st.st_mode) ? std::errc::is_a_directory : std::errc::not_supported);
     return std::nullopt;
   }
-  return std::move(buffer).str();
+  std::string data;
+  // The size is a hint only: the file may grow or shrink while it is read.
+  data.reserve(static_cast<size_t>(st.st_size));
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = LastError();
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  return data;
 }
 
 void FileSystem::InjectFault(FileFault fault) {

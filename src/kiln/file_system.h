@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kiln {
 
@@ -33,6 +34,7 @@ struct FileFault {
 
 class FileSystem;
 class RootFolder;
+class UniqueFd;
 
 // An open file for writing. Closing without Commit leaves what was written.
 class FileWriter {
@@ -54,7 +56,6 @@ class FileWriter {
 
  private:
   friend class FileSystem;
-class RootFolder;
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
   uint64_t written_ = 0;
@@ -82,9 +83,24 @@ class FileSystem {
   }
   // Atomic replace of `to` by `from` (same file system).
   std::error_code Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+  std::error_code Rename(const RootFolder& from_root, std::string_view from, const RootFolder& to_root,
+                         std::string_view to);
   std::error_code Remove(const std::filesystem::path& path);
+  // A file or link beneath `root` (root_folder.h).
+  std::error_code Remove(const RootFolder& root, std::string_view name);
+  // Copies the folder `from` beneath `from_root` to `to` beneath `to_root`:
+  // its folders and files at every depth, replacing files already there.
+  // Links are never followed: their names (and those of pipes and devices)
+  // go to `not_copied` and nothing is written for them. The source is listed
+  // whole first, so a copy into its own source ends.
+  std::error_code CopyTree(const RootFolder& from_root, std::string_view from, const RootFolder& to_root,
+                           std::string_view to, std::vector<std::string>& not_copied);
+
+  // The whole regular file, by path or open. Anything else (a folder, a
+  // pipe, a device that never ends) is refused.
   static std::optional<std::string> ReadAll(const std::filesystem::path& path,
                                             std::error_code& error);
+  static std::optional<std::string> ReadAll(const UniqueFd& file, std::error_code& error);
 
   void InjectFault(FileFault fault);
   void ClearFaults();
@@ -95,7 +111,6 @@ class FileSystem {
   // `allowed` is set to how many bytes may still go through.
   std::error_code CheckFault(FileOp op, const std::filesystem::path& path, size_t size,
                              size_t* allowed);
-  std::error_code SyncFolder(const std::filesystem::path& folder);
   // Writes `data` to a temp file in the folder `parent_fd` and renames it
   // over `leaf`; `shown` is the target's path for faults and messages.
   std::error_code WriteAtomicIn(int parent_fd, const std::filesystem::path& shown, const std::string& leaf,

@@ -1,4 +1,3 @@
-#include "core/contained_path.h"
 #include "core/file_utils.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
@@ -8,45 +7,28 @@
 #include "kiln/file_system.h"
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using vorn::FileUtils;
-
-TEST(ContainedPath, RefusesWhatLeavesItsFolder) {
-  vorn_test::TempDir dir;
-  fs::create_directories(dir / "base/a");
-  fs::create_directories(dir / "outside");
-  fs::create_directory_symlink(dir / "outside", dir / "base/link");
-  const std::string base = (dir / "base").string();
-  struct Case {
-    std::string path;
-    bool ok;
-  };
-  const Case cases[] = {
-      {"a/b.txt", true},         {"a/../b.txt", true},      {"./a/b.txt", true},
-      {"../x", false},           {"a/../../x", false},      {"/etc/x", false},
-      {std::string("a\0b", 3), false}, {"", false},          {".", false},
-      {"link/x", false},         {"a/./../..", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(vorn::ContainedPath(base, c.path, vorn::BaseUse::Refuse).has_value(), c.ok);
-  }
-  // Listings may name the folder itself; nothing else changes.
-  EXPECT_TRUE(vorn::ContainedPath(base, "", vorn::BaseUse::Allow));
-  EXPECT_FALSE(vorn::ContainedPath(base, "..", vorn::BaseUse::Allow));
-  // An empty base is the working folder, never "/".
-  EXPECT_FALSE(vorn::ContainedPath("", "/etc/passwd", vorn::BaseUse::Refuse));
-  EXPECT_EQ(vorn::ContainedPath("", "x.txt", vorn::BaseUse::Refuse)->string(), "x.txt");
-}
 
 class FileUtilsTest : public ::testing::Test {
  protected:
@@ -61,6 +43,7 @@ class FileUtilsTest : public ::testing::Test {
     EXPECT_TRUE(served.has_value()) << served.error();
     vorn::VornLog::AddLogCallback([this](std::string_view m, std::string_view, vorn::VornLogLevel level) {
       if (level == vorn::VornLogLevel::Error) errors.emplace_back(m);
+      if (level == vorn::VornLogLevel::Warning) warnings.emplace_back(m);
     });
   }
   ~FileUtilsTest() override { ext::pkgreader::PackageReader::Instance().Stop(); }
@@ -81,7 +64,205 @@ class FileUtilsTest : public ::testing::Test {
   vorn_test::TempDir dir;
   kiln::Engine engine;
   std::vector<std::string> errors;
+  std::vector<std::string> warnings;
 };
+
+// Every file below `folder` with its contents, by path under it.
+std::map<std::string, std::string> Tree(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec))
+    if (it->is_regular_file() && !it->is_symlink())
+      files[fs::relative(it->path(), folder).string()] = vorn_test::TempDir::Read(it->path());
+  return files;
+}
+
+// Which names scripts may give: normal forms land where they say, and
+// anything that would leave the root is refused and written nowhere.
+TEST_F(FileUtilsTest, NamesStayBeneathTheirRoot) {
+  Put(dir / "outside/keep.txt", "keep");
+  fs::create_directories(Data(""));
+  fs::create_directory_symlink(dir / "outside", Data("link"));
+  const struct {
+    std::string name;
+    const char* lands;  // under the data root; nullptr: refused
+  } cases[] = {
+      {"a/b.txt", "a/b.txt"},     {"a/../b.txt", "b.txt"},      {"./a/c.txt", "a/c.txt"},
+      {"a//d.txt", "a/d.txt"},    {"../x", nullptr},           {"a/../../x", nullptr},
+      {"/etc/x", nullptr},        {std::string("a\0b", 3), nullptr}, {"", nullptr},
+      {".", nullptr},             {"a/./../..", nullptr},      {"link/x", nullptr},
+      {"link/../../x", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileUtils::WriteFile(c.name, vorn::Bytes{'w'}), c.lands != nullptr);
+    if (c.lands) {
+      EXPECT_EQ(vorn_test::TempDir::Read(Data(c.lands)), "w");
+    }
+  }
+  EXPECT_EQ(Tree(dir / "outside"), (std::map<std::string, std::string>{{"keep.txt", "keep"}}));
+  EXPECT_FALSE(fs::exists(dir / "x"));
+  EXPECT_FALSE(fs::exists(dir / "data/../x"));
+}
+
+// A write killed half-way leaves its temp file beside the target; the next
+// good write removes it, or every kill would leave one for good.
+TEST_F(FileUtilsTest, AKilledWriteLeavesNoTempOnceTheNextLands) {
+  ASSERT_TRUE(FileUtils::WriteFile("saves/slot.bin", vorn::Bytes{'o', 'l', 'd'}));
+  auto temps = [&] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(Data("saves")))
+      if (entry.path().filename().string().starts_with("slot.bin.tmp-")) ++n;
+    return n;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The file-size limit kills the writer in the middle of its write.
+    const rlimit no_core{0, 0}, small{64 << 10, 64 << 10};
+    ::setrlimit(RLIMIT_CORE, &no_core);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    FileUtils::WriteFile("saves/slot.bin", vorn::Bytes(1 << 20, 'n'));
+    ::_exit(0);
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the writer was never killed";
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  EXPECT_EQ(temps(), 1) << "the killed writer's temp";
+  EXPECT_EQ(vorn_test::TempDir::Read(Data("saves/slot.bin")), "old");
+
+  ASSERT_TRUE(FileUtils::WriteFile("saves/slot.bin", vorn::Bytes{'g', 'o', 'o', 'd'}));
+  EXPECT_EQ(temps(), 0);
+  EXPECT_EQ(vorn_test::TempDir::Read(Data("saves/slot.bin")), "good");
+}
+
+// A link in a copied folder once copied what it named: outside files into
+// the data root, and a link to ".." recursed until the names grew too long.
+// Links are copied as nothing now, and the copy holds no more than the
+// source's own files.
+TEST_F(FileUtilsTest, FolderCopiesNeverFollowLinks) {
+  const std::string big(1 << 20, 's');
+  Put(dir / "outside/secret.txt", big);
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, fs::path>> links;  // name in the source, what it names
+    const char* dest;
+    std::map<std::string, std::string> copied;
+    size_t not_copied;
+  } cases[] = {
+      {"file link out", {{"a.txt", "a"}}, {{"leak.txt", dir / "outside/secret.txt"}}, "dst", {{"a.txt", "a"}}, 1},
+      {"folder link out", {{"a.txt", "a"}}, {{"out", dir / "outside"}}, "dst", {{"a.txt", "a"}}, 1},
+      {"link to ..", {{"sub/a.txt", "a"}}, {{"sub/up", ".."}}, "dst", {{"sub/a.txt", "a"}}, 1},
+      {"self link", {}, {{"self", "self"}}, "dst", {}, 1},
+      {"dangling link", {{"a.txt", "a"}}, {{"gone", "nowhere"}}, "dst", {{"a.txt", "a"}}, 1},
+      {"nested normal folders",
+       {{"x/y/z.txt", "z"}, {"x/w.txt", "w"}, {"top.txt", "t"}},
+       {},
+       "dst",
+       {{"x/y/z.txt", "z"}, {"x/w.txt", "w"}, {"top.txt", "t"}},
+       0},
+      {"into itself", {{"a.txt", "a"}}, {}, "src/inner", {{"a.txt", "a"}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Data("src"));
+    fs::remove_all(Data("dst"));
+    fs::create_directories(Data("src"));
+    size_t source_bytes = 0;
+    for (const auto& [name, body] : c.files) {
+      Put(Data("src/" + name), body);
+      source_bytes += body.size();
+    }
+    for (const auto& [name, target] : c.links) {
+      fs::create_directories(Data("src/" + name).parent_path());
+      fs::create_symlink(target, Data("src/" + name));
+    }
+    warnings.clear();
+    ASSERT_TRUE(FileUtils::CopyFileDirectory("src", c.dest));
+    std::map<std::string, std::string> copied = Tree(Data(c.dest));
+    size_t copied_bytes = 0;
+    for (const auto& [name, body] : copied) copied_bytes += body.size();
+    EXPECT_EQ(copied, c.copied);
+    EXPECT_LE(copied_bytes, source_bytes);
+    EXPECT_EQ(warnings.size(), c.not_copied);
+    if (!warnings.empty()) {
+      EXPECT_NE(warnings[0].find("not copied"), std::string::npos) << warnings[0];
+    }
+    EXPECT_EQ(Tree(dir / "outside"), (std::map<std::string, std::string>{{"secret.txt", big}}));
+  }
+  fs::create_directories(Data("nested/x/y"));
+  EXPECT_TRUE(FileUtils::CopyFileDirectory("nested", "dst"));
+  EXPECT_TRUE(fs::is_directory(Data("dst/x/y"))) << "empty folders are made too";
+}
+
+// One entry that cannot be examined (a link to itself) once made GetFiles
+// raise for the whole folder.
+TEST_F(FileUtilsTest, ListingsSkipWhatCannotBeExamined) {
+  Put(Res("g/a.txt"), "a");
+  Put(Res("g/sub/b.txt"), "b");
+  Put(dir / "outside/secret.txt", "s");
+  fs::create_symlink("self", Res("g/self"));
+  fs::create_symlink(Res("g/a.txt"), Res("g/alias.txt"));
+  fs::create_directory_symlink(Res("g/sub"), Res("g/sublink"));
+  fs::create_directory_symlink(dir / "outside", Res("g/out"));
+  auto names = [&](const std::vector<std::string>& paths) {
+    std::vector<std::string> out;
+    for (const auto& p : paths) out.push_back(fs::path(p).lexically_relative(Res("g")).string());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // Full paths reach anywhere by design: a link to a file still counts.
+  EXPECT_EQ(names(FileUtils::GetFiles(Res("g").string(), "*.*", 1)),
+            (std::vector<std::string>{"a.txt", "alias.txt", "sub/b.txt"}));
+  EXPECT_EQ(names(FileUtils::GetFiles(Res("g").string(), "*.txt", 0)), (std::vector<std::string>{"a.txt", "alias.txt"}));
+  // Names beneath a root never list what a link names.
+  EXPECT_EQ(names(*FileUtils::GetResFullFilePaths("g")), (std::vector<std::string>{"a.txt", "sub/b.txt"}));
+  EXPECT_EQ(names(*FileUtils::GetResTopDirPaths("g")), (std::vector<std::string>{"sub"}));
+}
+
+// A folder of the data root swapped for a link to outside while it is read,
+// written and deleted in: nothing outside is read, written or removed.
+TEST_F(FileUtilsTest, SwappingAFolderForALinkNeverLeadsOut) {
+  Put(Data("inner/a.txt"), "inside");
+  Put(dir / "outside/a.txt", "secret");
+  Put(dir / "outside/keep.txt", "keep");
+  // One atomic exchange at a time: "inner" is the folder or the link, never
+  // missing, so every check made by name can be outrun.
+  fs::create_directory_symlink(dir / "outside", Data("swap"));
+  const fs::path inner = Data("inner"), swap = Data("swap");
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    while (!stop.load()) ::renameat2(AT_FDCWD, inner.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+  });
+  int leaks = 0, reads = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  for (int tries = 0; tries < 20000 && std::chrono::steady_clock::now() < deadline; ++tries) {
+    const std::string read = FileUtils::ReadFileStringInData("inner/a.txt");
+    leaks += read == "secret";
+    reads += read == "inside";
+    if (tries % 16 == 0) {  // writes sync to disk: fewer of them keep the tries many
+      FileUtils::WriteFile("inner/w.txt", vorn::Bytes{'w'});
+      FileUtils::DeleteFile("inner/keep.txt");
+      FileUtils::DeleteFileDirectory("inner/keep.txt");
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(leaks, 0);
+  EXPECT_EQ(Tree(dir / "outside"),
+            (std::map<std::string, std::string>{{"a.txt", "secret"}, {"keep.txt", "keep"}}));
+}
 
 TEST_F(FileUtilsTest, ReadsPreferTheDownloadedCopy) {
   Put(dir / "pkg/Bundles/Android/config.json", "packaged");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "kiln/file_system.h"
@@ -215,6 +218,170 @@ TEST_P(RootFolderTest, AGoodSaveRemovesTempsOfKilledWriters) {
   EXPECT_EQ(vorn_test::TempDir::Read(target), "good");
   EXPECT_EQ(temp_count(), 1);
   EXPECT_TRUE(fs::exists(root_ / live));
+}
+
+std::map<std::string, kiln::EntryKind> Kinds(const std::vector<kiln::FolderEntry>& entries) {
+  std::map<std::string, kiln::EntryKind> kinds;
+  for (const auto& entry : entries) kinds[entry.name] = entry.kind;
+  return kinds;
+}
+
+// Listings name links as links and never enter them: a link to ".." or to
+// itself must not make a walk go round, nor one to outside show its files.
+TEST_P(RootFolderTest, ListingsShowLinksAsLinks) {
+  using Kind = kiln::EntryKind;
+  dir_.Write("root/inner/deep/b.txt", "b");
+  fs::create_directory_symlink(dir_ / "outside", root_ / "out");
+  fs::create_symlink(dir_ / "outside/secret.txt", root_ / "inner/secret.txt");
+  fs::create_directory_symlink("..", root_ / "inner/up");
+  fs::create_symlink("self", root_ / "self");
+  fs::create_symlink("missing", root_ / "dangling");
+  ASSERT_EQ(::mkfifo((root_ / "pipe").c_str(), 0600), 0);
+
+  std::vector<kiln::FolderEntry> top;
+  ASSERT_FALSE(folder_.List("", top));
+  EXPECT_EQ(Kinds(top), (std::map<std::string, Kind>{{"dangling", Kind::Link},
+                                                       {"inner", Kind::Folder},
+                                                       {"out", Kind::Link},
+                                                       {"pipe", Kind::Other},
+                                                       {"self", Kind::Link}}));
+  std::vector<kiln::FolderEntry> tree;
+  ASSERT_FALSE(folder_.ListTree("inner", tree));
+  EXPECT_EQ(Kinds(tree), (std::map<std::string, Kind>{{"inner/a.txt", Kind::File},
+                                                        {"inner/deep", Kind::Folder},
+                                                        {"inner/deep/b.txt", Kind::File},
+                                                        {"inner/secret.txt", Kind::Link},
+                                                        {"inner/up", Kind::Link}}));
+  for (const auto& [name, kind] : std::map<std::string, Kind>{
+           {"", Kind::Folder}, {"inner/a.txt", Kind::File}, {"out", Kind::Link}, {"self", Kind::Link}}) {
+    Kind got = Kind::Other;
+    EXPECT_FALSE(folder_.Status(name, got)) << name;
+    EXPECT_EQ(got, kind) << name;
+  }
+  Kind got;
+  EXPECT_EQ(folder_.Status("missing", got), std::errc::no_such_file_or_directory);
+  EXPECT_TRUE(folder_.Status("out/secret.txt", got));
+  std::vector<kiln::FolderEntry> outside;
+  EXPECT_TRUE(folder_.List("out", outside));
+  EXPECT_TRUE(outside.empty());
+}
+
+// A deep tree is walked and removed without holding a descriptor per level.
+TEST_P(RootFolderTest, DeepTreesAreListedAndRemoved) {
+  std::string deep = "t";
+  for (int i = 0; i < 400; ++i) deep += "/d";
+  ASSERT_FALSE(folder_.MakeFolders(deep));
+  ASSERT_FALSE(files_.WriteAtomic(folder_, deep + "/f", std::string_view("x")));
+  std::vector<kiln::FolderEntry> tree;
+  ASSERT_FALSE(folder_.ListTree("t", tree));
+  EXPECT_EQ(tree.size(), 401u);
+  ASSERT_FALSE(folder_.RemoveTree("t"));
+  EXPECT_FALSE(fs::exists(root_ / "t"));
+}
+
+TEST_P(RootFolderTest, RemovesTreesButNeverWhatTheirLinksName) {
+  dir_.Write("root/t/sub/f.txt", "f");
+  fs::create_directory_symlink(dir_ / "outside", root_ / "t/sub/out");
+  fs::create_symlink(dir_ / "outside/secret.txt", root_ / "t/secret.txt");
+  fs::create_directory_symlink(root_ / "inner", root_ / "t/in");
+  fs::create_directory_symlink(root_ / "inner", root_ / "link_to_inner");
+
+  ASSERT_FALSE(folder_.RemoveTree("t"));
+  EXPECT_FALSE(fs::exists(root_ / "t"));
+  ASSERT_FALSE(folder_.RemoveTree("link_to_inner")) << "a link is removed alone";
+  EXPECT_FALSE(fs::is_symlink(root_ / "link_to_inner"));
+  EXPECT_EQ(vorn_test::TempDir::Read(root_ / "inner/a.txt"), "inside");
+  EXPECT_EQ(vorn_test::TempDir::Read(dir_ / "outside/secret.txt"), "secret");
+  EXPECT_EQ(folder_.Remove("inner"), std::errc::is_a_directory);
+  EXPECT_EQ(folder_.RemoveTree(""), std::errc::invalid_argument) << "the root itself stays";
+}
+
+TEST_P(RootFolderTest, RenamesBeneathBothFolders) {
+  fs::create_directories(dir_ / "other");
+  kiln::RootFolder other;
+  ASSERT_FALSE(kiln::RootFolder::Open(dir_ / "other", other));
+  ASSERT_FALSE(folder_.Rename("inner/a.txt", other, "a.txt"));
+  EXPECT_EQ(vorn_test::TempDir::Read(dir_ / "other/a.txt"), "inside");
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "other/out");
+  EXPECT_TRUE(other.Rename("a.txt", folder_, "../a.txt"));
+  EXPECT_TRUE(other.Rename("a.txt", other, "out/a.txt"));
+  EXPECT_FALSE(fs::exists(dir_ / "outside/a.txt"));
+  EXPECT_TRUE(fs::exists(dir_ / "other/a.txt"));
+}
+
+// What went wrong, said so that someone can fix it: errno alone reads
+// "File exists" for a folder that is a dangling link.
+TEST_P(RootFolderTest, RefusalsSayWhatStandsInTheWay) {
+  fs::create_symlink("nowhere", root_ / "dangling");
+  fs::create_directory_symlink(dir_ / "outside", root_ / "out");
+  fs::create_symlink("loop", root_ / "loop");
+  const struct {
+    const char* name;
+    const char* words;
+  } cases[] = {
+      {"dangling/x.bin", "\"dangling\" is a link to a folder that does not exist"},
+      {"out/x.bin", "\"out\" is a link that leads outside"},
+      {"loop/x.bin", "\"loop\" is a link that leads round in a loop"},
+      {"inner/a.txt/x.bin", "\"inner/a.txt\" is not a folder"},
+  };
+  for (const auto& c : cases) {
+    const std::error_code error = folder_.MakeFolders(fs::path(c.name).parent_path().string() + "/sub");
+    EXPECT_TRUE(error) << c.name;
+    EXPECT_NE(folder_.Describe(c.name, error).find(c.words), std::string::npos) << folder_.Describe(c.name, error);
+    EXPECT_TRUE(files_.WriteAtomic(folder_, c.name, std::string_view("x"))) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "outside/x.bin"));
+  EXPECT_FALSE(fs::exists(dir_ / "outside/sub"));
+  EXPECT_EQ(folder_.Describe("none/x", std::make_error_code(std::errc::no_such_file_or_directory)),
+            std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
+
+// A folder swapped for a link while a tree is removed: the walk never
+// follows it, so nothing outside goes.
+TEST_P(RootFolderTest, SwappingAFolderForALinkNeverRemovesOutside) {
+  for (int i = 0; i < 20; ++i) dir_.Write("outside/keep" + std::to_string(i), "k");
+  const fs::path sub = root_ / "t/sub";
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    std::error_code ec;
+    while (!stop.load()) {
+      fs::rename(sub, root_ / "parked", ec);
+      fs::create_directory_symlink(dir_ / "outside", sub, ec);
+      fs::remove(sub, ec);
+      fs::rename(root_ / "parked", sub, ec);
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  int removed = 0;
+  for (int tries = 0; tries < 5000 && std::chrono::steady_clock::now() < deadline; ++tries) {
+    std::error_code ec;
+    fs::create_directories(sub, ec);
+    // Plain writes (no sync) keep the tries many; one may land outside
+    // through the swapped link, which is the test's own doing.
+    for (int i = 0; i < 3; ++i) std::ofstream(sub / ("f" + std::to_string(i))) << "f";
+    if (!folder_.RemoveTree("t")) ++removed;
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_GT(removed, 0);
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(fs::exists(dir_ / ("outside/keep" + std::to_string(i)))) << i;
+}
+
+// Reading a whole "file" that never ends, or a pipe nobody writes, would
+// hang or fill memory: only regular files are read.
+TEST(FileSystemReadAll, RefusesWhatIsNotAFile) {
+  vorn_test::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::error_code error;
+  EXPECT_FALSE(kiln::FileSystem::ReadAll("/dev/zero", error));
+  EXPECT_EQ(error, std::errc::not_supported);
+  EXPECT_FALSE(kiln::FileSystem::ReadAll(dir / "pipe", error));
+  EXPECT_EQ(error, std::errc::not_supported);
+  EXPECT_FALSE(kiln::FileSystem::ReadAll(dir.path(), error));
+  EXPECT_EQ(error, std::errc::is_a_directory);
+  EXPECT_FALSE(kiln::FileSystem::ReadAll(dir / "missing", error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  EXPECT_EQ(kiln::FileSystem::ReadAll(dir.Write("f", std::string("a\0b", 3)), error), std::string("a\0b", 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolve, RootFolderTest, ::testing::Values(true, false),
