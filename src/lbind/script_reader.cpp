@@ -1,10 +1,10 @@
 #include "lbind/script_reader.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
-#include "kiln/file_system.h"
+#include "kiln/contained_path.h"
+#include "kiln/root_folder.h"
 
 namespace lbind {
 namespace {
@@ -29,27 +29,24 @@ std::string ScriptReader::NormalizeName(std::string_view name) {
 }
 
 bool ScriptReader::IsSafeName(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos ||
-      name.find('\\') != std::string_view::npos || name.find(':') != std::string_view::npos)
-    return false;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t slash = name.find('/', start);
-    std::string_view part = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    if (part == ".." || part == "." || part.empty()) return false;
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
-  return true;
+  // Only names already in normal form: a caller that joins one onto a folder
+  // never meets an unresolved "..", "." or empty segment.
+  const kiln::Expected<std::string> normal = kiln::NormalName(name, kiln::NameRule::Portable);
+  return normal && *normal == name;
 }
 
 std::optional<std::string> ScriptReader::ReadFile(std::string_view name) {
   if (!IsSafeName(name)) return std::nullopt;
   for (const auto& pattern : patterns_) {
-    std::filesystem::path path = Expand(pattern, name);
+    // The pattern's folder before its first '?' is the root the script is
+    // opened beneath, so no link in the script's path leads out of it.
+    const size_t slash = pattern.rfind('/', pattern.find('?'));
+    const std::string folder = slash == std::string::npos ? std::string() : pattern.substr(0, slash + 1);
+    const kiln::Expected<std::string> beneath = kiln::NormalName(Expand(pattern.substr(folder.size()), name));
+    kiln::RootFolder root;
+    if (!beneath || kiln::RootFolder::Open(folder, root)) continue;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) continue;
-    if (auto text = kiln::FileSystem::ReadAll(path, error)) return text;
+    if (auto text = root.ReadAll(*beneath, error)) return text;
   }
   return std::nullopt;
 }

@@ -15,8 +15,10 @@ class ScriptReader {
   virtual ~ScriptReader() = default;
 
   // `name` is a module name with '/' separators and no extension ("ui/login").
-  // Names that are absolute, contain "..", a backslash or a NUL are refused
-  // before any file is opened.
+  // A name that is not already normal under kiln's portable rule (absolute,
+  // "..", "." or empty segments, a backslash, a colon, a NUL) is refused
+  // before any file is opened; the file is opened beneath the folder of its
+  // search pattern, so no link leads out of that folder.
   virtual std::optional<std::string> ReadFile(std::string_view name);
   // Appended to "module 'x' not found:" when ReadFile found nothing.
   virtual std::string FindFileError(std::string_view name);
@@ -29,7 +31,8 @@ class ScriptReader {
 
   // Module name -> relative path: "a.b" -> "a/b"; a trailing ".lua" is dropped.
   static std::string NormalizeName(std::string_view name);
-  // True when the name may be looked up (see ReadFile).
+  // True when the name may be looked up (see ReadFile): it is its own
+  // normal form under the portable rule.
   static bool IsSafeName(std::string_view name);
 
  private:

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <filesystem>
+
 #include "kiln/assets/resources.h"
 #include "kiln/engine.h"
 #include "packages_fixture.h"
@@ -147,6 +149,26 @@ TEST(AssetsResources, LoadsByPathWithoutExtension) {
   engine.step(0.02);
   EXPECT_TRUE(op->isDone());
   EXPECT_EQ(Resources::unloadUnusedAssetsCount(engine), 1);
+}
+
+// Built-in resources are scripts' names too: a link in the folder must not
+// hand out a file from elsewhere, nor a name mean another on Windows.
+TEST(AssetsResources, NothingFromOutsideTheFolder) {
+  Engine engine;
+  vorn_test::TempDir dir;
+  Resources::SetRoot(engine, dir / "Resources");
+  dir.Write("secret.lua", "leaked");
+  dir.Write("Resources/Lua/main.lua", "return 1");
+  std::filesystem::create_symlink(dir / "secret.lua", dir / "Resources/Lua/evil.lua");
+  std::filesystem::create_directory_symlink(dir.path(), dir / "Resources/Lua/up");
+  EXPECT_EQ(Resources::Load(engine, "Lua/evil"), nullptr);
+  EXPECT_EQ(Resources::Load(engine, "Lua/up/secret"), nullptr);
+  for (const char* foreign : {"Lua\\main", "c:/Lua/main", "Lua/main:stream"})
+    EXPECT_EQ(Resources::Load(engine, foreign), nullptr) << foreign;
+  EXPECT_NE(Resources::Load(engine, "Lua/./sub/../main"), nullptr) << "a normal form is found";
+  const auto all = Resources::LoadAll(engine, "", typeid(TextAsset));
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(static_cast<TextAsset*>(all[0])->text(), "return 1");
 }
 
 }  // namespace

@@ -237,6 +237,32 @@ TEST_F(StateTest, RequireNeverSearchesPackagePaths) {
   EXPECT_EQ(Eval<std::string>("require('inline')"), "preloaded");
 }
 
+// The reader's names follow kiln's portable rule, in normal form only: the
+// host's readers join a safe name onto their own folders.
+TEST_F(StateTest, SafeNamesAreTheirOwnNormalForm) {
+  const std::pair<std::string, bool> cases[] = {
+      {"ui/login", true},   {"a..b/c", true},   {"a/../b", false},          {"./a", false},
+      {"a//b", false},      {"a/", false},      {"", false},                {"a:b", false},
+      {"a\\b", false},     {"/abs", false},    {std::string("a\0b", 3), false},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(lbind::ScriptReader::IsSafeName(name), safe) << name;
+}
+
+// A link in a search folder that leads out of it was once followed like
+// any script file.
+TEST_F(StateTest, ReaderNeverFollowsALinkOutOfItsFolder) {
+  vorn_test::TempDir dir;
+  dir.Write("secret.lua", "leaked = true");
+  dir.Write("src/ui/ok.lua", "return 1");
+  std::filesystem::create_symlink(dir / "secret.lua", dir / "src/evil.lua");
+  std::filesystem::create_directory_symlink(dir.path(), dir / "src/up");
+  state_.AddSearchPath((dir.path() / "src").string());
+  EXPECT_TRUE(state_.reader().ReadFile("ui/ok"));
+  EXPECT_FALSE(state_.reader().ReadFile("evil"));
+  EXPECT_FALSE(state_.reader().ReadFile("up/secret"));
+  EXPECT_FALSE(state_.GetGlobal<bool>("leaked"));
+}
+
 TEST_F(StateTest, HostReaderReplacesTheBaseOne) {
   struct MemoryReader : lbind::ScriptReader {
     std::optional<std::string> ReadFile(std::string_view name) override {

@@ -94,6 +94,12 @@ TEST(VornPackBuild, BadInputFailsBeforeAnythingIsWritten) {
         {"b/package.json", R"({"dependencies": ["a.bytes"]})"}},
        "cycle"},
       {"name leaving the output", {{"a/x.txt", "x"}, {"a/package.json", R"({"name": "../../evil.bytes"})"}}, ".."},
+      {"name only one platform reads",
+       {{"a/x.txt", "x"}, {"a/package.json", R"({"name": "ui\\evil.bytes"})"}},
+       "backslash"},
+      {"asset name with a NUL",
+       {{"a/x.txt", "x"}, {"a/package.json", R"({"assets": {"x.txt": {"name": "x\u0000.png"}}})"}},
+       "NUL"},
       {"two folders, one name",
        {{"a/x.txt", "x"}, {"b/y.txt", "y"}, {"b/package.json", R"({"name": "a.bytes"})"}},
        "two folders"},
@@ -109,6 +115,37 @@ TEST(VornPackBuild, BadInputFailsBeforeAnythingIsWritten) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
     EXPECT_FALSE(fs::exists(dir / "out")) << "nothing written";
+  }
+}
+
+// Links in the output folder once led writes elsewhere, and a dangling one
+// failed with errno's "File exists": writes stay beneath the output folder,
+// and a refusal says which link is in the way.
+TEST(VornPackBuild, WritesOnlyBeneathTheOutputFolder) {
+  const struct {
+    const char* what;
+    const char* link_to;  // under the test folder
+    const char* expected;
+  } cases[] = {
+      {"dangling folder link", "nowhere", "\"ui\" is a link to a folder that does not exist"},
+      {"folder link out", "elsewhere", "\"ui\" is a link that leads outside"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vorn_test::TempDir dir;
+    dir.Write("src/UI/Icons/b.txt", "b");
+    fs::create_directories(dir / "out");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directory_symlink(dir / c.link_to, dir / "out/ui");
+    try {
+      Build({dir / "src", dir / "out", "Android", "assets"});
+      ADD_FAILURE() << "built";
+    } catch (const BuildError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("File exists"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
   }
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,9 +15,11 @@
 #include "kiln/assets/audio_clip.h"
 #include "kiln/assets/image_codec.h"
 #include "kiln/assets/object_template.h"
+#include "kiln/contained_path.h"
 #include "kiln/file_system.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/package_index.h"
+#include "kiln/root_folder.h"
 
 namespace vorn::pack {
 namespace fs = std::filesystem;
@@ -37,18 +38,18 @@ std::string Lower(std::string s) {
 }
 
 std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw BuildError("cannot read " + path.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::error_code error;
+  const std::optional<std::string> text = kiln::FileSystem::ReadAll(path, error);
+  if (!text) throw BuildError("cannot read " + path.string() + ": " + error.message());
+  return {text->begin(), text->end()};
 }
 
-// Package names become output paths: keep them inside the output folder.
-void CheckRelativeName(const std::string& name, const std::string& what) {
-  fs::path p(name);
-  bool bad =
-      name.empty() || p.is_absolute() || name.find('\\') != std::string::npos || name.find('\0') != std::string::npos;
-  for (const auto& part : p) bad = bad || part == ".." || part == ".";
-  if (bad) throw BuildError(what + " '" + name + "' must be a relative path without \"..\"");
+// Package and asset names become paths under the output folder and inside
+// packages that every platform reads: the portable rule, in normal form.
+std::string CheckedName(const std::string& name, const std::string& what) {
+  kiln::Expected<std::string> normal = kiln::NormalName(name, kiln::NameRule::Portable);
+  if (!normal) throw BuildError(what + " " + normal.error());
+  return std::move(*normal);
 }
 
 struct PlannedAsset {
@@ -131,7 +132,7 @@ PlannedPackage PlanPackage(const fs::path& folder, const std::vector<fs::path>& 
       throw BuildError("files directly in " + options.source.string() + " need a package.json with a \"name\"");
     pkg.name = Lower(rel.generic_string()) + ".bytes";
   }
-  CheckRelativeName(pkg.name, "package name");
+  pkg.name = CheckedName(pkg.name, "package name");
   pkg.type = opts.value("lazy", false) ? 4 : 1;
   for (const json& d : opts.value("dependencies", json::array())) {
     if (!d.is_string()) throw BuildError((folder / kOptionsFile).string() + ": dependencies must be package names");
@@ -145,9 +146,8 @@ PlannedPackage PlanPackage(const fs::path& folder, const std::vector<fs::path>& 
     const json spec = asset_opts.value(file_name, json::object());
     fs::path under_source = fs::relative(file, options.source);
     std::string prefix = options.asset_prefix.empty() ? "" : Lower(options.asset_prefix) + "/";
-    a.entry.name = spec.value("name", prefix + Lower(under_source.generic_string()));
+    a.entry.name = CheckedName(spec.value("name", prefix + Lower(under_source.generic_string())), "asset name");
     a.entry.file = a.entry.name;
-    CheckRelativeName(a.entry.file, "asset name");
     a.entry.type = spec.value("type", kiln::AssetTypeForFile(file_name));
     a.entry.options = spec.value("options", json::object());
     a.bytes = ReadFile(file);
@@ -287,19 +287,25 @@ std::vector<uint8_t> ZipBytes(const std::vector<std::pair<std::string, std::vect
   return out;
 }
 
+// Writes only beneath the output folder, whatever links stand in it.
 class Writer {
  public:
-  explicit Writer(kiln::FileSystem* files) : files_(files ? files : &own_) {}
+  Writer(const fs::path& output, kiln::FileSystem* files) : output_(output), files_(files ? files : &own_) {}
   // Atomic: a temp file beside the target, synced and renamed over it.
-  void Write(const fs::path& target, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) throw BuildError("cannot create " + target.parent_path().string() + ": " + ec.message());
-    if (auto e = files_->WriteAtomic(target, std::as_bytes(std::span(bytes.data(), bytes.size()))))
-      throw BuildError("cannot write " + target.string() + ": " + e.message());
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    // Made at the first write: a build that fails its checks makes nothing.
+    if (!root_.is_open())
+      if (auto e = kiln::RootFolder::Make(output_, root_))
+        throw BuildError("cannot create " + output_.string() + ": " + e.message());
+    const size_t slash = name.rfind('/');
+    std::error_code e = root_.MakeFolders(slash == std::string::npos ? std::string() : name.substr(0, slash));
+    if (!e) e = files_->WriteAtomic(root_, name, std::as_bytes(std::span(bytes.data(), bytes.size())));
+    if (e) throw BuildError("cannot write " + (output_ / name).string() + ": " + root_.Describe(name, e));
   }
 
  private:
+  fs::path output_;
+  kiln::RootFolder root_;
   kiln::FileSystem own_;
   kiln::FileSystem* files_;
 };
@@ -329,11 +335,11 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes) {
 }
 
 BuildResult Build(const BuildOptions& options) {
-  CheckRelativeName(options.platform, "platform name");
+  const std::string platform = CheckedName(options.platform, "platform name");
   std::vector<PlannedPackage> packages = PlanAll(options);
-  ResolveDependencies(packages, options.platform);
+  ResolveDependencies(packages, platform);
 
-  Writer writer(options.files);
+  Writer writer(options.output, options.files);
   BuildResult result;
   std::vector<kiln::ManifestEntry> manifest;
   for (PlannedPackage& p : packages) {
@@ -349,7 +355,7 @@ BuildResult Build(const BuildOptions& options) {
     }
     entries.emplace_back(std::string(kiln::kPackageIndexFile), Bytes(index.Serialize()));
     std::vector<uint8_t> zip = ZipBytes(entries, stored);
-    writer.Write(options.output / p.name, zip);
+    writer.Write(p.name, zip);
     BuiltPackage built = Described(zip, p.name, p.type);
     for (auto& e : index.assets) built.assets.push_back(e.name);
     built.dependencies = p.dependencies;
@@ -359,14 +365,14 @@ BuildResult Build(const BuildOptions& options) {
   }
 
   kiln::PackageIndex manifest_index;
-  manifest_index.name = options.platform;
+  manifest_index.name = platform;
   manifest_index.assets.push_back({"AssetBundleManifest", "manifest.json", "AssetBundleManifest", json::object()});
   std::vector<uint8_t> manifest_zip =
       ZipBytes({{"manifest.json", Bytes(kiln::AssetBundleManifest::Serialize(manifest))},
                 {std::string(kiln::kPackageIndexFile), Bytes(manifest_index.Serialize())}},
                {});
-  writer.Write(options.output / options.platform, manifest_zip);
-  BuiltPackage manifest_package = Described(manifest_zip, options.platform, 1);
+  writer.Write(platform, manifest_zip);
+  BuiltPackage manifest_package = Described(manifest_zip, platform, 1);
   manifest_package.assets.push_back("AssetBundleManifest");
   result.packages.push_back(std::move(manifest_package));
   std::sort(result.packages.begin(), result.packages.end(), [](auto& a, auto& b) { return a.name < b.name; });
@@ -374,7 +380,7 @@ BuildResult Build(const BuildOptions& options) {
   json resources = json::array();
   for (const BuiltPackage& p : result.packages)
     resources.push_back({{"path", p.name}, {"md5", p.md5}, {"type", p.type}, {"res", p.name}, {"size", p.size}});
-  writer.Write(options.output / kVersionFile, Bytes(json{{"resources", resources}}.dump(1) + "\n"));
+  writer.Write(kVersionFile, Bytes(json{{"resources", resources}}.dump(1) + "\n"));
   return result;
 }
 

@@ -5,7 +5,9 @@
 
 #include "kiln/assets/asset_decoder.h"
 #include "kiln/assets/sprite.h"
+#include "kiln/contained_path.h"
 #include "kiln/engine.h"
+#include "kiln/root_folder.h"
 
 namespace kiln {
 namespace fs = std::filesystem;
@@ -20,15 +22,6 @@ struct ResourceStore {
 
 ResourceStore& Store(Engine& engine) { return engine.instances().GetOrCreate<ResourceStore>(); }
 
-// Script-given paths stay inside the folder.
-bool SafeRelative(std::string_view path) {
-  if (path.find('\0') != std::string_view::npos || path.starts_with('/') || path.find('\\') != std::string_view::npos)
-    return false;
-  for (const auto& part : fs::path(path))
-    if (part == "..") return false;
-  return true;
-}
-
 bool IsA(Engine& engine, const Object& o, std::type_index type) {
   if (type == typeid(Object)) return true;
   if (const TypeInfo* info = engine.types().FindByType(type)) return info->is_instance(o);
@@ -41,32 +34,33 @@ std::string DecoderFor(const fs::path& file, std::type_index wanted) {
   return type;
 }
 
-std::vector<Object*> LoadFile(Engine& engine, const fs::path& file, std::type_index wanted) {
+// `name` is beneath `root`, the resources folder.
+std::vector<Object*> LoadFile(Engine& engine, const RootFolder& root, const std::string& name,
+                              std::type_index wanted) {
   ResourceStore& store = Store(engine);
-  const std::string decoder = DecoderFor(file, wanted);
-  const std::string key = file.string() + "|" + decoder;
+  const std::string decoder = DecoderFor(name, wanted);
+  const std::string key = (root.path() / name).string() + "|" + decoder;
   auto& cached = store.cache[key];
   bool alive = !cached.empty() && std::all_of(cached.begin(), cached.end(), [](auto& r) { return bool(r); });
   if (!alive) {
     cached.clear();
     if (decoder == "Scene") return {};
     std::error_code ec;
-    auto text = FileSystem::ReadAll(file, ec);
+    auto text = root.ReadAll(name, ec);
     if (!text) {
-      engine.debug().LogError("Resources: cannot read '" + file.string() + "': " + ec.message());
+      engine.debug().LogError("Resources: cannot read '" + name + "': " + root.Describe(name, ec));
       return {};
     }
     std::vector<uint8_t> bytes(text->begin(), text->end());
-    fs::path relative = file.lexically_relative(Resources::Root(engine));
-    AssetSource source{relative.generic_string(), decoder, bytes, nullptr,
-                       [&engine](std::string_view name, std::string_view type) -> Object* {
+    AssetSource source{name, decoder, bytes, nullptr,
+                       [&engine](std::string_view asset, std::string_view type) -> Object* {
                          const TypeInfo* info = type.empty() ? nullptr : engine.types().FindByName(type);
-                         return Resources::Load(engine, name, info ? info->type : std::type_index(typeid(Object)));
+                         return Resources::Load(engine, asset, info ? info->type : std::type_index(typeid(Object)));
                        }};
     std::string error;
     auto objects = Decoders(engine).Decode(engine, source, error);
     if (objects.empty()) {
-      engine.debug().LogError("Resources: cannot load '" + relative.generic_string() + "': " + error);
+      engine.debug().LogError("Resources: cannot load '" + name + "': " + error);
       return {};
     }
     cached.assign(objects.begin(), objects.end());
@@ -77,16 +71,16 @@ std::vector<Object*> LoadFile(Engine& engine, const fs::path& file, std::type_in
   return out;
 }
 
-// Files whose name, or name without its last extension, is `stem`.
-std::vector<fs::path> Candidates(const fs::path& folder, const std::string& stem) {
-  std::vector<fs::path> out;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file()) continue;
-    const fs::path& p = entry.path();
-    if (p.filename() == stem || p.stem() == stem) out.push_back(p);
+// Files of `folder` whose name, or name without its last extension, is
+// `stem`, in name order. Links are not resources.
+std::vector<std::string> Candidates(const RootFolder& root, const std::string& folder, const std::string& stem) {
+  std::vector<FolderEntry> entries;
+  std::vector<std::string> out;
+  if (root.List(folder, entries)) return out;
+  for (const FolderEntry& entry : entries) {
+    const fs::path file(entry.name);
+    if (entry.kind == EntryKind::File && (file.filename() == stem || file.stem() == stem)) out.push_back(entry.name);
   }
-  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -100,26 +94,28 @@ fs::path Resources::Root(Engine& engine) {
 }
 
 Object* Resources::Load(Engine& engine, std::string_view path, std::type_index type) {
-  if (path.empty() || !SafeRelative(path)) return nullptr;
-  fs::path full = Root(engine) / fs::path(path);
-  for (const fs::path& file : Candidates(full.parent_path(), full.filename().string()))
-    for (Object* o : LoadFile(engine, file, type))
+  const Expected<std::string> name = NormalName(path, NameRule::Portable);
+  RootFolder root;
+  if (!name || RootFolder::Open(Root(engine), root)) return nullptr;
+  const fs::path file(*name);
+  for (const std::string& candidate : Candidates(root, file.parent_path().string(), file.filename().string()))
+    for (Object* o : LoadFile(engine, root, candidate, type))
       if (IsA(engine, *o, type)) return o;
   return nullptr;
 }
 
 std::vector<Object*> Resources::LoadAll(Engine& engine, std::string_view folder, std::type_index type) {
   std::vector<Object*> out;
-  if (!SafeRelative(folder)) return out;
-  fs::path dir = Root(engine) / fs::path(folder);
-  std::error_code ec;
-  std::vector<fs::path> files;
-  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file()) files.push_back(it->path());
+  const Expected<std::string> name = NormalName(folder, NameRule::Portable, RootUse::Allow);
+  RootFolder root;
+  std::vector<FolderEntry> entries;
+  if (!name || RootFolder::Open(Root(engine), root) || root.ListTree(*name, entries)) return out;
+  std::vector<std::string> files;
+  for (const FolderEntry& entry : entries)
+    if (entry.kind == EntryKind::File) files.push_back(entry.name);
   std::sort(files.begin(), files.end());
-  for (const fs::path& file : files)
-    for (Object* o : LoadFile(engine, file, type))
+  for (const std::string& file : files)
+    for (Object* o : LoadFile(engine, root, file, type))
       if (IsA(engine, *o, type)) out.push_back(o);
   return out;
 }

@@ -26,8 +26,9 @@ class Resources {
   static void SetRoot(Engine& engine, std::filesystem::path root);
   static std::filesystem::path Root(Engine& engine);
 
-  // Null when nothing of that type is at `path`, or the path would leave the
-  // folder ("..", rooted).
+  // Null when nothing of that type is at `path`, or the path is refused by
+  // the portable rule for outside names (contained_path.h). Files are read
+  // beneath the folder: no link leads out of it, and links are not assets.
   static Object* Load(Engine& engine, std::string_view path, std::type_index type = typeid(Object));
   template <class T>
   static T* Load(Engine& engine, std::string_view path) {
