@@ -20,8 +20,10 @@
 #include "core/stream_prefs_text.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
-#include "kiln/text.h"
+#include "kiln/contained_path.h"
 #include "kiln/engine.h"
+#include "kiln/root_folder.h"
+#include "kiln/text.h"
 #include "kiln/unique_fd.h"
 
 namespace vorn {
@@ -47,6 +49,24 @@ const char* TypeName(const StreamPrefsValueView& value) {
       fmt::format("StreamPrefs: {} holds {}, not {}", kiln::QuotedName(key), TypeName(held), wanted));
 }
 
+// The store's file lies beneath the data folder, whatever path a caller (a
+// script among them) gives: relative to it, or a full path inside it.
+kiln::Expected<std::string> NameInDataFolder(std::string_view file) {
+  return kiln::NameBeneath(VornDef::DataPath(), file);
+}
+
+// What stands at the store's file; an error when it, or the data folder,
+// is missing.
+std::error_code StatusInDataFolder(const std::string& name, kiln::EntryKind& kind) {
+  kiln::RootFolder data;
+  if (auto error = kiln::RootFolder::Open(VornDef::DataPath(), data)) return error;
+  return data.Status(name, kind);
+}
+
+bool IsMissing(std::error_code error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
 std::string ErrnoText() { return std::strerror(errno); }
 
 // False at an error or when the file ends first.
@@ -63,11 +83,21 @@ bool ReadExactly(int fd, char* out, size_t size) {
 
 // The whole file, refused from its header or its size before the rest is
 // read: a stray or sparse file of gigabytes must not cost that much memory
-// and time at every start. Opened without blocking, so a pipe put in its
-// place is refused rather than waited on.
+// and time at every start. Opened beneath the data folder, never through a
+// link, and without blocking, so a pipe put in its place is refused rather
+// than waited on.
 kiln::Expected<std::string> ReadDataFile(const std::string& file) {
-  const kiln::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (!fd) return kiln::Failure{fmt::format("cannot open: {}", ErrnoText())};
+  const kiln::Expected<std::string> name = NameInDataFolder(file);
+  if (!name) return kiln::Failure{name.error()};
+  kiln::RootFolder data;
+  kiln::EntryKind kind = kiln::EntryKind::Other;
+  std::error_code error = kiln::RootFolder::Open(VornDef::DataPath(), data);
+  if (!error) error = data.Status(*name, kind);
+  if (!error && kind != kiln::EntryKind::File)
+    return kiln::Failure{kind == kiln::EntryKind::Link ? "not a regular file but a link" : "not a regular file"};
+  kiln::UniqueFd fd;
+  if (!error) error = data.OpenAt(*name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW, fd);
+  if (error) return kiln::Failure{fmt::format("cannot open: {}", data.Describe(*name, error))};
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0)
     return kiln::Failure{fmt::format("cannot read: {}", ErrnoText())};
@@ -113,17 +143,30 @@ std::string StreamPrefs::DefaultPath() const {
 }
 
 bool StreamPrefs::HasStreamPrefsData(std::string_view path) const {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path.empty() ? DefaultPath() : std::string(path), error);
+  const kiln::Expected<std::string> name = NameInDataFolder(path.empty() ? DefaultPath() : std::string(path));
+  kiln::EntryKind kind;
+  return name && !StatusInDataFolder(*name, kind) && kind == kiln::EntryKind::File;
 }
 
 bool StreamPrefs::Load(std::string_view path, bool reload) {
   if (!enabled_) return false;
   std::string file = path.empty() ? DefaultPath() : std::string(path);
   if (file == path_ && !reload) return false;
+  // A path outside the data folder is the caller's mistake, not a damaged
+  // file: refused and said, and the store stays as it was.
+  const kiln::Expected<std::string> name = NameInDataFolder(file);
+  if (!name) {
+    VornLog::Error("StreamPrefs.Load", name.error());
+    return false;
+  }
+  kiln::EntryKind kind;
+  const std::error_code status = StatusInDataFolder(*name, kind);
+  if (status == std::errc::cross_device_link || status == std::errc::too_many_symbolic_link_levels) {
+    VornLog::Error("StreamPrefs.Load", file + ": a link on the way leads out of the data folder");
+    return false;
+  }
   path_ = file;
-  std::error_code error;
-  if (!std::filesystem::exists(file, error) && !error) return false;
+  if (IsMissing(status)) return false;
   const kiln::Expected<void> read = ReadFile(file);
   if (read) return true;
   VornLog::Error("StreamPrefs.Load", fmt::format("{}: {}", file, read.error()));
@@ -162,17 +205,23 @@ bool StreamPrefs::WriteFile() const {
   table_.ForEach([&](std::string_view key, const StreamPrefsValueView& value) { encoder.Add(key, value); });
   const std::string bytes = encoder.Finish();
 
-  const std::filesystem::path file(path_);
-  std::error_code error;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  if (error) {
-    VornLog::Error("StreamPrefs.Save",
-                   "cannot create " + file.parent_path().string() + ": " + error.message());
+  const kiln::Expected<std::string> name = NameInDataFolder(path_);
+  if (!name) {
+    VornLog::Error("StreamPrefs.Save", name.error());
     return false;
   }
-  error = engine_.files().WriteAtomic(file, bytes);
+  const std::string folder = std::filesystem::path(*name).parent_path().string();
+  kiln::RootFolder data;
+  std::error_code error = kiln::RootFolder::Make(VornDef::DataPath(), data);
+  if (!error) error = data.MakeFolders(folder);
   if (error) {
-    VornLog::Error("StreamPrefs.Save", path_ + ": " + error.message());
+    VornLog::Error("StreamPrefs.Save", "cannot create " + std::filesystem::path(path_).parent_path().string() +
+                                           ": " + data.Describe(folder, error));
+    return false;
+  }
+  error = engine_.files().WriteAtomic(data, *name, bytes);
+  if (error) {
+    VornLog::Error("StreamPrefs.Save", path_ + ": " + data.Describe(*name, error));
     return false;
   }
   return true;

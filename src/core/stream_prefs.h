@@ -59,11 +59,15 @@ class StreamPrefs {
   // Where the store was loaded from and saves to; empty before Load.
   const std::string& path() const { return path_; }
 
+  // A path, whoever gives it, names a file beneath the data folder: relative
+  // to it, or a full path inside it. Any other is refused (logged by Load),
+  // and the file is opened beneath the folder, so no link leads out.
   // Whether the file exists (the default file for an empty path).
   bool HasStreamPrefsData(std::string_view path = {}) const;
   // True when entries were read. False when disabled, already loaded from
-  // that path (unless `reload`), the file is missing, or it did not load;
-  // the last disables the store and logs under "StreamPrefs.Load".
+  // that path (unless `reload`), the path is refused, the file is missing,
+  // or it did not load; the last disables the store and logs under
+  // "StreamPrefs.Load".
   bool Load(std::string_view path = {}, bool reload = false);
   // Whether everything asked for was written; failures are logged.
   bool Save(bool includeOld = false);

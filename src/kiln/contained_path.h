@@ -37,4 +37,11 @@ Expected<std::filesystem::path> ContainedPath(const std::filesystem::path& root,
                                               NameRule rule = NameRule::Native,
                                               RootUse root_use = RootUse::Refuse);
 
+// The name beneath `root` of `path`: `path` relative to `root`, or an
+// absolute path that lies lexically inside it (for callers handed full
+// paths, such as a default path given back by a script). Refused like
+// NormalName, and when an absolute path lies outside `root`.
+Expected<std::string> NameBeneath(const std::filesystem::path& root, std::string_view path,
+                                  NameRule rule = NameRule::Native, RootUse root_use = RootUse::Refuse);
+
 }  // namespace kiln

@@ -98,6 +98,51 @@ TEST_F(LuaStreamPrefsTest, TypeMismatchIsALuaError) {
       << Global<std::string>("err").value_or("");
 }
 
+// Scripts' paths once reached any file: Save made folders and wrote
+// wherever a script pointed. Only the data folder is the store's now.
+TEST_F(LuaStreamPrefsTest, ScriptPathsStayInTheDataFolder) {
+  vorn_test::TempDir outside;
+  outside.Write("Data", "kept");
+  std::filesystem::create_directory_symlink(outside.path(), dir.path() / "link");
+  const std::string hostile[] = {
+      "/etc/passwd",
+      "../" + outside.path().filename().string() + "/Data",
+      (outside.path() / "Data").string(),
+      (dir.path() / "sub/../../" / outside.path().filename() / "Data").string(),
+      "link/Data",
+      std::string("Data\0x", 6),
+  };
+  RunLua("StreamPrefs.Enabled = true; StreamPrefs.Load()");
+  for (const std::string& path : hostile) {
+    SCOPED_TRACE(path);
+    state.SetGlobal("p", path);
+    RunLua(R"(
+      has = StreamPrefs.HasStreamPrefsData(p)
+      loaded = StreamPrefs.Load(p)
+      StreamPrefs.SetString("k", "v")
+      saved = StreamPrefs.Save()
+    )");
+    EXPECT_EQ(Global<bool>("has"), false);
+    EXPECT_EQ(Global<bool>("loaded"), false);
+    EXPECT_EQ(Global<bool>("saved"), true) << "still saves to its own file";
+    EXPECT_EQ(StreamPrefs::Instance().path(), StreamPrefs::Instance().DefaultPath());
+    EXPECT_TRUE(StreamPrefs::Instance().Enabled());
+  }
+  EXPECT_EQ(vorn_test::TempDir::Read(outside.path() / "Data"), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), {}), 1);
+
+  // Names beneath the data folder, relative or full, are fine.
+  state.SetGlobal("p", (dir.path() / "saves/Data").string());
+  RunLua(R"(
+    loaded = StreamPrefs.Load("saves/Data")
+    saved = StreamPrefs.Save()
+    has = StreamPrefs.HasStreamPrefsData(p)
+  )");
+  EXPECT_EQ(Global<bool>("loaded"), false);
+  EXPECT_EQ(Global<bool>("saved"), true);
+  EXPECT_EQ(Global<bool>("has"), true);
+}
+
 TEST_F(LuaStreamPrefsTest, DisabledStoreGoesToTheEnginePreferences) {
   RunLua(R"(
     StreamPrefs.SetString("k", "v")

@@ -74,6 +74,40 @@ TEST(NormalName, OneRuleForEveryName) {
   }
 }
 
+// Full paths handed back by callers (a default path a script read) are
+// taken only when they lie inside the root, whatever ".." they hold.
+TEST(NameBeneath, FullPathsOnlyInsideTheRoot) {
+  const struct {
+    std::string path;
+    RootUse root_use;
+    const char* name;  // nullptr: refused
+  } cases[] = {
+      {"x/y", RootUse::Refuse, "x/y"},
+      {"/r/data/x/y", RootUse::Refuse, "x/y"},
+      {"/r/data//x/./y", RootUse::Refuse, "x/y"},
+      {"/r/data/x/../y", RootUse::Refuse, "y"},
+      {"/r/data", RootUse::Refuse, nullptr},
+      {"/r/data/", RootUse::Allow, ""},
+      {"/r/data/../etc/passwd", RootUse::Refuse, nullptr},
+      {"/r/database/x", RootUse::Refuse, nullptr},
+      {"/etc/passwd", RootUse::Refuse, nullptr},
+      {"/..", RootUse::Refuse, nullptr},
+      {std::string("/r/data/x\0y", 11), RootUse::Refuse, nullptr},
+      {"../x", RootUse::Refuse, nullptr},
+  };
+  for (const char* root : {"/r/data", "/r/data/"}) {
+    for (const auto& c : cases) {
+      const auto name = kiln::NameBeneath(root, c.path, NameRule::Native, c.root_use);
+      if (c.name) {
+        ASSERT_TRUE(name) << kiln::QuotedName(c.path) << ": " << name.error();
+        EXPECT_EQ(*name, c.name) << kiln::QuotedName(c.path);
+      } else {
+        EXPECT_FALSE(name) << kiln::QuotedName(c.path) << " gave " << *name;
+      }
+    }
+  }
+}
+
 TEST(NormalName, RefusalQuotesTheNameCut) {
   const std::string hostile = std::string(5000, 'a') + std::string("\0", 1);
   const auto refused = kiln::NormalName(hostile);
