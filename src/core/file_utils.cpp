@@ -77,17 +77,13 @@ void LogCode(const RootFolder& from, const Place& src, const RootFolder& to, con
   FileUtils::LogError(std::runtime_error(words), src.shown(), dest.shown());
 }
 
-bool IsMissing(std::error_code ec) {
-  return ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
-}
-
 // What stands at the place; none when it is missing or its root is.
 std::optional<EntryKind> KindAt(const Place& place, RootFolder& root) {
   if (RootFolder::Open(place.base, root)) return std::nullopt;
   EntryKind kind;
   if (auto ec = root.Status(place.name, kind)) {
     // Missing is an answer; anything else (a link that leads out) is said.
-    if (!IsMissing(ec)) LogCode(root, place, ec);
+    if (!kiln::IsMissing(ec)) LogCode(root, place, ec);
     return std::nullopt;
   }
   return kind;
@@ -116,8 +112,8 @@ std::optional<Bytes> ReadExisting(const std::optional<Place>& place) {
   if (text) return ToBytes(*text);
   // Gone since it was looked at, or a link leading out now stands in its
   // way: as missing as a file that never was.
-  if (IsMissing(ec)) return std::nullopt;
-  if (ec == std::errc::cross_device_link || ec == std::errc::too_many_symbolic_link_levels) {
+  if (kiln::IsMissing(ec)) return std::nullopt;
+  if (kiln::IsLinkInTheWay(ec)) {
     LogCode(root, *place, ec);
     return std::nullopt;
   }

@@ -63,10 +63,6 @@ std::error_code StatusInDataFolder(const std::string& name, kiln::EntryKind& kin
   return data.Status(name, kind);
 }
 
-bool IsMissing(std::error_code error) {
-  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-}
-
 std::string ErrnoText() { return std::strerror(errno); }
 
 // False at an error or when the file ends first.
@@ -161,12 +157,12 @@ bool StreamPrefs::Load(std::string_view path, bool reload) {
   }
   kiln::EntryKind kind;
   const std::error_code status = StatusInDataFolder(*name, kind);
-  if (status == std::errc::cross_device_link || status == std::errc::too_many_symbolic_link_levels) {
+  if (kiln::IsLinkInTheWay(status)) {
     VornLog::Error("StreamPrefs.Load", file + ": a link on the way leads out of the data folder");
     return false;
   }
   path_ = file;
-  if (IsMissing(status)) return false;
+  if (kiln::IsMissing(status)) return false;
   const kiln::Expected<void> read = ReadFile(file);
   if (read) return true;
   VornLog::Error("StreamPrefs.Load", fmt::format("{}: {}", file, read.error()));

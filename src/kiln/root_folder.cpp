@@ -148,6 +148,14 @@ std::error_code ListTreeOpen(int top, const std::string& prefix, std::vector<Fol
 
 }  // namespace
 
+bool IsMissing(std::error_code error) {
+  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
+}
+
+bool IsLinkInTheWay(std::error_code error) {
+  return error == std::errc::cross_device_link || error == std::errc::too_many_symbolic_link_levels;
+}
+
 void RootFolder::UseOpenat2ForTesting(bool use) { openat2_missing.store(!use); }
 
 std::error_code RootFolder::Open(const std::filesystem::path& folder, RootFolder& out) {

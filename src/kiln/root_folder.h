@@ -32,6 +32,13 @@ struct FolderEntry {
   std::error_code error;  // a Folder of ListTree whose entries could not be listed
 };
 
+// Whether an error of opening a name beneath a root means that nothing
+// stands there: the name, or one of its folders, is missing.
+bool IsMissing(std::error_code error);
+// Whether it means that a link on the way leads out of the root (or, where
+// links are not followed, that one stands in the way).
+bool IsLinkInTheWay(std::error_code error);
+
 class RootFolder {
  public:
   // The folder itself is trusted: links in its own path are followed.

@@ -230,6 +230,16 @@ TEST_F(FileUtilsTest, ListingsSkipWhatCannotBeExamined) {
   EXPECT_EQ(names(*FileUtils::GetResTopDirPaths("g")), (std::vector<std::string>{"sub"}));
 }
 
+// A full path reaches anywhere by design, but a script naming a device
+// that never ends ("/dev/zero") once read until memory ran out.
+TEST_F(FileUtilsTest, FullPathReadsTakeOnlyFiles) {
+  const fs::path file = dir.Write("full.bin", std::string("a\0b", 3));
+  EXPECT_EQ(FileUtils::ReadFileBytesByPath(file.string()), (vorn::Bytes{'a', 0, 'b'}));
+  const std::string refused[] = {"/dev/zero", "/dev/urandom", "/", "/missing", file.string() + std::string("\0", 1)};
+  for (const std::string& path : refused) EXPECT_FALSE(FileUtils::ReadFileBytesByPath(path)) << path;
+  EXPECT_EQ(FileUtils::LoadTextureFromPath("/dev/zero"), nullptr);
+}
+
 // A folder of the data root swapped for a link to outside while it is read,
 // written and deleted in: nothing outside is read, written or removed.
 TEST_F(FileUtilsTest, SwappingAFolderForALinkNeverLeadsOut) {
