@@ -117,22 +117,23 @@ TEST(StreamPrefsTable, KeysChosenToCrowdOneRegionLoadLikeOthers) {
     if ((std::hash<std::string_view>{}(key) & (kSlots - 1)) < kSlots / 16) crowded.push_back(key);
     if (ordinary.size() < kKeys) ordinary.push_back(std::move(key));
   }
-  auto best_load_seconds = [](const std::vector<std::string>& keys) {
+  auto load_seconds = [](const std::vector<std::string>& keys) {
     std::vector<StreamPrefsEntryView> views;
     for (const std::string& key : keys) views.push_back({key, int32_t{1}});
-    double best = std::numeric_limits<double>::max();
-    for (int round = 0; round < 3; ++round) {
-      const auto start = std::chrono::steady_clock::now();
-      StreamPrefsTable table =
-          StreamPrefsTable::Adopt(std::make_unique<const std::string>(), views);
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      best = std::min(best, took.count());
-      EXPECT_EQ(table.size(), keys.size());
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    StreamPrefsTable table = StreamPrefsTable::Adopt(std::make_unique<const std::string>(), views);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(table.size(), keys.size());
+    return took.count();
   };
-  const double ordinary_seconds = best_load_seconds(ordinary);
-  EXPECT_LT(best_load_seconds(crowded), 8 * ordinary_seconds);
+  // Interleaved rounds, best of each: a loaded machine slows both alike.
+  double crowded_best = std::numeric_limits<double>::max();
+  double ordinary_best = std::numeric_limits<double>::max();
+  for (int round = 0; round < 7; ++round) {
+    ordinary_best = std::min(ordinary_best, load_seconds(ordinary));
+    crowded_best = std::min(crowded_best, load_seconds(crowded));
+  }
+  EXPECT_LT(crowded_best, 8 * ordinary_best);
 }
 
 }  // namespace
