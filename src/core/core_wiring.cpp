@@ -1,7 +1,8 @@
-// The seams of other layers that the utilities answer, and their step of
-// the start-up sequence.
+// The seams of other layers that the utilities answer, their step of the
+// start-up sequence, and the watchdog's script API.
 
 #include "core/service_registry.h"
+#include "core/wrap_kiln_thread_detect.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
@@ -18,6 +19,7 @@ void VornUtils::WireQueries() {
 
 void VornUtils::WireStartupSteps() {
   ServiceRegistry::Instance().SetRun(RunSlot::UICamera, [] { SetChildCameraActive("LQuarl", true); });
+  ServiceRegistry::Instance().SetScriptApi("KilnThreadDetect", RegisterKilnThreadDetect);
 }
 
 }  // namespace vorn

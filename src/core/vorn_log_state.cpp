@@ -86,8 +86,12 @@ void VornLogState::RaiseError(std::string_view error) {
 }
 
 void VornLogState::SetReporter(VornLog::ErrorReporter reporter) {
-  std::lock_guard lock(shared_->mutex);
-  shared_->reporter = std::move(reporter);
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->reporter = std::move(reporter);
+  }
+  // The reporter hears the engine through the hook, callbacks or not.
+  InstallHookOnce();
 }
 
 void VornLogState::SetClock(VornLog::Clock clock) {
