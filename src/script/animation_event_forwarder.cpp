@@ -1,7 +1,7 @@
 #include "script/animation_event_forwarder.h"
 
+#include "core/kiln_thread_detect.h"
 #include "kiln/engine.h"
-#include "script/forwarder_breadcrumbs.h"
 
 namespace vorn {
 
@@ -18,26 +18,26 @@ std::string LuaAnimationEvent::BreadcrumbText() const {
 }
 
 void LuaAnimationEvent::set_callback(StringDelegate callback) {
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::AnimationEventSetCallback, 1, BreadcrumbText());
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AnimationEventSetCallback, 1, BreadcrumbText());
   mCallback_ = std::move(callback);
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::AnimationEventSetCallback, 2, BreadcrumbText());
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AnimationEventSetCallback, 2, BreadcrumbText());
 }
 
 void LuaAnimationEvent::AnimationEvent(const std::string& name) {
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::OnAnimationEvent, 1, BreadcrumbText());
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::OnAnimationEvent, 1, BreadcrumbText());
   if (!mCallback_) return;
   // The text is taken before the call: the callback may destroy the object.
   std::string text = BreadcrumbText();
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::OnAnimationEvent, 2, text);
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::OnAnimationEvent, 2, text);
   StringDelegate callback = mCallback_;
   callback(name);
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::OnAnimationEvent, 3, text);
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::OnAnimationEvent, 3, text);
 }
 
 void LuaAnimationEvent::OnDestroy() {
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::AnimationEventDestroy, 1, BreadcrumbText());
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AnimationEventDestroy, 1, BreadcrumbText());
   mCallback_ = nullptr;
-  RecordAnimationBreadcrumb(AnimationBreadcrumbKind::AnimationEventDestroy, 2, BreadcrumbText());
+  KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AnimationEventDestroy, 2, BreadcrumbText());
 }
 
 }  // namespace vorn

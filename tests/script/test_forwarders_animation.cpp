@@ -3,73 +3,82 @@
 #include <string>
 #include <vector>
 
+#include "core/kiln_thread_detect.h"
 #include "forwarders_fixture.h"
 #include "kiln/animation_events.h"
 #include "script/clear_depth_forwarder.h"
-#include "script/forwarder_breadcrumbs.h"
 
 namespace vorn_test {
 namespace {
 
-using vorn::AnimationBreadcrumbKind;
+using vorn::KilnThreadDetect;
 using vorn::LuaAnimationEvent;
 
 class AnimationForwarderTest : public ForwardersFixture {
  protected:
   AnimationForwarderTest() {
-    vorn::ForwarderBreadcrumbs::Instance()->SetSink([this](AnimationBreadcrumbKind kind, int stage, std::string_view text) {
-      crumbs.push_back(std::to_string(static_cast<int>(kind)) + ":" + std::to_string(stage) + ":" + std::string(text));
-    });
+    // The watchdog keeps breadcrumbs only while it runs; it never looks here.
+    KilnThreadDetect::SetCheckInterval(60 * 60 * 1000);
+    KilnThreadDetect::Start();
     parent = &engine.CreateGameObject("Hero");
     body = &engine.CreateGameObject("Body");
     body->transform().SetParent(&parent->transform());
     forwarder = &body->AddComponent<LuaAnimationEvent>();
     Expose("anim", forwarder);
   }
-  // The engine outlives `crumbs` and still destroys objects.
-  ~AnimationForwarderTest() override { vorn::ForwarderBreadcrumbs::Instance()->SetSink(nullptr); }
+  ~AnimationForwarderTest() override { KilnThreadDetect::Stop(); }
+  // The breadcrumbs recorded since the last call (the tests stay below the
+  // watchdog's 50).
+  std::vector<std::string> NewCrumbs() {
+    std::vector<std::string> all = KilnThreadDetect::RecordList();
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(taken), all.end());
+    taken = all.size();
+    return fresh;
+  }
   bool Fire(const std::string& function, const std::string& text) {
     return kiln::AnimationEvents::Fire(*body, {.functionName = function, .stringParameter = text});
   }
 
-  std::vector<std::string> crumbs;
+  size_t taken = 0;
   kiln::GameObject* parent = nullptr;
   kiln::GameObject* body = nullptr;
   LuaAnimationEvent* forwarder = nullptr;
 };
 
 TEST_F(AnimationForwarderTest, EngineEventsReachTheLuaCallbackWithBreadcrumbs) {
+  using Crumbs = std::vector<std::string>;
   EXPECT_TRUE(Fire("AnimationEvent", "early"));  // no callback yet: stage 1 only
-  EXPECT_EQ(crumbs, std::vector<std::string>{"5:1:Body   Hero"});
-  crumbs.clear();
+  EXPECT_EQ(NewCrumbs(), Crumbs{"OnAnimationEvent==Body   Hero==1"});
 
   Run("got = {} anim.callback = LuaAnimationEvent_StringDelegate(function(name) got[#got + 1] = name end)");
-  EXPECT_EQ(crumbs, (std::vector<std::string>{"6:1:Body   Hero", "6:2:Body   Hero"}));
-  crumbs.clear();
+  EXPECT_EQ(NewCrumbs(), (Crumbs{"AnimationEventSetCallback==Body   Hero==1", "AnimationEventSetCallback==Body   Hero==2"}));
 
   EXPECT_TRUE(Fire("AnimationEvent", "hit"));
   Run("anim:AnimationEvent('frame3')");  // as the sprite-sheet animator calls it
   Run("joined = table.concat(got, ',')");
   EXPECT_EQ(Str("joined"), "hit,frame3");
-  EXPECT_EQ(crumbs, (std::vector<std::string>{"5:1:Body   Hero", "5:2:Body   Hero", "5:3:Body   Hero",
-                                              "5:1:Body   Hero", "5:2:Body   Hero", "5:3:Body   Hero"}));
-  crumbs.clear();
+  const Crumbs one_event{"OnAnimationEvent==Body   Hero==1", "OnAnimationEvent==Body   Hero==2",
+                         "OnAnimationEvent==Body   Hero==3"};
+  Crumbs two_events = one_event;
+  two_events.insert(two_events.end(), one_event.begin(), one_event.end());
+  EXPECT_EQ(NewCrumbs(), two_events);
 
   // Other function names are not this component's.
   ClearLines();
   EXPECT_FALSE(Fire("Footstep", "left"));
   EXPECT_EQ(LinesContaining("AnimationEvent 'Footstep'").size(), 1u);
-  EXPECT_TRUE(crumbs.empty());
+  EXPECT_TRUE(NewCrumbs().empty());
 
   engine.DestroyImmediate(forwarder);
-  EXPECT_EQ(crumbs, (std::vector<std::string>{"7:1:", "7:2:"}));
+  EXPECT_EQ(NewCrumbs(), (Crumbs{"AnimationEventDestroy====1", "AnimationEventDestroy====2"}));
 }
 
 TEST_F(AnimationForwarderTest, ARootObjectRecordsItsOwnName) {
   kiln::GameObject& root = engine.CreateGameObject("Solo");
   auto& solo = root.AddComponent<LuaAnimationEvent>();
   solo.set_callback([](const std::string&) {});
-  EXPECT_EQ(crumbs, (std::vector<std::string>{"6:1:Solo", "6:2:Solo"}));
+  EXPECT_EQ(NewCrumbs(),
+            (std::vector<std::string>{"AnimationEventSetCallback==Solo==1", "AnimationEventSetCallback==Solo==2"}));
 }
 
 // A callback made in a state that a restart closed is a no-op.
@@ -79,11 +88,11 @@ TEST_F(AnimationForwarderTest, ACallbackOfAClosedStateDoesNothing) {
   Fire("AnimationEvent", "a");
   EXPECT_EQ(Int("hits"), 1);
   Start();
-  crumbs.clear();
+  NewCrumbs();
   EXPECT_TRUE(Fire("AnimationEvent", "b"));
   EXPECT_EQ(Int("hits"), -1);
   // It still counts as set, so the watchdog sees the attempt.
-  EXPECT_EQ(crumbs.size(), 3u);
+  EXPECT_EQ(NewCrumbs().size(), 3u);
 }
 
 TEST_F(AnimationForwarderTest, ClearDepthNotifyIsAFlagScriptsReadAndWrite) {
