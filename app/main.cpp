@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host.h"
+#include "script_api_listing.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ void OnStopSignal(int) { g_stop_signal = 1; }
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   vorn_host::ParsedCommand command = vorn_host::ParseCommandLine(args);
+  if (command.list_api) {
+    std::fputs(vorn_host::ScriptApiListing().c_str(), stdout);
+    return 0;
+  }
   if (!command.run) return command.exit_code;
 
   vorn_host::Host host(*command.run);

@@ -28,14 +28,17 @@ ParsedCommand ParseCommandLine(const std::vector<std::string>& args) {
       run->add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
   run->add_option("--fps", options.fps, "Target frame rate")->check(CLI::Range(1, 1000))->capture_default_str();
 
+  CLI::App* api = app.add_subcommand("api", "Print the script API as Markdown (the text of docs/lua-api.md)");
+
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);
   } catch (const CLI::ParseError& e) {
-    return {std::nullopt, app.exit(e)};
+    return {std::nullopt, false, app.exit(e)};
   }
+  if (api->parsed()) return {std::nullopt, true, 0};
   if (*frames_option) options.frames = frames;
-  return {options, 0};
+  return {options, false, 0};
 }
 
 }  // namespace vorn_host

@@ -19,10 +19,12 @@ struct HostOptions {
   int fps = 30;
 };
 
-// What the command line asks for: run with options, or exit at once with a
-// code (after --help, --version, or a usage error already printed).
+// What the command line asks for: run with options, print the script API
+// (`vorn api`), or exit at once with a code (after --help, --version, or a
+// usage error already printed).
 struct ParsedCommand {
   std::optional<HostOptions> run;
+  bool list_api = false;
   int exit_code = 0;
 };
 

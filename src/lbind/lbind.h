@@ -51,4 +51,5 @@
 #include "lbind/state_handle.h"
 #include "lbind/value.h"
 #include "lbind/value_types.h"
+#include "lbind/api_listing.h"
 #include "lbind/detail/call_impl.h"

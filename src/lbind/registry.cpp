@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kiln/object.h"
+#include "lbind/detail/api_record.h"
 #include "lbind/detail/call_impl.h"
 #include "lbind/detail/class_info.h"
 #include "lbind/detail/keys.h"
@@ -256,6 +257,75 @@ OverloadSet& SetOf(std::unordered_map<std::string, std::unique_ptr<OverloadSet>>
   return *slot;
 }
 
+ApiMember BoundMember(std::string_view name, ApiKind kind, const Entry& entry) {
+  ApiMember member;
+  member.name = std::string(name);
+  member.kind = kind;
+  member.overloads.push_back({entry.describe, entry.defaults});
+  return member;
+}
+
+// How scripts see a member of each kind; `T(...)` calls `T.New`.
+void RecordMember(State& state, const ClassInfo& cls, MemberKind kind, std::string_view name, const Entry& entry) {
+  using Join = ApiRecord::Join;
+  ApiRecord& record = ApiRecordOf(state);
+  auto setter = [&](ApiKind api_kind) {
+    ApiMember member;
+    member.name = std::string(name);
+    member.kind = api_kind;
+    member.setter = entry.describe;
+    record.AddClassMember(cls, std::move(member), Join::Setter);
+  };
+  switch (kind) {
+    case MemberKind::Method:
+      return record.AddClassMember(cls, BoundMember(name, ApiKind::Method, entry), Join::Overload);
+    case MemberKind::Static:
+      return record.AddClassMember(
+          cls, BoundMember(name, name == "New" ? ApiKind::Constructor : ApiKind::Static, entry), Join::Overload);
+    case MemberKind::Meta:
+      return record.AddClassMember(cls, BoundMember(name, ApiKind::Operator, entry), Join::Overload);
+    case MemberKind::Getter:
+      return record.AddClassMember(cls, BoundMember(name, ApiKind::Property, entry), Join::Getter);
+    case MemberKind::StaticGetter:
+      return record.AddClassMember(cls, BoundMember(name, ApiKind::StaticProperty, entry), Join::Getter);
+    case MemberKind::Setter:
+      return setter(ApiKind::Property);
+    case MemberKind::StaticSetter:
+      return setter(ApiKind::StaticProperty);
+  }
+}
+
+int ReadOnlyEnum(lua_State* L) {
+  return Protect(L, [&]() -> int { throw std::runtime_error("enum values are read-only"); });
+}
+
+// Integer constants as a read-only table at table[name].
+void SetEnumTable(State& state, const TableRef& table, std::string_view name,
+                  std::initializer_list<std::pair<const char*, long long>> values) {
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  table.Push(L);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_createtable(L, 0, static_cast<int>(values.size()));
+  for (const auto& [key, value] : values) {
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+    lua_setfield(L, -2, key);
+  }
+  lua_newtable(L);
+  lua_pushcfunction(L, &ReadOnlyEnum);
+  lua_setfield(L, -2, "__newindex");
+  lua_setmetatable(L, -2);
+  lua_rawset(L, -3);
+}
+
+ApiMember EnumMember(std::string_view name, std::initializer_list<std::pair<const char*, long long>> values) {
+  ApiMember member;
+  member.name = std::string(name);
+  member.kind = ApiKind::Enum;
+  for (const auto& [key, value] : values) member.values.emplace_back(key, value);
+  return member;
+}
+
 }  // namespace
 
 void KeepData(State& state, std::shared_ptr<void> data) { state.classes().Keep(std::move(data)); }
@@ -273,6 +343,7 @@ void AddFunction(State& state, const TableRef& table, const std::string& path, s
   set.entries.push_back(entry);
   table.Push(L);
   AddToSet(L, lua_gettop(L), false, set, name);
+  ApiRecordOf(state).AddModuleMember(path, BoundMember(name, ApiKind::Function, entry), ApiRecord::Join::Overload);
 }
 
 void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,
@@ -309,6 +380,7 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
       break;
     }
   }
+  RecordMember(state, cls, kind, name, entry);
 }
 
 void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)) {
@@ -332,8 +404,8 @@ void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)
 
 void AddEnum(State& state, ClassInfo& cls, std::string_view name,
              std::initializer_list<std::pair<const char*, long long>> values) {
-  Module m(state, StaticTable(state, cls), cls.name);
-  m.Enum(name, values);
+  SetEnumTable(state, StaticTable(state, cls), name, values);
+  ApiRecordOf(state).AddClassMember(cls, EnumMember(name, values), ApiRecord::Join::Replace);
 }
 
 ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_view name, int slot,
@@ -463,6 +535,7 @@ Module& Module::Raw(std::string_view name, lua_CFunction fn, int results) {
   state_->classes().Name(raw.get(), std::string(name));
   lua_rawset(L, -3);
   detail::KeepData(*state_, std::move(raw));
+  detail::RecordHandWritten(*state_, path_, name, detail::ApiKind::Function, results);
   return *this;
 }
 
@@ -477,29 +550,15 @@ int CheckDelegate(lua_State* L) {
 }
 }  // namespace
 
-Module& Module::DelegateType(std::string_view name) { return Raw(name, &CheckDelegate, 1); }
-
-namespace {
-int ReadOnlyEnum(lua_State* L) {
-  return detail::Protect(L, [&]() -> int { throw std::runtime_error("enum values are read-only"); });
+Module& Module::DelegateType(std::string_view name) {
+  Raw(name, &CheckDelegate, 1);
+  detail::RecordHandWritten(*state_, path_, name, detail::ApiKind::Delegate, 1);
+  return *this;
 }
-}  // namespace
 
 Module& Module::Enum(std::string_view name, std::initializer_list<std::pair<const char*, long long>> values) {
-  lua_State* L = detail::OpenLua(*state_);
-  detail::TopGuard guard(L);
-  table_.Push(L);
-  lua_pushlstring(L, name.data(), name.size());
-  lua_createtable(L, 0, static_cast<int>(values.size()));
-  for (const auto& [key, value] : values) {
-    lua_pushnumber(L, static_cast<lua_Number>(value));
-    lua_setfield(L, -2, key);
-  }
-  lua_newtable(L);
-  lua_pushcfunction(L, &ReadOnlyEnum);
-  lua_setfield(L, -2, "__newindex");
-  lua_setmetatable(L, -2);
-  lua_rawset(L, -3);
+  detail::SetEnumTable(*state_, table_, name, values);
+  detail::ApiRecordOf(*state_).AddModuleMember(path_, detail::EnumMember(name, values), detail::ApiRecord::Join::Replace);
   return *this;
 }
 

@@ -78,6 +78,7 @@ class Module {
   template <class V>
   Module& Set(std::string_view name, const V& value) {
     table_.Set(name, value);
+    detail::RecordConstant(*state_, path_, name, &detail::DescribeConstant<V>);
     return *this;
   }
 
@@ -208,7 +209,9 @@ template <class T>
 ClassBuilder<T> Module::Class(std::string_view name) {
   static_assert(std::is_class_v<T>, "Class<T>: T must be a class");
   detail::ClassInfo& info = detail::DeclareClass<T>(*state_, table_, name);
-  return ClassBuilder<T>(*state_, info, path_.empty() ? std::string(name) : path_ + "." + std::string(name));
+  std::string qualified = path_.empty() ? std::string(name) : path_ + "." + std::string(name);
+  detail::RecordClassPath(*state_, info, qualified);
+  return ClassBuilder<T>(*state_, info, std::move(qualified));
 }
 
 template <class T>

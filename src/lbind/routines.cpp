@@ -7,6 +7,7 @@
 
 #include "kiln/behaviour.h"
 #include "kiln/engine.h"
+#include "lbind/detail/api_record.h"
 #include "lbind/lbind.h"
 
 namespace lbind {
@@ -205,6 +206,7 @@ void InstallRoutines(State& state, kiln::Behaviour& host) {
   for (const auto& [name, fn] : waits) {
     lua_pushcfunction(L, fn);
     lua_setfield(L, -2, name);
+    detail::RecordHandWritten(state, m.path(), name, detail::ApiKind::Function, Module::kAnyResults);
   }
 }
 

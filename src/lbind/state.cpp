@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kiln/engine.h"
+#include "lbind/detail/api_record.h"
 #include "lbind/detail/call_impl.h"
 #include "lbind/detail/class_info.h"
 #include "lbind/detail/keys.h"
@@ -132,6 +133,10 @@ UpdateBeat = new_event("UpdateBeat")
 LateUpdateBeat = new_event("LateUpdateBeat")
 FixedUpdateBeat = new_event("FixedUpdateBeat")
 )lua";
+// The script above, as the API listing shows it.
+constexpr const char* kBeatNames[] = {"UpdateBeat", "LateUpdateBeat", "FixedUpdateBeat"};
+constexpr char kEventMembers[] =
+    "`Add(function, any)`, `Remove(function, any)`, `Count() -> integer`, `Clear()`, `Fire(...)`";
 
 int ReportFromLua(lua_State* L) {
   return detail::Protect(L, [&] {
@@ -204,6 +209,7 @@ void State::Start() {
     throw std::logic_error(std::string("lbind support script: ") + lua_tostring(L, -1));
   lua_pushcfunction(L, &ReportFromLua);
   detail::ProtectedCall(L, 1, 0, ErrorAction::Raise);
+  for (const char* beat : kBeatNames) detail::RecordEvent(*this, beat, kEventMembers);
 }
 
 Module State::Global() {

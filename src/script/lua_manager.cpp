@@ -97,6 +97,15 @@ void LuaManager::Run() {
 // --- start and stop -------------------------------------------------------------
 
 void LuaManager::StartInit() {
+  OpenState();
+  lbind::Looper* looper = gameObject().GetComponent<lbind::Looper>();
+  if (!looper) looper = &gameObject().AddComponent<lbind::Looper>();
+  looper_ = looper;
+  looper->Run(*state_);
+  RunMain();
+}
+
+void LuaManager::OpenState() {
   if (state_) ClearLua();
   state_ = std::make_unique<lbind::State>();
   state_->SetErrorHandler(&ToReporter);
@@ -108,11 +117,6 @@ void LuaManager::StartInit() {
   state_->AddSearchPath("src/base/");
   state_->Start();
   PublishSwitches();
-  lbind::Looper* looper = gameObject().GetComponent<lbind::Looper>();
-  if (!looper) looper = &gameObject().AddComponent<lbind::Looper>();
-  looper_ = looper;
-  looper->Run(*state_);
-  RunMain();
 }
 
 void LuaManager::OpenNativeLibraries() {

@@ -52,6 +52,9 @@ class LuaManager : public kiln::Behaviour {
   void Reset() { ClearLua(); }
   void Run();
   void StartInit();
+  // The first half of StartInit: a fresh state with the whole script API,
+  // started, before any script runs (what `vorn api` lists).
+  void OpenState();
   // Quit or the host's destruction: "OnApplicationQuit", looper stopped,
   // state disposed, Instance cleared.
   void Destroy();

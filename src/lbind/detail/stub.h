@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "lbind/convert.h"
+#include "lbind/detail/api_types.h"
 #include "lbind/detail/class_info.h"
 #include "lbind/error.h"
 #include "lbind/lua_api.h"
@@ -317,6 +318,30 @@ struct Binder {
   static bool Match(lua_State* L, int nargs) {
     return nargs >= kMinArgs && nargs <= kMaxArgs && MatchAll(L, nargs, std::index_sequence_for<P...>{});
   }
+
+  template <size_t I>
+  static void DescribeOne([[maybe_unused]] lua_State* L, [[maybe_unused]] const void* defaults, ApiSignature& out) {
+    using Pi = std::tuple_element_t<I, std::tuple<P...>>;
+    if constexpr (IsOut<Pi>::value) {
+      ResultTexts<typename Param<Pi>::Holder>::add(L, out.results);
+    } else if constexpr (Param<Pi>::kConsumes) {
+      std::string text = ParamText<Pi>(L);
+      constexpr int idx = kIndex[I];
+      if constexpr (kDefaults > 0 && idx >= kFirstDefault) {
+        text.append(" = ").append(DefaultText(std::get<idx - kFirstDefault>(*static_cast<const Defaults*>(defaults))));
+      }
+      out.params.push_back(std::move(text));
+    }
+  }
+  template <size_t... I>
+  static void DescribeAll(lua_State* L, [[maybe_unused]] const void* defaults, ApiSignature& out,
+                          std::index_sequence<I...>) {
+    ResultTexts<typename FnTraits<decltype(F)>::Ret>::add(L, out.results);
+    (DescribeOne<I>(L, defaults, out), ...);
+  }
+  static void Describe(lua_State* L, const void* defaults, ApiSignature& out) {
+    DescribeAll(L, defaults, out, std::index_sequence_for<P...>{});
+  }
 };
 
 template <auto F, class Defaults, class Params>
@@ -333,6 +358,7 @@ struct Entry {
   lua_CFunction direct = nullptr;        // when there are no defaults
   lua_CFunction with_defaults = nullptr;  // reads defaults from upvalue 1
   const void* defaults = nullptr;
+  DescribeFn describe = nullptr;  // for the API listing
   int min_args = 0;
   int max_args = 0;
 };
@@ -356,6 +382,7 @@ Entry EntryOfTyped(const void* defaults) {
   e.direct = &B::Direct;
   if constexpr (!std::is_void_v<Defaults>) e.with_defaults = &B::WithDefaults;
   e.defaults = defaults;
+  e.describe = &B::Describe;
   e.min_args = B::kMinArgs;
   e.max_args = B::kMaxArgs;
   return e;
@@ -436,22 +463,44 @@ int StaticSetterBody(lua_State* L) {
   });
 }
 
+// Properties describe their value: a getter as its result, a setter as
+// its parameter.
+template <auto Get>
+void DescribeGetter(lua_State* L, const void*, ApiSignature& out) {
+  if constexpr (std::is_member_object_pointer_v<decltype(Get)>) {
+    ResultTexts<typename MemberObject<decltype(Get)>::Value>::add(L, out.results);
+  } else {
+    ResultTexts<typename FnTraits<decltype(Get)>::Ret>::add(L, out.results);
+  }
+}
+template <auto Set, size_t kValueIndex>
+void DescribeSetter(lua_State* L, const void*, ApiSignature& out) {
+  if constexpr (std::is_member_object_pointer_v<decltype(Set)>) {
+    out.params.push_back(ParamText<const typename MemberObject<decltype(Set)>::Value&>(L));
+  } else {
+    out.params.push_back(ParamText<std::tuple_element_t<kValueIndex, typename FnTraits<decltype(Set)>::Params>>(L));
+  }
+}
+
 template <auto Get>
 Entry GetterEntry() {
   Entry e;
   e.direct = &GetterBody<Get>;
+  e.describe = &DescribeGetter<Get>;
   return e;
 }
 template <auto Set>
 Entry SetterEntry() {
   Entry e;
   e.direct = &SetterBody<Set>;
+  e.describe = &DescribeSetter<Set, 1>;
   return e;
 }
 template <auto Set>
 Entry StaticSetterEntry() {
   Entry e;
   e.direct = &StaticSetterBody<Set>;
+  e.describe = &DescribeSetter<Set, 0>;
   return e;
 }
 
@@ -471,6 +520,13 @@ ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_vie
                             std::unique_ptr<ClassInfo> info);
 TableRef StaticTable(State& state, ClassInfo& cls);
 void KeepData(State& state, std::shared_ptr<void> data);
+// For the API listing (detail/api_record.h); the calls above record themselves.
+void RecordClassPath(State& state, const ClassInfo& cls, std::string path);
+void RecordConstant(State& state, const std::string& path, std::string_view name, DescribeFn describe);
+template <class V>
+void DescribeConstant(lua_State* L, const void*, ApiSignature& out) {
+  ResultTexts<std::decay_t<V>>::add(L, out.results);
+}
 ClassInfo* FindClass(State& state, int slot);
 State* StateOf(lua_State* L);
 
