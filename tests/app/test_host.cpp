@@ -1,11 +1,11 @@
 #include "host.h"
 #include "host_options.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -171,28 +171,21 @@ TEST(Host, AFrameThatThrowsIsLoggedAndTheNextFramesRun) {
     vorn_test::TempDir dir;
     HostOptions options = FastOptions(dir);
     options.frames = 6;
-    // Before the host, which may still log while it is destroyed.
-    std::mutex errors_mutex;  // guards errors: hooks run on the thread that logs
-    std::vector<std::string> errors;
     int frames_ended = 0;
     vorn_host::Host host(options);
     const kiln::Expected<void> prepared = host.Prepare();
     ASSERT_TRUE(prepared) << prepared.error();
     kiln::Engine& engine = host.engine();
-    engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-      std::lock_guard lock(errors_mutex);
-      if (type == kiln::LogType::Error || type == kiln::LogType::Exception) errors.emplace_back(message);
-    });
+    vorn_test::LogCapture errors(engine, {kiln::LogType::Error, kiln::LogType::Exception});
     engine.AddFrameHook(kiln::FramePhase::FrameEnd, [&] { ++frames_ended; });
     c.arrange(engine);
     EXPECT_EQ(host.Run(), 6);
     EXPECT_EQ(engine.time().frameCount(), 6);
     // The frame that threw may not reach its end; every later one does.
     EXPECT_GE(frames_ended, 5);
-    std::lock_guard lock(errors_mutex);
     size_t lines = 0;
-    for (const std::string& e : errors) lines += e.find(c.text) != std::string::npos;
-    EXPECT_EQ(lines, 1u) << testing::PrintToString(errors);
+    for (const std::string& e : errors.Messages()) lines += e.find(c.text) != std::string::npos;
+    EXPECT_EQ(lines, 1u) << testing::PrintToString(errors.Messages());
   }
 }
 

@@ -17,6 +17,7 @@
 #include "kiln/engine.h"
 #include "nrbf_test_bytes.h"
 #include "support/alloc_meter.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -33,24 +34,18 @@ std::string Fixture(const std::string& name) {
 struct NextStart {
   explicit NextStart(const fs::path& data) {
     engine.application().persistentDataPath = data.string();
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Error) errors.emplace_back(message);
-    });
   }
   NextStart(const NextStart&) = delete;
   NextStart& operator=(const NextStart&) = delete;
 
   kiln::Engine engine;
-  std::vector<std::string> errors;
+  vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
 };
 
 class StreamPrefsTest : public ::testing::Test {
  protected:
   StreamPrefsTest() {
     engine.application().persistentDataPath = dir.path().string();
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      logs.push_back({std::string(message), type});
-    });
   }
 
   fs::path DataFile() const { return dir.path() / "StreamPrefs" / "Data"; }
@@ -58,7 +53,7 @@ class StreamPrefsTest : public ::testing::Test {
 
   // Whether an error line containing every part was logged.
   bool LoggedError(std::initializer_list<std::string_view> parts) const {
-    for (const auto& [message, type] : logs) {
+    for (const auto& [type, message, stack] : logs.Lines()) {
       if (type != kiln::LogType::Error) continue;
       bool all = true;
       for (auto part : parts) all = all && message.find(part) != std::string::npos;
@@ -78,7 +73,7 @@ class StreamPrefsTest : public ::testing::Test {
   vorn_test::TempDir dir;
   kiln::Engine engine;
   StreamPrefs& prefs = StreamPrefs::Instance();
-  std::vector<std::pair<std::string, kiln::LogType>> logs;
+  vorn_test::LogCapture logs{engine};
 };
 
 TEST_F(StreamPrefsTest, DefaultPathIsDataInTheStreamPrefsFolder) {
@@ -319,7 +314,7 @@ TEST_F(StreamPrefsTest, DamagedFileDisablesTheStoreAndStaysUntouched) {
   for (const auto& [name, bytes] : files) {
     SCOPED_TRACE(name);
     NextStart next(dir.path());
-    const std::vector<std::string>& errors = next.errors;
+    const vorn_test::LogCapture& errors = next.errors;
     WriteData(bytes);
     StreamPrefs& store = StreamPrefs::Instance();
     store.SetEnabled(true);
@@ -357,7 +352,7 @@ TEST_F(StreamPrefsTest, HugeFileIsRefusedFromItsHeaderOrSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NextStart next(dir.path());
-    const std::vector<std::string>& errors = next.errors;
+    const vorn_test::LogCapture& errors = next.errors;
     WriteData(c.head);
     fs::resize_file(DataFile(), c.size);
     StreamPrefs& store = StreamPrefs::Instance();
@@ -394,7 +389,7 @@ TEST_F(StreamPrefsTest, PipeOrDeviceInPlaceOfTheFileDisablesTheStore) {
   for (const auto& [name, make] : cases) {
     SCOPED_TRACE(name);
     NextStart next(dir.path());
-    const std::vector<std::string>& errors = next.errors;
+    const vorn_test::LogCapture& errors = next.errors;
     fs::remove_all(DataFile());
     fs::create_directories(DataFile().parent_path());
     make(DataFile());

@@ -11,6 +11,7 @@
 #include "core/string_mapping_data.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
+#include "support/log_capture.h"
 
 namespace vorn_test {
 namespace {
@@ -152,17 +153,13 @@ TEST_F(TransformExtTest, RotationsAreNormalisedAndZeroGivesIdentity) {
 }
 
 TEST_F(TransformExtTest, ForwardOfZeroKeepsTheRotationAndLogs) {
-  std::vector<std::string> warnings;
-  auto hook = engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-    if (type == kiln::LogType::Warning) warnings.emplace_back(message);
-  });
+  vorn_test::LogCapture warnings(engine, {kiln::LogType::Warning});
   TransformExt::SetForward(*b, 1, 0, 0);
   const kiln::Vector3 forward = b->forward();
   ExpectNear(forward.x, forward.y, forward.z, {1, 0, 0});
   TransformExt::SetForward(*b, 0, 0, 0);
   const kiln::Vector3 kept = b->forward();
   ExpectNear(kept.x, kept.y, kept.z, {1, 0, 0});
-  engine.debug().RemoveHook(hook);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("SetForward"), std::string::npos);
 }

@@ -15,6 +15,7 @@
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -71,10 +72,6 @@ class VornAppTest : public ::testing::Test {
       funnel_texts.push_back(text);
     };
     registry.queries().IsKo = [this] { return korean; };
-    engine.debug().AddHook([this](std::string_view m, std::string_view, kiln::LogType t) {
-      engine_log.push_back(std::string(m));
-      if (t == kiln::LogType::Error) errors.push_back(std::string(m));
-    });
   }
 
   VornApp& Launch() {
@@ -84,10 +81,7 @@ class VornAppTest : public ::testing::Test {
     return *app;
   }
   void Step() { engine.step(1.0 / 30); }
-  bool Logged(std::string_view text) const {
-    return std::any_of(engine_log.begin(), engine_log.end(),
-                       [&](const std::string& m) { return m.find(text) != std::string::npos; });
-  }
+  bool Logged(std::string_view text) const { return engine_log.Contains(text); }
   static Calls ResetNames() {
     Calls out;
     for (int i = 0; i < static_cast<int>(ResetSlot::kCount); ++i)
@@ -113,8 +107,8 @@ class VornAppTest : public ::testing::Test {
   VornApp* app = nullptr;
   Calls calls;
   std::vector<std::string> funnel_texts;
-  std::vector<std::string> engine_log;
-  std::vector<std::string> errors;
+  vorn_test::LogCapture engine_log{engine};
+  vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
   std::string group = "A";
   bool korean = false;
   int max_width = 1920;

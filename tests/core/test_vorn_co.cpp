@@ -11,6 +11,7 @@
 #include "core/string_mapping_data.h"
 #include "core/vorn_scheduler.h"
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 #include "vorn_co_fixture.h"
 
 namespace {
@@ -185,10 +186,7 @@ TEST_F(VornCoTest, NothingFiresAfterAResetAndEveryCallbackIsReleased) {
 }
 
 TEST_F(VornCoTest, ACallbackThatThrowsEndsOnlyItsOwnWait) {
-  std::vector<std::string> errors;
-  engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-    if (type == kiln::LogType::Error || type == kiln::LogType::Exception) errors.emplace_back(message);
-  });
+  vorn_test::LogCapture errors(engine, {kiln::LogType::Error, kiln::LogType::Exception});
   VornCo::WaitForFrame(1, [] { throw std::runtime_error("boom"); }, "x");
   VornCo::WaitForFrame(1, Record("other"), "y");
   Step();
@@ -273,10 +271,8 @@ TEST_F(VornCoTest, AnInactiveSchedulerRunsNothing) {
 
 TEST(VornCoWithoutScheduler, WaitsAreDroppedSilently) {
   kiln::Engine engine;
-  int errors = 0;
-  engine.debug().AddHook([&](std::string_view, std::string_view, kiln::LogType type) {
-    if (type != kiln::LogType::Log) ++errors;
-  });
+  vorn_test::LogCapture errors(
+      engine, {kiln::LogType::Error, kiln::LogType::Assert, kiln::LogType::Warning, kiln::LogType::Exception});
   bool fired = false;
   auto token = std::make_shared<int>(0);
   std::weak_ptr<int> watch = token;
@@ -288,7 +284,7 @@ TEST(VornCoWithoutScheduler, WaitsAreDroppedSilently) {
   engine.step(0.1);
   EXPECT_FALSE(fired);
   EXPECT_FALSE(VornCo::IsWaitCoroutine("x"));
-  EXPECT_EQ(errors, 0);
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/string_mapping_data.h"
 #include "core/vorn_co.h"
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 #include "vorn_co_fixture.h"
 
 namespace {
@@ -23,11 +24,8 @@ class VornCoServicesTest : public ::testing::Test, public vorn_test::VornCoFixtu
  protected:
   VornCoServicesTest() {
     vorn::RegisterWaitServices(ServiceRegistry::Instance());
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType) {
-      engine_lines.emplace_back(message);
-    });
   }
-  std::vector<std::string> engine_lines;
+  vorn_test::LogCapture engine_lines{engine};
 };
 
 TEST_F(VornCoServicesTest, TheResetSlotsStopTheWaitsForgetTheNamesAndEmptyTheTable) {

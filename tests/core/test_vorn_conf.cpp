@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 
 namespace vorn {
 namespace {
@@ -16,16 +17,10 @@ using Set = std::unordered_set<std::string>;
 
 class VornConfTest : public ::testing::Test {
  protected:
-  VornConfTest() {
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Warning) warnings.emplace_back(message);
-      if (type == kiln::LogType::Error) errors.emplace_back(message);
-    });
-  }
   kiln::Engine engine;
   VornConf& conf = VornConf::Instance();
-  Strings warnings;
-  Strings errors;
+  vorn_test::LogCapture warnings{engine, {kiln::LogType::Warning}};
+  vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
 };
 
 TEST_F(VornConfTest, DefaultsAndDerivedUrls) {
@@ -196,7 +191,7 @@ TEST_F(VornConfTest, ConfigTextsGiveTheseSettings) {
     conf.InitConfig(c.text);
     c.check(conf);
     EXPECT_EQ(warnings.size(), c.warnings) << (warnings.empty() ? "" : warnings.front());
-    for (const auto& w : warnings) EXPECT_NE(w.find("[VornConf.InitConfig]"), std::string::npos) << w;
+    for (const auto& w : warnings.Messages()) EXPECT_NE(w.find("[VornConf.InitConfig]"), std::string::npos) << w;
     EXPECT_TRUE(errors.empty());
   }
 }

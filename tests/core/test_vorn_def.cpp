@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -112,10 +113,7 @@ TEST(VornDefFolders, FailedCreationIsTriedAgain) {
   kiln::Engine engine;
   engine.application().persistentDataPath = dir.path().string();
   dir.Write("Logs", "a file where the folder should be");
-  std::vector<std::string> errors;
-  engine.debug().AddHook([&](std::string_view m, std::string_view, kiln::LogType t) {
-    if (t == kiln::LogType::Error) errors.emplace_back(m);
-  });
+  vorn_test::LogCapture errors(engine, {kiln::LogType::Error});
   std::string path = VornDef::LogPath();
   EXPECT_FALSE(std::filesystem::is_directory(path));
   ASSERT_EQ(errors.size(), 1u);

@@ -7,6 +7,7 @@
 
 #include "ext/crash/crash_reporter.h"
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -17,9 +18,6 @@ class VornFallwatchTest : public ::testing::Test {
  protected:
   VornFallwatchTest() {
     engine.MakeCurrent();
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Error) errors.emplace_back(message);
-    });
   }
   void StartFallwatch() {
     auto& watch = engine.CreateGameObject("Fallwatch").AddComponent<vorn::VornFallwatch>();
@@ -29,7 +27,7 @@ class VornFallwatchTest : public ::testing::Test {
   }
 
   kiln::Engine engine;
-  std::vector<std::string> errors;
+  vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
 };
 
 TEST_F(VornFallwatchTest, AnAvailableReporterIsSetUpOnTheMainThread) {

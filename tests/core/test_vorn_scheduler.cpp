@@ -11,6 +11,7 @@
 
 #include "core/vorn_co.h"
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 #include "vorn_co_fixture.h"
 
 namespace {
@@ -87,10 +88,7 @@ TEST_F(VornSchedulerTest, AFrameWithoutItsUpdateDoesNotCallTheHook) {
 }
 
 TEST_F(VornSchedulerTest, AHookThatThrowsIsLoggedAndCalledAgainNextFrame) {
-  std::vector<std::string> errors;
-  engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-    if (type == kiln::LogType::Error || type == kiln::LogType::Exception) errors.emplace_back(message);
-  });
+  vorn_test::LogCapture errors(engine, {kiln::LogType::Error, kiln::LogType::Exception});
   InstallHook().throw_next = true;
   Step(2);
   EXPECT_EQ(log, (Strings{"hook", "hook"}));

@@ -9,6 +9,7 @@
 #include "kiln/assets/shader.h"
 #include "kiln/assets/texture.h"
 #include "kiln/render_texture.h"
+#include "support/log_capture.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
@@ -172,15 +173,11 @@ namespace {
 
 class VornUtilsArgbHalf : public VornUtilsFixture {
  protected:
-  VornUtilsArgbHalf() {
-    hook = engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType) {
-      lines.emplace_back(message);
-    });
+  int Count(const std::string& line) const {
+    const std::vector<std::string> messages = lines.Messages();
+    return static_cast<int>(std::count(messages.begin(), messages.end(), line));
   }
-  ~VornUtilsArgbHalf() override { engine.debug().RemoveHook(hook); }
-  int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
-  std::vector<std::string> lines;
-  kiln::Debug::HookId hook = 0;
+  LogCapture lines{engine};
 };
 
 TEST_F(VornUtilsArgbHalf, ProbesOnceDestroysItsObjectsAndCaches) {

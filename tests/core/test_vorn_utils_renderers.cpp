@@ -3,6 +3,7 @@
 #include "kiln/physics_settings.h"
 #include "kiln/render_settings.h"
 #include "kiln/rendering.h"
+#include "support/log_capture.h"
 #include "vorn_utils_fixture.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +101,7 @@ TEST_F(VornUtilsRenderers, VolumesLightProbesAndLists) {
   probe.position = {0, 0, 0};
   for (int i = 0; i < 9; ++i) probe.sh.coefficients[0][i] = 0.5f * static_cast<float>(i);
   kiln::LightProbes::Of(engine).probes.push_back(probe);
-  std::vector<std::string> lines;
-  engine.debug().AddHook([&](std::string_view m, std::string_view, kiln::LogType) { lines.emplace_back(m); });
+  vorn_test::LogCapture lines(engine);
   VornUtils::OutPutLightProbos({0, 0, 0}, "[hero]");
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], "========set LightProbes Test===========[hero]     0");

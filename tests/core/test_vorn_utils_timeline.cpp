@@ -9,6 +9,7 @@
 #include "ext/timeline/timeline.h"
 #include "ext/tween/tween.h"
 #include "lbind/lbind.h"
+#include "support/log_capture.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
@@ -23,11 +24,7 @@ class VornUtilsTimeline : public VornUtilsFixture {
     asset = &engine.CreateObject<TimelineAsset>("cut");
     director = &engine.CreateGameObject("director").AddComponent<PlayableDirector>();
     director->playableAsset = asset;
-    hook = engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type == kiln::LogType::Warning) warnings.emplace_back(message);
-    });
   }
-  ~VornUtilsTimeline() override { engine.debug().RemoveHook(hook); }
   std::shared_ptr<ControlPlayableAsset> Control(TrackAsset& track, const std::string& name) {
     auto control = std::make_shared<ControlPlayableAsset>();
     track.clips.push_back({name, control, 0, 1});
@@ -36,8 +33,7 @@ class VornUtilsTimeline : public VornUtilsFixture {
 
   TimelineAsset* asset = nullptr;
   PlayableDirector* director = nullptr;
-  std::vector<std::string> warnings;
-  kiln::Debug::HookId hook = 0;
+  LogCapture warnings{engine, {kiln::LogType::Warning}};
 };
 
 TEST_F(VornUtilsTimeline, SpeedGoesToTheRootPlayable) {

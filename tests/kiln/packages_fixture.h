@@ -14,6 +14,7 @@
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
 #include "package_builder.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace packages_fixture {
@@ -42,13 +43,8 @@ inline std::string Wav(int channels, int frequency, int samples) {
 // An engine whose error lines the test reads.
 class EngineWithErrors : public ::testing::Test {
  protected:
-  EngineWithErrors() {
-    engine.debug().AddHook([this](std::string_view m, std::string_view, kiln::LogType t) {
-      if (t == kiln::LogType::Error) errors.emplace_back(m);
-    });
-  }
   kiln::Engine engine;
-  std::vector<std::string> errors;
+  vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
 };
 
 // The standard fixture: "common" (a texture, a shader), "ui/icons" (a

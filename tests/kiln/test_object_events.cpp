@@ -12,6 +12,7 @@
 #include "kiln/engine.h"
 #include "kiln/particle_system.h"
 #include "kiln/visibility.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -46,9 +47,6 @@ class ObjectEventsTest : public ::testing::Test {
  protected:
   ObjectEventsTest() {
     engine.debug().set_console(nullptr);
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType) {
-      messages.emplace_back(message);
-    });
     target = &engine.CreateGameObject("Ball");
     listener = &target->AddComponent<Listener>(log);
     other = &engine.CreateGameObject("Wall");
@@ -58,7 +56,7 @@ class ObjectEventsTest : public ::testing::Test {
 
   kiln::Engine engine;
   Log log;
-  std::vector<std::string> messages;
+  vorn_test::LogCapture messages{engine};
   kiln::GameObject* target = nullptr;
   Listener* listener = nullptr;
   kiln::GameObject* other = nullptr;

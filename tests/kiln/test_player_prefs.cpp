@@ -1,6 +1,7 @@
 #include "kiln/engine.h"
 #include "kiln/file_system.h"
 #include "kiln/player_prefs.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ namespace {
 struct PrefsFixture : ::testing::Test {
   vorn_test::TempDir dir;
   kiln::Engine engine;
-  std::vector<std::string> errors;
-  PrefsFixture() {
-    engine.debug().AddHook([this](std::string_view m, std::string_view, kiln::LogType t) {
-      if (t == kiln::LogType::Error) errors.emplace_back(m);
-    });
-  }
+  vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
   std::filesystem::path file() const { return dir / "prefs.json"; }
 };
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/log_capture.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ TEST(EngineThreads, PostAndSendMessageFromEightThreads) {
     off_main |= std::this_thread::get_id() != main_id;
     messages.push_back(text);
   });
-  std::atomic<int> logged{0};
-  engine.debug().AddHook([&](std::string_view, std::string_view, kiln::LogType) { ++logged; });
+  vorn_test::LogCapture logged(engine);
 
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -45,9 +45,9 @@ TEST(EngineThreads, PostAndSendMessageFromEightThreads) {
   }
   // Frames run while the workers post.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (logged < kThreads * (kEach / 100) && std::chrono::steady_clock::now() < deadline) engine.step(0.016);
+  while (logged.size() < kThreads * (kEach / 100) && std::chrono::steady_clock::now() < deadline) engine.step(0.016);
   for (auto& th : threads) th.join();
-  EXPECT_EQ(logged, kThreads * (kEach / 100));
+  EXPECT_EQ(logged.size(), static_cast<size_t>(kThreads * (kEach / 100)));
   engine.step(0.016);
 
   EXPECT_FALSE(off_main);

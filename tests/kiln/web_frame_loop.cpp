@@ -9,6 +9,7 @@
 #include "kiln/debug.h"
 #include "kiln/routine.h"
 #include "support/http_server.h"
+#include "support/log_capture.h"
 #include "web_frames.h"
 
 namespace {
@@ -74,10 +75,7 @@ TEST(WebFrameLoop, ThrowingCallbackIsLoggedAndOthersGoOn) {
   server.Serve("/b", "b");
   kiln::Engine engine;
   auto& web = WebRequestService::Of(engine);
-  std::vector<std::string> errors;
-  engine.debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType type) {
-    if (type == kiln::LogType::Exception) errors.emplace_back(message);
-  });
+  vorn_test::LogCapture errors(engine, {kiln::LogType::Exception});
   auto a = web.Create(server.url("/a?token=s3cret"));
   a->OnFinished([](WebRequest&) { throw std::runtime_error("script bug"); });
   auto b = web.Create(server.url("/b"));

@@ -1,14 +1,11 @@
 #include "socket_test_fixture.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace vorn_test {
 
 SocketTest::SocketTest() {
-  hook_ = engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType) {
-    std::lock_guard lock(log_mutex_);
-    log_.emplace_back(message);
-  });
   conn = &vorn::SocketConnection::Create(engine);
   ref = conn;
   Watch(*conn);
@@ -17,7 +14,6 @@ SocketTest::SocketTest() {
 SocketTest::~SocketTest() {
   // Its threads log until they are joined; stop them before the log goes.
   if (ref) engine.DestroyImmediate(&ref->gameObject());
-  engine.debug().RemoveHook(hook_);
 }
 
 void SocketTest::Watch(vorn::SocketConnection& c) {
@@ -89,18 +85,11 @@ std::vector<Delivered> SocketTest::Messages() const {
 }
 
 bool SocketTest::Logged(const std::string& line) const {
-  std::lock_guard lock(log_mutex_);
-  for (const std::string& l : log_)
-    if (l == line) return true;
-  return false;
+  const std::vector<std::string> messages = log_.Messages();
+  return std::find(messages.begin(), messages.end(), line) != messages.end();
 }
 
-bool SocketTest::LoggedContaining(const std::string& part) const {
-  std::lock_guard lock(log_mutex_);
-  for (const std::string& l : log_)
-    if (l.find(part) != std::string::npos) return true;
-  return false;
-}
+bool SocketTest::LoggedContaining(const std::string& part) const { return log_.Contains(part); }
 
 void SocketTest::UseNewConnection() {
   conn->Dispose();

@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "kiln/engine.h"
 #include "loopback_server.h"
 #include "net/socket_connection.h"
+#include "support/log_capture.h"
 
 namespace vorn_test {
 
@@ -59,9 +59,7 @@ class SocketTest : public ::testing::Test {
   std::vector<Delivered> delivered;
 
  private:
-  mutable std::mutex log_mutex_;  // log lines arrive from every thread
-  std::vector<std::string> log_;
-  kiln::Debug::HookId hook_ = 0;
+  LogCapture log_{engine};  // lines arrive from every thread
 };
 
 }  // namespace vorn_test

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "res/http_request.h"
 #include "res/http_response.h"
 #include "support/http_server.h"
+#include "support/log_capture.h"
 
 namespace vorn_test {
 
@@ -28,10 +28,6 @@ class HttpRequestsFixture : public ::testing::Test {
 
   HttpRequestsFixture() {
     engine.MakeCurrent();
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      std::lock_guard lock(mutex);
-      if (type != kiln::LogType::Log) complaints.emplace_back(message);
-    });
   }
 
   static bool Ended(const Request& request) { return kiln::IsFinal(request->State()); }
@@ -47,15 +43,12 @@ class HttpRequestsFixture : public ::testing::Test {
   static vorn::HttpRequest::FinishDelegate Keep(std::vector<Response>& into) {
     return [&into](const Response& response) { into.push_back(response); };
   }
-  std::vector<std::string> Complaints() {
-    std::lock_guard lock(mutex);
-    return complaints;
-  }
+  std::vector<std::string> Complaints() { return complaints.Messages(); }
 
-  std::mutex mutex;  // guards complaints
-  std::vector<std::string> complaints;
   HttpServer server;
   kiln::Engine engine;
+  LogCapture complaints{engine, {kiln::LogType::Error, kiln::LogType::Assert, kiln::LogType::Warning,
+                                 kiln::LogType::Exception}};
 };
 
 }  // namespace vorn_test

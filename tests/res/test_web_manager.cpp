@@ -305,7 +305,7 @@ TEST_F(WebPictureCache, FailuresLeaveTheWidgetAsItWas) {
     }
     size_t atlas_lines = 0;
     size_t texture_lines = 0;
-    for (const std::string& line : complaints) {
+    for (const std::string& line : complaints.Messages()) {
       if (line.find("[WebAtlas]") != std::string::npos) ++atlas_lines;
       else if (line.find("[WebTexture]") != std::string::npos) ++texture_lines;
       else continue;

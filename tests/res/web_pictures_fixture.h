@@ -17,6 +17,7 @@
 #include "quarl/ui_atlas.h"
 #include "quarl/ui_sprite.h"
 #include "quarl/ui_texture.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace vorn_test {
@@ -27,9 +28,6 @@ class WebPicturesFixture : public ::testing::Test {
     engine.MakeCurrent();
     std::filesystem::create_directories(dir / "data");
     engine.application().persistentDataPath = (dir / "data").string();
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      if (type != kiln::LogType::Log) complaints.emplace_back(message);
-    });
   }
 
   // A PNG of that size and colour, with alpha, at data/`name`.
@@ -111,10 +109,10 @@ class WebPicturesFixture : public ::testing::Test {
     return Be32(static_cast<uint32_t>(data.size())) + body + Be32(static_cast<uint32_t>(crc));
   }
 
-  // The engine goes first, so its last log lines still find the list.
-  std::vector<std::string> complaints;
   TempDir dir;
   kiln::Engine engine;
+  LogCapture complaints{engine, {kiln::LogType::Error, kiln::LogType::Assert, kiln::LogType::Warning,
+                                 kiln::LogType::Exception}};
 };
 
 }  // namespace vorn_test

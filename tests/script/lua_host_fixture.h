@@ -2,7 +2,6 @@
 // An engine with the Lua host on its own object, a product folder in a temp
 // dir (scripts under "src/"), and every engine log line collected.
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "lbind/lbind.h"
 #include "script/script_wiring.h"
 #include "script/lua_manager.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace vorn_test {
@@ -23,19 +23,10 @@ class Forwarder : public kiln::Behaviour {};
 
 class LuaHostFixture : public ::testing::Test {
  protected:
-  struct Line {
-    kiln::LogType type;
-    std::string text;
-  };
-
   LuaHostFixture() {
     engine.MakeCurrent();
     engine.application().dataPath = dir.path().string();
     engine.application().persistentDataPath = (dir / "data").string();
-    engine.debug().AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      std::lock_guard lock(mutex);
-      lines.push_back({type, std::string(message)});
-    });
     vorn::WireLuaHost(engine);
     // Installs VornLog's engine hook, through which engine errors reach the reporter.
     vorn::VornLog::AddLogCallback([](std::string_view, std::string_view, vorn::VornLogLevel) {});
@@ -54,24 +45,14 @@ class LuaHostFixture : public ::testing::Test {
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.step(1.0 / 30);
   }
-  std::vector<std::string> LinesContaining(const std::string& part) {
-    std::lock_guard lock(mutex);
-    std::vector<std::string> out;
-    for (const auto& line : lines)
-      if (line.text.find(part) != std::string::npos) out.push_back(line.text);
-    return out;
-  }
-  void ClearLines() {
-    std::lock_guard lock(mutex);
-    lines.clear();
-  }
+  std::vector<std::string> LinesContaining(const std::string& part) { return engine_log.Containing(part); }
+  void ClearLines() { engine_log.clear(); }
 
   kiln::Engine engine;
   TempDir dir;
   kiln::GameObject* host_object = nullptr;
   vorn::LuaManager* host = nullptr;
-  std::mutex mutex;  // guards lines (engine hooks run on the logging thread)
-  std::vector<Line> lines;
+  LogCapture engine_log{engine};
 };
 
 }  // namespace vorn_test

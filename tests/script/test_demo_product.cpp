@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "host.h"
 #include "host_options.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -24,19 +24,10 @@ TEST(DemoProduct, MainRunsWaitsAndQuits) {
   const kiln::Expected<void> prepared = host.Prepare();
   ASSERT_TRUE(prepared) << prepared.error();
   host.engine().debug().set_console(nullptr);
-  std::mutex mutex;
-  std::vector<std::string> lines;
-  host.engine().debug().AddHook([&](std::string_view message, std::string_view, kiln::LogType) {
-    std::lock_guard lock(mutex);
-    lines.emplace_back(message);
-  });
+  vorn_test::LogCapture log(host.engine());
   const int64_t frames = host.Run();
   EXPECT_LT(frames, 300) << "the demo did not quit";
-  auto has = [&](const std::string& part) {
-    for (const auto& line : lines)
-      if (line.find(part) != std::string::npos) return true;
-    return false;
-  };
+  auto has = [&](const std::string& part) { return log.Contains(part); };
   EXPECT_TRUE(has("demo: main started on Android"));
   EXPECT_TRUE(has("demo: cjson round trip"));
   EXPECT_TRUE(has("-> name=vorn"));
