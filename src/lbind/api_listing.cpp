@@ -202,15 +202,21 @@ std::string CallLine(lua_State* L, const ApiMember& member, const ApiMember::Ove
   if (!overload.describe) return HandWrittenLine(member, overload);
   ApiSignature signature = Describe(L, overload.describe, overload.defaults);
   // A method's self is the object it is called on.
-  if (member.kind == ApiKind::Method && !signature.params.empty()) signature.params.erase(signature.params.begin());
+  if (member.kind == ApiKind::Method && !signature.params.empty())
+    signature.params.erase(signature.params.begin());
   std::string line = fmt::format("`{}({})", member.name, Joined(signature.params));
   if (!signature.results.empty()) line.append(" -> ").append(Joined(signature.results));
   return line + "`";
 }
 
+// A property's or constant's value, as its getter gives it.
+std::string ResultText(lua_State* L, const ApiMember& member) {
+  if (member.overloads.empty() || !member.overloads.front().describe) return "any";
+  return Joined(Describe(L, member.overloads.front().describe, nullptr).results);
+}
+
 std::string PropertyLine(lua_State* L, const ApiMember& member) {
-  std::string type =
-      member.overloads.empty() ? std::string("any") : Joined(Describe(L, member.overloads.front().describe, nullptr).results);
+  std::string type = ResultText(L, member);
   std::string line = fmt::format("`{}: {}`", member.name, type);
   if (!member.setter) return line + " (read-only)";
   std::string set = Joined(Describe(L, member.setter, nullptr).params);
@@ -229,7 +235,9 @@ std::string EnumLine(const ApiMember& member) {
 }
 
 void AppendMember(lua_State* L, const ApiMember& member, std::string& out) {
-  auto bullet = [&](const std::string& text) { out.append("- ").append(KindText(member.kind)).append(" ").append(text).append("\n"); };
+  auto bullet = [&](const std::string& text) {
+    out.append("- ").append(KindText(member.kind)).append(" ").append(text).append("\n");
+  };
   switch (member.kind) {
     case ApiKind::Property:
     case ApiKind::StaticProperty:
@@ -239,7 +247,7 @@ void AppendMember(lua_State* L, const ApiMember& member, std::string& out) {
       bullet(EnumLine(member));
       return;
     case ApiKind::Constant:
-      bullet(fmt::format("`{}: {}`", member.name, Joined(Describe(L, member.overloads.front().describe, nullptr).results)));
+      bullet(fmt::format("`{}: {}`", member.name, ResultText(L, member)));
       return;
     case ApiKind::Delegate:
       bullet(fmt::format("`{}(function) -> function`", member.name));

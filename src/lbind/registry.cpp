@@ -558,7 +558,8 @@ Module& Module::DelegateType(std::string_view name) {
 
 Module& Module::Enum(std::string_view name, std::initializer_list<std::pair<const char*, long long>> values) {
   detail::SetEnumTable(*state_, table_, name, values);
-  detail::ApiRecordOf(*state_).AddModuleMember(path_, detail::EnumMember(name, values), detail::ApiRecord::Join::Replace);
+  detail::ApiRecordOf(*state_).AddModuleMember(path_, detail::EnumMember(name, values),
+                                               detail::ApiRecord::Join::Replace);
   return *this;
 }
 

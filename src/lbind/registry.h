@@ -12,6 +12,9 @@
 // Parameters: anything convert.h converts, Out<T> (an extra result instead
 // of an argument), lua_State* (the calling thread, takes no argument).
 // Trailing parameters get defaults with Defaults(...).
+//
+// Every registration is also recorded, with its Lua-facing types, for the
+// API listing (api_listing.h).
 
 #include <initializer_list>
 #include <string>

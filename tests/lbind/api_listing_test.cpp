@@ -20,7 +20,9 @@ class Counter {
   explicit Counter(int start) : value_(start) {}
   void Add(int n) { value_ += n; }
   void AddTwice(int a, int b) { value_ += a + b; }
-  std::string Format(std::string prefix, bool padded) const { return prefix + (padded ? " " : "") + std::to_string(value_); }
+  std::string Format(std::string prefix, bool padded) const {
+    return prefix + (padded ? " " : "") + std::to_string(value_);
+  }
   bool TryGet(std::string_view key, lbind::Out<int> value) const {
     *value = value_;
     return !key.empty();
