@@ -81,7 +81,7 @@ class Module {
   template <class V>
   Module& Set(std::string_view name, const V& value) {
     table_.Set(name, value);
-    detail::RecordConstant(*state_, path_, name, &detail::DescribeConstant<V>);
+    detail::RecordConstant(*state_, path_, name, &detail::DescribeValueResult<std::decay_t<V>>);
     return *this;
   }
 

@@ -6,6 +6,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -318,30 +319,6 @@ struct Binder {
   static bool Match(lua_State* L, int nargs) {
     return nargs >= kMinArgs && nargs <= kMaxArgs && MatchAll(L, nargs, std::index_sequence_for<P...>{});
   }
-
-  template <size_t I>
-  static void DescribeOne([[maybe_unused]] lua_State* L, [[maybe_unused]] const void* defaults, ApiSignature& out) {
-    using Pi = std::tuple_element_t<I, std::tuple<P...>>;
-    if constexpr (IsOut<Pi>::value) {
-      ResultTexts<typename Param<Pi>::Holder>::add(L, out.results);
-    } else if constexpr (Param<Pi>::kConsumes) {
-      std::string text = ParamText<Pi>(L);
-      constexpr int idx = kIndex[I];
-      if constexpr (kDefaults > 0 && idx >= kFirstDefault) {
-        text.append(" = ").append(DefaultText(std::get<idx - kFirstDefault>(*static_cast<const Defaults*>(defaults))));
-      }
-      out.params.push_back(std::move(text));
-    }
-  }
-  template <size_t... I>
-  static void DescribeAll(lua_State* L, [[maybe_unused]] const void* defaults, ApiSignature& out,
-                          std::index_sequence<I...>) {
-    ResultTexts<typename FnTraits<decltype(F)>::Ret>::add(L, out.results);
-    (DescribeOne<I>(L, defaults, out), ...);
-  }
-  static void Describe(lua_State* L, const void* defaults, ApiSignature& out) {
-    DescribeAll(L, defaults, out, std::index_sequence_for<P...>{});
-  }
 };
 
 template <auto F, class Defaults, class Params>
@@ -350,6 +327,67 @@ template <auto F, class Defaults, class... P>
 struct BinderOf<F, Defaults, std::tuple<P...>> {
   using type = Binder<F, Defaults, P...>;
 };
+
+// --- the API listing's view of a signature -------------------------------------
+// Keyed by types only, so bindings of the same signature share one
+// instantiation (the listing must not cost the glue's build much).
+using TextsFn = void (*)(lua_State* L, std::vector<std::string>& out);
+template <class P>
+void AddParamText(lua_State* L, std::vector<std::string>& out) {
+  out.push_back(ParamText<P>(L));
+}
+
+template <class Tuple>
+struct DefaultTexts {
+  static void add(const void*, std::vector<std::string>&) {}
+};
+template <class... D>
+struct DefaultTexts<std::tuple<D...>> {
+  static void add(const void* defaults, std::vector<std::string>& out) {
+    std::apply([&](const auto&... value) { (out.push_back(DefaultText(value)), ...); },
+               *static_cast<const std::tuple<D...>*>(defaults));
+  }
+};
+
+struct ApiSlot {
+  TextsFn params = nullptr;   // an argument Lua passes
+  TextsFn results = nullptr;  // an Out<T>: an extra result
+};
+template <class P>
+constexpr ApiSlot ApiSlotOf() {
+  if constexpr (IsOut<P>::value) return {nullptr, &ResultTexts<typename Param<P>::Holder>::add};
+  else if constexpr (Param<P>::kConsumes) return {&AddParamText<P>, nullptr};
+  else return {};
+}
+
+template <class R, class Defaults, class... P>
+void DescribeSignature(lua_State* L, const void* defaults, ApiSignature& out) {
+  static constexpr ApiSlot kSlots[] = {ApiSlotOf<P>()..., ApiSlot{}};
+  ResultTexts<R>::add(L, out.results);
+  for (const ApiSlot& s : kSlots) {
+    if (s.params) s.params(L, out.params);
+    if (s.results) s.results(L, out.results);
+  }
+  // Defaults belong to the trailing arguments.
+  std::vector<std::string> texts;
+  DefaultTexts<Defaults>::add(defaults, texts);
+  const size_t first = out.params.size() - std::min(texts.size(), out.params.size());
+  for (size_t i = 0; first + i < out.params.size(); ++i) out.params[first + i].append(" = ").append(texts[i]);
+}
+template <class R, class Defaults, class Params>
+struct SignatureOf;
+template <class R, class Defaults, class... P>
+struct SignatureOf<R, Defaults, std::tuple<P...>> {
+  static constexpr DescribeFn kDescribe = &DescribeSignature<R, Defaults, P...>;
+};
+template <class V>
+void DescribeValueResult(lua_State* L, const void*, ApiSignature& out) {
+  ResultTexts<V>::add(L, out.results);
+}
+template <class P>
+void DescribeValueParam(lua_State* L, const void*, ApiSignature& out) {
+  AddParamText<P>(L, out.params);
+}
 
 // One callable form of a bound function.
 struct Entry {
@@ -382,7 +420,8 @@ Entry EntryOfTyped(const void* defaults) {
   e.direct = &B::Direct;
   if constexpr (!std::is_void_v<Defaults>) e.with_defaults = &B::WithDefaults;
   e.defaults = defaults;
-  e.describe = &B::Describe;
+  using Traits = FnTraits<decltype(F)>;
+  e.describe = SignatureOf<typename Traits::Ret, Defaults, typename Traits::Params>::kDescribe;
   e.min_args = B::kMinArgs;
   e.max_args = B::kMaxArgs;
   return e;
@@ -465,42 +504,42 @@ int StaticSetterBody(lua_State* L) {
 
 // Properties describe their value: a getter as its result, a setter as
 // its parameter.
+template <auto Get, bool = std::is_member_object_pointer_v<decltype(Get)>>
+struct GetterValue {
+  using type = typename MemberObject<decltype(Get)>::Value;
+};
 template <auto Get>
-void DescribeGetter(lua_State* L, const void*, ApiSignature& out) {
-  if constexpr (std::is_member_object_pointer_v<decltype(Get)>) {
-    ResultTexts<typename MemberObject<decltype(Get)>::Value>::add(L, out.results);
-  } else {
-    ResultTexts<typename FnTraits<decltype(Get)>::Ret>::add(L, out.results);
-  }
-}
+struct GetterValue<Get, false> {
+  using type = typename FnTraits<decltype(Get)>::Ret;
+};
+template <auto Set, size_t kValueIndex, bool = std::is_member_object_pointer_v<decltype(Set)>>
+struct SetterValue {
+  using type = const typename MemberObject<decltype(Set)>::Value&;
+};
 template <auto Set, size_t kValueIndex>
-void DescribeSetter(lua_State* L, const void*, ApiSignature& out) {
-  if constexpr (std::is_member_object_pointer_v<decltype(Set)>) {
-    out.params.push_back(ParamText<const typename MemberObject<decltype(Set)>::Value&>(L));
-  } else {
-    out.params.push_back(ParamText<std::tuple_element_t<kValueIndex, typename FnTraits<decltype(Set)>::Params>>(L));
-  }
-}
+struct SetterValue<Set, kValueIndex, false> {
+  using type = std::tuple_element_t<kValueIndex, typename FnTraits<decltype(Set)>::Params>;
+};
 
 template <auto Get>
 Entry GetterEntry() {
   Entry e;
   e.direct = &GetterBody<Get>;
-  e.describe = &DescribeGetter<Get>;
+  e.describe = &DescribeValueResult<typename GetterValue<Get>::type>;
   return e;
 }
 template <auto Set>
 Entry SetterEntry() {
   Entry e;
   e.direct = &SetterBody<Set>;
-  e.describe = &DescribeSetter<Set, 1>;
+  e.describe = &DescribeValueParam<typename SetterValue<Set, 1>::type>;
   return e;
 }
 template <auto Set>
 Entry StaticSetterEntry() {
   Entry e;
   e.direct = &StaticSetterBody<Set>;
-  e.describe = &DescribeSetter<Set, 0>;
+  e.describe = &DescribeValueParam<typename SetterValue<Set, 0>::type>;
   return e;
 }
 
@@ -523,10 +562,6 @@ void KeepData(State& state, std::shared_ptr<void> data);
 // For the API listing (detail/api_record.h); the calls above record themselves.
 void RecordClassPath(State& state, const ClassInfo& cls, std::string path);
 void RecordConstant(State& state, const std::string& path, std::string_view name, DescribeFn describe);
-template <class V>
-void DescribeConstant(lua_State* L, const void*, ApiSignature& out) {
-  ResultTexts<std::decay_t<V>>::add(L, out.results);
-}
 ClassInfo* FindClass(State& state, int slot);
 State* StateOf(lua_State* L);
 
