@@ -19,6 +19,7 @@
 #include "core/kiln_thread_detect_pause_listener.h"
 #include "core/vorn_reporter.h"
 #include "kiln/engine.h"
+#include "support/log_capture.h"
 
 namespace {
 
@@ -89,45 +90,37 @@ class HandPace final : public vorn::ThreadDetectPace {
 // The engine's log lines, from whichever thread wrote them.
 class EngineLines {
  public:
-  explicit EngineLines(kiln::Debug& debug) : debug_(debug) {
-    id_ = debug.AddHook([this](std::string_view message, std::string_view, kiln::LogType type) {
-      std::lock_guard lock(mutex_);
-      (type == kiln::LogType::Error ? errors_ : infos_).emplace_back(message);
-      changed_.notify_all();
-    });
-  }
-  ~EngineLines() { debug_.RemoveHook(id_); }
+  explicit EngineLines(kiln::Engine& engine) : log_(engine) {}
 
   // Information lines other than the start and stop lines: the reports.
   Lines Reports() {
-    std::lock_guard lock(mutex_);
     Lines out;
-    for (const auto& line : infos_)
-      if (line != "Thread Detect Start" && line != "Thread Detect Stop") out.push_back(line);
+    for (const auto& line : log_.Lines())
+      if (line.type != kiln::LogType::Error && line.message != "Thread Detect Start" &&
+          line.message != "Thread Detect Stop")
+        out.push_back(line.message);
     return out;
   }
   Lines Errors() {
-    std::lock_guard lock(mutex_);
-    return errors_;
+    Lines out;
+    for (const auto& line : log_.Lines())
+      if (line.type == kiln::LogType::Error) out.push_back(line.message);
+    return out;
   }
-  size_t Count(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    return static_cast<size_t>(std::count(infos_.begin(), infos_.end(), line));
-  }
+  size_t Count(const std::string& line) { return CountIn(log_.Lines(), line); }
   bool AwaitCount(const std::string& line, size_t n) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kLimit, [&] {
-      return static_cast<size_t>(std::count(infos_.begin(), infos_.end(), line)) >= n;
-    });
+    return log_.WaitUntil([&](const std::vector<vorn_test::LogLine>& lines) { return CountIn(lines, line) >= n; },
+                          kLimit);
   }
 
  private:
-  kiln::Debug& debug_;
-  kiln::Debug::HookId id_ = 0;
-  std::mutex mutex_;  // guards the lines
-  std::condition_variable changed_;
-  Lines infos_;
-  Lines errors_;
+  static size_t CountIn(const std::vector<vorn_test::LogLine>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const vorn_test::LogLine& l) {
+      return l.type != kiln::LogType::Error && l.message == text;
+    }));
+  }
+
+  vorn_test::LogCapture log_;
 };
 
 class KilnThreadDetectTest : public ::testing::Test {
@@ -159,7 +152,7 @@ class KilnThreadDetectTest : public ::testing::Test {
   void ReportFrame() { KilnThreadDetect::SetFrameCount(++frame); }
 
   kiln::Engine engine;
-  EngineLines lines{engine.debug()};
+  EngineLines lines{engine};
   std::shared_ptr<HandPace> pace = std::make_shared<HandPace>();
   int32_t frame = 0;
 };
@@ -380,7 +373,7 @@ TEST(KilnThreadDetect, NeedsACurrentEngine) {
 // reaches the scripts' handler on the main thread, at the next frame.
 TEST(KilnThreadDetectWallClock, AStalledMainLoopGetsItsFreezeReportedToTheScripts) {
   kiln::Engine engine;
-  EngineLines lines(engine.debug());
+  EngineLines lines(engine);
   vorn::VornReporter::Install(engine);
   struct Report {
     std::vector<std::string> args;

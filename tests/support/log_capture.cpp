@@ -67,11 +67,18 @@ int LogCapture::Count(kiln::LogType type) const {
 }
 
 bool LogCapture::WaitFor(std::string_view part, std::chrono::milliseconds limit) const {
+  return WaitUntil(
+      [&](const std::vector<LogLine>& lines) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const LogLine& l) { return l.message.find(part) != std::string::npos; });
+      },
+      limit);
+}
+
+bool LogCapture::WaitUntil(const std::function<bool(const std::vector<LogLine>&)>& done,
+                           std::chrono::milliseconds limit) const {
   std::unique_lock lock(store_->mutex);
-  return store_->logged.wait_for(lock, limit, [&] {
-    return std::any_of(store_->lines.begin(), store_->lines.end(),
-                       [&](const LogLine& l) { return l.message.find(part) != std::string::npos; });
-  });
+  return store_->logged.wait_for(lock, limit, [&] { return done(store_->lines); });
 }
 
 size_t LogCapture::size() const {

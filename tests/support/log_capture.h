@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -55,6 +56,9 @@ class LogCapture {
   // Blocks until a message containing `part` was logged (true), or `limit`
   // passed (false).
   bool WaitFor(std::string_view part, std::chrono::milliseconds limit) const;
+  // Blocks until `done` holds for the lines so far (true), or `limit`
+  // passed (false). `done` runs under the lock: it must not log.
+  bool WaitUntil(const std::function<bool(const std::vector<LogLine>&)>& done, std::chrono::milliseconds limit) const;
 
   // The messages read as a list: copies, so a line logged meanwhile by
   // another thread does not move them. Out of range throws.
