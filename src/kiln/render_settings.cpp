@@ -8,6 +8,8 @@ RenderPipelineSettings& RenderPipelineSettings::Of(Engine& engine) {
   return engine.instances().GetOrCreate<RenderPipelineSettings>();
 }
 
+RenderSettings& RenderSettings::Of(Engine& engine) { return engine.instances().GetOrCreate<RenderSettings>(); }
+
 LightProbes& LightProbes::Of(Engine& engine) { return engine.instances().GetOrCreate<LightProbes>(); }
 
 SphericalHarmonicsL2 LightProbes::GetInterpolatedProbe(const Vector3& position) const {

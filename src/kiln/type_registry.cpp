@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "kiln/animation.h"
 #include "kiln/assets/asset_types.h"
 #include "kiln/behaviour.h"
 #include "kiln/render_settings.h"
@@ -29,6 +30,8 @@ TypeRegistry::TypeRegistry() {
   Register<Renderer>("Renderer");
   Register<MeshRenderer>("MeshRenderer");
   Register<Volume>("Volume");
+  Register<Animation>("Animation");
+  Register<Animator>("Animator");
   RegisterAssetTypes(*this);
 }
 
@@ -49,8 +52,9 @@ const TypeInfo* TypeRegistry::FindByType(std::type_index type) const {
   return it == by_type_.end() ? nullptr : it->second;
 }
 
-std::string_view TypeRegistry::NameOf(const Object& object) const {
-  std::type_index type = typeid(object);
+std::string_view TypeRegistry::NameOf(const Object& object) const { return NameOf(typeid(object)); }
+
+std::string_view TypeRegistry::NameOf(std::type_index type) const {
   if (const TypeInfo* info = FindByType(type)) return info->name;
   auto it = demangled_.find(type);
   if (it == demangled_.end()) {
@@ -59,7 +63,8 @@ std::string_view TypeRegistry::NameOf(const Object& object) const {
         abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     std::string text = status == 0 && name ? name.get() : type.name();
     // Show the bare class name, as engine type names are unqualified.
-    if (auto colon = text.rfind("::"); colon != std::string::npos) text = text.substr(colon + 2);
+    // Template arguments keep theirs.
+    if (auto colon = text.rfind("::", text.find('<')); colon != std::string::npos) text = text.substr(colon + 2);
     it = demangled_.emplace(type, std::move(text)).first;
   }
   return it->second;

@@ -47,6 +47,9 @@ class TypeRegistry {
   const TypeInfo* FindByType(std::type_index type) const;
   // The registered name of the object's exact type, or its demangled C++ name.
   std::string_view NameOf(const Object& object) const;
+  // The same for any type: the registered name, or the demangled class name
+  // without its namespaces. Lives as long as the registry.
+  std::string_view NameOf(std::type_index type) const;
 
  private:
   void Add(TypeInfo info);
