@@ -1,0 +1,54 @@
+#include "res/loaded_owners.h"
+
+#include "kiln/object.h"
+#include "res/abstract_loaded.h"
+
+namespace vorn {
+
+void LoadedOwners::Enlist(AbstractLoaded& record, const kiln::Object& owner, double now) {
+  RebuildIfDue(now);
+  AbstractLoaded*& entry = owner2loaded_[record.type()][owner.GetInstanceID()];
+  if (entry && entry != &record) entry->isDirty = true;
+  entry = &record;
+}
+
+void LoadedOwners::Finished(const AbstractLoaded& record, const kiln::Object& owner) {
+  auto table = owner2loaded_.find(record.type());
+  if (table == owner2loaded_.end()) return;
+  auto entry = table->second.find(owner.GetInstanceID());
+  if (entry != table->second.end() && entry->second == &record) table->second.erase(entry);
+}
+
+void LoadedOwners::SetDirty(const kiln::Object& owner, std::type_index recordClass) {
+  if (AbstractLoaded* pending = Pending(owner.GetInstanceID(), recordClass)) pending->isDirty = true;
+}
+
+AbstractLoaded* LoadedOwners::Pending(int32_t ownerId, std::type_index recordClass) const {
+  auto table = owner2loaded_.find(recordClass);
+  if (table == owner2loaded_.end()) return nullptr;
+  auto entry = table->second.find(ownerId);
+  return entry == table->second.end() ? nullptr : entry->second;
+}
+
+void LoadedOwners::RebuildIfDue(double now) {
+  if (owner2loaded_.empty()) return;
+  if (clear_owner2loaded_time_ >= 0 && now - clear_owner2loaded_time_ < kRebuildInterval) return;
+  clear_owner2loaded_time_ = now;
+  owner2loaded_temp_.clear();
+  for (auto& [record_class, table] : owner2loaded_) {
+    Table& kept = owner2loaded_temp_[record_class];
+    for (auto [owner_id, record] : table) {
+      const kiln::Object* owner = record ? record->GetOwner() : nullptr;
+      if (owner && owner->GetInstanceID() == owner_id) kept.emplace(owner_id, record);
+    }
+    table.clear();
+  }
+  owner2loaded_.swap(owner2loaded_temp_);
+}
+
+void LoadedOwners::Clear() {
+  owner2loaded_.clear();
+  owner2loaded_temp_.clear();
+}
+
+}  // namespace vorn

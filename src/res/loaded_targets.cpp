@@ -1,0 +1,36 @@
+#include "res/loaded_targets.h"
+
+#include <utility>
+
+#include "core/vorn_log.h"
+#include "kiln/engine.h"
+#include "res/current_engine.h"
+
+namespace vorn {
+namespace {
+
+struct InstalledTargets {
+  std::unique_ptr<LoadedTargets> installed;
+  LoadedTargets fallback;
+};
+
+InstalledTargets& Slot() { return CurrentEngine().instances().GetOrCreate<InstalledTargets>(); }
+
+void Missing(const char* step) { VornLog::Warning("LoadedTargets", "{0} is not provided; nothing was done", step); }
+
+}  // namespace
+
+void LoadedTargets::Register(kiln::GameObject&, const std::shared_ptr<AbstractLoader>&) {
+  Missing("ReleaseOnDestroy.Register");
+}
+void LoadedTargets::RemoveLoadingSprite(quarl::UIWidget&) { Missing("ResCache.RemoveLoadingSprite"); }
+void LoadedTargets::AddChild(kiln::GameObject&, kiln::GameObject&) { Missing("ResCache.AddChild"); }
+
+LoadedTargets& LoadedTargets::Current() {
+  InstalledTargets& slot = Slot();
+  return slot.installed ? *slot.installed : slot.fallback;
+}
+
+void LoadedTargets::Install(std::unique_ptr<LoadedTargets> targets) { Slot().installed = std::move(targets); }
+
+}  // namespace vorn
