@@ -89,11 +89,12 @@ class AbstractLoaded {
 template <class T>
 T& AbstractLoaded::AutoNew(std::string path, bool autoReturn, LoadDelegate callback) {
   static_assert(std::is_base_of_v<AbstractLoaded, T> && std::is_default_constructible_v<T>);
-  auto& record = static_cast<T&>(Take(typeid(T), &Make<T>));
+  AbstractLoaded& record = Take(typeid(T), &Make<T>);
+  // Through the base: a class may have a callback of its own.
   record.path = std::move(path);
   record.callback = std::move(callback);
   record.autoReturn = autoReturn;
-  return record;
+  return static_cast<T&>(record);
 }
 
 }  // namespace vorn
