@@ -227,31 +227,33 @@ class AbstractLoader : public std::enable_shared_from_this<AbstractLoader> {
   // Takes over `count` references of a loader that gave way to this one.
   void Absorb(int32_t count);
 
+  // What every request and release reads comes first, in one cache line.
+  int32_t ref_count_ = 0;
+  bool is_loading_ = false;
+  bool is_completed_ = false;
+  bool is_error_ = false;
+  bool is_abandon_ = false;
+  bool is_disposed_ = false;
+  bool disposing_ = false;   // a dispose is under way; a nested one does nothing
+  bool registered_ = false;  // made by AutoNew
+  LoaderLruLink lru_link_;
+
   // The records waiting for this loader, and the scratch list one callback
   // pass borrows (a nested pass makes its own).
   std::vector<AbstractLoaded*> finish_loadeds_;
   std::vector<AbstractLoaded*> finish_loadeds_temp_;
 
   std::weak_ptr<LoaderRegistry> registry_;
-  bool registered_ = false;  // made by AutoNew
-  LoaderLruLink lru_link_;
   std::string class_name_;
   std::string desc_;
   uint32_t uid_ = 0;
   std::string url_;
   std::type_index type_ = typeid(void);
   LoaderMode loader_mode_ = LoaderMode::Sync;
-  int32_t ref_count_ = 0;
   Pool pool_ = Pool::Sync;
   std::optional<Dependency> dependency_;
   std::vector<Dependency> dependencies_;
   float progress_ = 0;
-  bool is_loading_ = false;
-  bool is_completed_ = false;
-  bool is_error_ = false;
-  bool is_abandon_ = false;
-  bool is_disposed_ = false;
-  bool disposing_ = false;  // a dispose is under way; a nested one does nothing
   LoaderResult result_;
   float init_timing_ = 0;
   float finish_timing_ = -1;

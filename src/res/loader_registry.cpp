@@ -15,6 +15,10 @@ struct RegistryHolder {
   std::shared_ptr<LoaderRegistry> registry;
 };
 
+// The registry found last on this thread, so that a request skips the
+// engine's instance lookup; cleared by the registry as it goes.
+thread_local LoaderRegistry* last_found = nullptr;
+
 // Rows from the largest memory down; the first row whose floor the device
 // reaches applies. Below 1 MB the size is unknown.
 struct ThresholdRow {
@@ -43,6 +47,7 @@ class FlagScope {
 }  // namespace
 
 LoaderRegistry::~LoaderRegistry() {
+  if (last_found == this) last_found = nullptr;
   // Listed loaders are held by the pools; unlink them before the pools go.
   lru_list_.Clear();
   ab_lru_list_.Clear();
@@ -55,7 +60,11 @@ const std::shared_ptr<LoaderRegistry>& LoaderRegistry::CurrentShared() {
   return holder.registry;
 }
 
-LoaderRegistry& LoaderRegistry::Current() { return *CurrentShared(); }
+LoaderRegistry& LoaderRegistry::Current() {
+  kiln::Engine& engine = CurrentEngine();
+  if (!last_found || &last_found->engine_ != &engine) last_found = CurrentShared().get();
+  return *last_found;
+}
 
 kiln::Expected<std::shared_ptr<AbstractLoader>> LoaderRegistry::AutoNew(std::type_index loaderClass,
                                                                         AbstractLoader::Factory make,
@@ -82,27 +91,38 @@ kiln::Expected<std::shared_ptr<AbstractLoader>> LoaderRegistry::AutoNew(std::typ
   return loader;
 }
 
+LoaderRegistry::UrlMap* LoaderRegistry::FindTypeDict(Pool pool, std::type_index loaderClass,
+                                                     std::type_index type) const {
+  for (const auto& dict : pools_[static_cast<size_t>(pool)])
+    if (dict->loader_class == loaderClass && dict->type == type) return &dict->urls;
+  return nullptr;
+}
+
+LoaderRegistry::UrlMap& LoaderRegistry::GetTypeDict(Pool pool, std::type_index loaderClass, std::type_index type) {
+  if (UrlMap* urls = FindTypeDict(pool, loaderClass, type)) return *urls;
+  auto& dicts = pools_[static_cast<size_t>(pool)];
+  dicts.push_back(std::make_unique<TypeDict>(TypeDict{loaderClass, type, {}}));
+  return dicts.back()->urls;
+}
+
 std::shared_ptr<AbstractLoader> LoaderRegistry::Find(Pool pool, std::type_index loaderClass, std::type_index type,
                                                      std::string_view url) const {
   if (url.empty()) return nullptr;
-  const PoolMap& map = PoolOf(pool);
-  auto it = map.find(Key{loaderClass, type, url});
-  return it == map.end() ? nullptr : it->second;
+  const UrlMap* urls = FindTypeDict(pool, loaderClass, type);
+  if (!urls) return nullptr;
+  auto it = urls->find(url);
+  return it == urls->end() ? nullptr : it->second;
 }
 
 void LoaderRegistry::Store(const std::shared_ptr<AbstractLoader>& loader) {
-  // The key views the url of the loader it holds: replace both, never the
-  // value alone.
-  PoolMap& map = PoolOf(loader->pool());
-  const Key key{typeid(*loader), loader->Type(), loader->Url()};
-  map.erase(key);
-  map.emplace(key, loader);
+  GetTypeDict(loader->pool(), typeid(*loader), loader->Type()).insert_or_assign(loader->Url(), loader);
 }
 
 void LoaderRegistry::Remove(Pool pool, const AbstractLoader& loader) {
-  PoolMap& map = PoolOf(pool);
-  auto it = map.find(Key{typeid(loader), loader.Type(), loader.Url()});
-  if (it != map.end() && it->second.get() == &loader) map.erase(it);
+  UrlMap* urls = FindTypeDict(pool, typeid(loader), loader.Type());
+  if (!urls) return;
+  auto it = urls->find(loader.Url());
+  if (it != urls->end() && it->second.get() == &loader) urls->erase(it);
 }
 
 void LoaderRegistry::MakeUnused(AbstractLoader& loader) {
@@ -168,13 +188,13 @@ void LoaderRegistry::ReleaseAll() {
   for (Pool pool : {Pool::Async, Pool::Sync, Pool::Cache}) {
     // Disposing gives back dependencies, which looks loaders up: walk a copy.
     std::vector<std::shared_ptr<AbstractLoader>> loaders;
-    loaders.reserve(PoolOf(pool).size());
-    for (const auto& entry : PoolOf(pool)) loaders.push_back(entry.second);
+    for (const auto& dict : pools_[static_cast<size_t>(pool)])
+      for (const auto& entry : dict->urls) loaders.push_back(entry.second);
     for (const auto& loader : loaders) loader->ForceDispose();
   }
   lru_list_.Clear();
   ab_lru_list_.Clear();
-  for (PoolMap& map : pools_) map.clear();
+  for (PoolDicts& dicts : pools_) dicts.clear();
   cache_loader_to_remove_from_unused_.clear();
   owners_.Clear();
   kiln::Resources::UnloadUnusedAssets(engine_);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -73,26 +74,31 @@ class LoaderRegistry {
   LoadedOwners& owners() { return owners_; }
 
  private:
-  // A pool entry names its loader's own url, so keys copy no text.
-  struct Key {
+  // The loaders of one pool kind, loader class and asset type, by url. The
+  // url is kept in the entry, so a lookup touches the entry and its text,
+  // not the loader; lookups take a view of the url.
+  struct UrlHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view url) const { return std::hash<std::string_view>{}(url); }
+  };
+  using UrlMap = std::unordered_map<std::string, std::shared_ptr<AbstractLoader>, UrlHash, std::equal_to<>>;
+  struct TypeDict {
     std::type_index loader_class;
     std::type_index type;
-    std::string_view url;
-    bool operator==(const Key&) const = default;
+    UrlMap urls;
   };
-  struct KeyHash {
-    size_t operator()(const Key& key) const { return std::hash<std::string_view>{}(key.url); }
-  };
-  using PoolMap = std::unordered_map<Key, std::shared_ptr<AbstractLoader>, KeyHash>;
+  // A handful of (class, type) pairs per pool kind: a short list beats a
+  // second hash of two type names.
+  using PoolDicts = std::vector<std::unique_ptr<TypeDict>>;
 
-  PoolMap& PoolOf(Pool pool) { return pools_[static_cast<size_t>(pool)]; }
-  const PoolMap& PoolOf(Pool pool) const { return pools_[static_cast<size_t>(pool)]; }
+  UrlMap* FindTypeDict(Pool pool, std::type_index loaderClass, std::type_index type) const;
+  UrlMap& GetTypeDict(Pool pool, std::type_index loaderClass, std::type_index type);
   void RunTrimmingPass();
   // Disposes of the longest unused loaders beyond `threshold`.
   void Trim(LoaderLruList& list, int32_t threshold);
 
   kiln::Engine& engine_;
-  std::array<PoolMap, 3> pools_;
+  std::array<PoolDicts, 3> pools_;
   LoaderLruList lru_list_;     // unused loaders other than packages
   LoaderLruList ab_lru_list_;  // unused package loaders
   std::vector<std::shared_ptr<AbstractLoader>> cache_loader_to_remove_from_unused_;

@@ -177,7 +177,9 @@ TEST_F(RecordClasses, UITextureLoadedSetsTheMainTexture) {
     EXPECT_EQ(ReferenceOn(&holder), row.reference);
     EXPECT_EQ(answer.success, row.success);
     EXPECT_EQ(answer.obj, row.success ? &texture : nullptr);
-    if (row.ending != Ending::TargetGone) EXPECT_EQ(widget.mainTexture(), row.set ? &texture : nullptr);
+    if (row.ending != Ending::TargetGone) {
+      EXPECT_EQ(widget.mainTexture(), row.set ? &texture : nullptr);
+    }
   }
 }
 
@@ -260,8 +262,9 @@ TEST_F(RecordClasses, RuntimeAnimatorControllerLoadedSetsTheNewestController) {
                                     : ending == Ending::Failed ? Reference::None
                                                                : Reference::Released);
     EXPECT_EQ(answer.success, reached);
-    if (ending != Ending::TargetGone)
+    if (ending != Ending::TargetGone) {
       EXPECT_EQ(animator.runtimeAnimatorController(), ending == Ending::Applied ? &controller : nullptr);
+    }
   }
 }
 
