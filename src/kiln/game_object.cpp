@@ -39,6 +39,12 @@ Component* GameObject::GetComponentInParent(std::string_view type_name, bool inc
 
 Component* GameObject::Find(const std::function<bool(const Component&)>& match, Scope scope,
                             bool include_inactive) const {
+  // GetComponent runs on hot paths (every finished load request): no list.
+  if (scope == Scope::Self) {
+    for (Component* c : components_)
+      if (c->alive() && match(*c)) return c;
+    return nullptr;
+  }
   auto all = FindAll(match, scope, include_inactive);
   return all.empty() ? nullptr : all.front();
 }

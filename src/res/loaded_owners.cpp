@@ -16,7 +16,9 @@ void LoadedOwners::Finished(const AbstractLoaded& record, const kiln::Object& ow
   auto table = owner2loaded_.find(record.type());
   if (table == owner2loaded_.end()) return;
   auto entry = table->second.find(owner.GetInstanceID());
-  if (entry != table->second.end() && entry->second == &record) table->second.erase(entry);
+  // Emptied, not erased: the next request for the owner reuses the entry
+  // without allocating; the rebuild drops empty ones.
+  if (entry != table->second.end() && entry->second == &record) entry->second = nullptr;
 }
 
 void LoadedOwners::SetDirty(const kiln::Object& owner, std::type_index recordClass) {

@@ -13,6 +13,7 @@
 #include "quarl/ui_atlas.h"
 #include "res/loader_registry.h"
 #include "res/ui_loadeds.h"
+#include "support/alloc_meter.h"
 
 namespace vorn_test {
 namespace {
@@ -128,6 +129,32 @@ TEST_F(LoadedRecords, AFailingCallbackCostsTheOtherRecordsNothing) {
   EXPECT_EQ(AbstractLoaded::FreeCount(typeid(AbstractLoaded)), 2u);
   EXPECT_EQ(loader->RefCount(), 1);
   EXPECT_TRUE(Logged("TestLoader", "script bug"));
+}
+
+TEST_F(LoadedRecords, AWarmRequestAllocatesNothing) {
+  kiln::GameObject& prefab = engine.CreateGameObject("bag atlas");
+  prefab.AddComponent<quarl::UIAtlas>();
+  auto& widget = engine.CreateGameObject("icon").AddComponent<quarl::UISprite>();
+  auto loader = Request("ui/bag");
+  loader->Start();
+  loader->Finish(&prefab);
+  kept.reserve(64);
+  auto ask = [&] {
+    auto& record = AbstractLoaded::AutoNew<UISpriteLoaded>("ui/bag", true, nullptr);
+    record.uiSprite = &widget;
+    record.spriteName = "gem";
+    auto request = Request("ui/bag");
+    request->AddLoaded(&record);
+    request->Start();
+  };
+  ask();
+  ask();
+  AllocMeter meter;
+  for (int i = 0; i < 32; ++i) ask();
+  // Records exist so that a request costs no allocation once the pools are warm.
+  EXPECT_EQ(meter.peak_above_start(), 0u);
+  EXPECT_EQ(AbstractLoaded::Counter(typeid(UISpriteLoaded)), 1);
+  EXPECT_EQ(widget.spriteName(), "gem");
 }
 
 // --- the newest request for a target wins ------------------------------------------------
