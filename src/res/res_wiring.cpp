@@ -1,8 +1,9 @@
-// The resource layer's part of the start-up: its script APIs, its reset
-// steps, and the picture slots through which the utilities' head-icon
+// The resource layer's part of the start-up: its script APIs, its reset and
+// run steps, and the picture slots through which the utilities' head-icon
 // helpers (below this layer) reach it.
 
 #include "core/service_registry.h"
+#include "res/abstract_loader.h"
 #include "res/http_request.h"
 #include "res/wrap_web_manager.h"
 #include "res/web_manager.h"
@@ -14,9 +15,14 @@ void WireWebManager() {
   auto& registry = ServiceRegistry::Instance();
   registry.SetScriptApi("WebManager", RegisterWebManager);
   registry.SetScriptApi("HttpRequest", RegisterHttpRequest);
-  // The resource module's reset empties the picture caches; until that
-  // module fills its slot, the slot does just this.
-  registry.SetReset(ResetSlot::ResModule, [] { WebManager::Reset(); });
+  // Until the resource module fills its slots, its reset empties the
+  // picture caches and releases every loader, and its run sets the loaders'
+  // dispose thresholds from the device's memory.
+  registry.SetReset(ResetSlot::ResModule, [] {
+    WebManager::Reset();
+    AbstractLoader::ReleaseAll();
+  });
+  registry.SetRun(RunSlot::ResModule, [] { AbstractLoader::InitDisposeThreshold(); });
   registry.SetReset(ResetSlot::HttpRequest, [] { HttpRequest::Reset(); });
   auto& pictures = registry.pictures();
   pictures.SetUISpriteRGBA = [](quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName) {

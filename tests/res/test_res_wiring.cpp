@@ -6,6 +6,8 @@
 #include "core/service_registry.h"
 #include "core/vorn_utils.h"
 #include "lbind/lbind.h"
+#include "loader_fixture.h"
+#include "res/abstract_loader.h"
 #include "web_pictures_fixture.h"
 
 namespace vorn_test {
@@ -60,6 +62,24 @@ TEST_F(HeadIcons, DoNothingWhileTheSlotsAreEmpty) {
   }
   engine.MakeCurrent();
   EXPECT_TRUE(vorn::ServiceRegistry::Instance().pictures().SetUISpriteRGBA);
+}
+
+TEST(ResourceStartUp, SetsTheLoaderThresholdsAndReleasesEveryLoaderOnReset) {
+  kiln::Engine engine;
+  engine.MakeCurrent();
+  engine.systemInfo().systemMemorySize = 1024;
+  vorn::WireWebManager();
+  auto& registry = vorn::ServiceRegistry::Instance();
+  registry.RunRun(vorn::RunSlot::ResModule);
+  EXPECT_EQ(vorn::AbstractLoader::LoaderDisposeThreshold(), 50);
+  EXPECT_EQ(vorn::AbstractLoader::ABLoaderDisposeThreshold(), 3);
+
+  auto loader = *vorn::AbstractLoader::AutoNew<TestLoader>("ui/bag", typeid(kiln::Texture2D), vorn::LoaderMode::Sync);
+  loader->Start();
+  loader->Finish(&engine.CreateObject<kiln::Texture2D>("bag", 1, 1));
+  registry.RunReset(vorn::ResetSlot::ResModule);
+  EXPECT_TRUE(loader->IsDisposed());
+  EXPECT_EQ(vorn::AbstractLoader::GetCacheLoader<TestLoader>("ui/bag", typeid(kiln::Texture2D)), nullptr);
 }
 
 TEST_F(HeadIcons, ScriptsReachThemThroughVornUtils) {
