@@ -31,13 +31,8 @@ void PostprocessingLoaded::Reset() {
 
 void MeshesLoaded::OnLoaded(const std::string& url, bool, const LoaderResult&,
                             const std::shared_ptr<AbstractLoader>& loader) {
-  if (loader) {
-    if (kiln::GameObject* holder = go.get()) {
-      LoadedTargets::Current().Register(*holder, loader);
-      if (auto loaded = loader->GetResultObjects<kiln::Mesh>()) meshes.emplace(loaded->begin(), loaded->end());
-    } else {
-      loader->Release();
-    }
+  if (loader && KeepOnHolder(go.get(), loader)) {
+    if (auto loaded = loader->GetResultObjects<kiln::Mesh>()) meshes.emplace(loaded->begin(), loaded->end());
   }
   if (!callback) return;
   std::vector<kiln::Object*> objs;
@@ -57,14 +52,7 @@ void MeshesLoaded::Reset() {
 
 void ShaderVariantCollectionLoaded::OnLoaded(const std::string& url, bool, const LoaderResult& resultObj,
                                              const std::shared_ptr<AbstractLoader>& loader) {
-  if (loader) {
-    if (kiln::GameObject* holder = go.get()) {
-      LoadedTargets::Current().Register(*holder, loader);
-      svc = dynamic_cast<kiln::ShaderVariantCollection*>(resultObj.object());
-    } else {
-      loader->Release();
-    }
-  }
+  if (loader && KeepOnHolder(go.get(), loader)) svc = dynamic_cast<kiln::ShaderVariantCollection*>(resultObj.object());
   if (callback) callback(svc.get() != nullptr, svc.get(), loader, url);
 }
 

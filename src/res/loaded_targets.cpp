@@ -4,6 +4,7 @@
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
+#include "res/abstract_loader.h"
 #include "res/current_engine.h"
 
 namespace vorn {
@@ -32,5 +33,14 @@ LoadedTargets& LoadedTargets::Current() {
 }
 
 void LoadedTargets::Install(std::unique_ptr<LoadedTargets> targets) { Slot().installed = std::move(targets); }
+
+bool KeepOnHolder(kiln::GameObject* holder, const std::shared_ptr<AbstractLoader>& loader) {
+  if (!holder) {
+    loader->Release();
+    return false;
+  }
+  LoadedTargets::Current().Register(*holder, loader);
+  return true;
+}
 
 }  // namespace vorn

@@ -38,4 +38,9 @@ class LoadedTargets {
   static void Install(std::unique_ptr<LoadedTargets> targets);
 };
 
+// The ending of a record whose object holds the result: the loader's
+// reference is kept on `holder` while it exists, else given back. True
+// when kept.
+bool KeepOnHolder(kiln::GameObject* holder, const std::shared_ptr<AbstractLoader>& loader);
+
 }  // namespace vorn

@@ -16,8 +16,10 @@ struct RegistryHolder {
 };
 
 // The registry found last on this thread, so that a request skips the
-// engine's instance lookup; cleared by the registry as it goes.
-thread_local LoaderRegistry* last_found = nullptr;
+// engine's instance lookup. Held weakly: whichever thread ends an engine,
+// a gone registry is never read.
+thread_local std::weak_ptr<LoaderRegistry> last_found;
+thread_local LoaderRegistry* last_found_raw = nullptr;
 
 // Rows from the largest memory down; the first row whose floor the device
 // reaches applies. Below 1 MB the size is unknown.
@@ -47,7 +49,6 @@ class FlagScope {
 }  // namespace
 
 LoaderRegistry::~LoaderRegistry() {
-  if (last_found == this) last_found = nullptr;
   // Listed loaders are held by the pools; unlink them before the pools go.
   lru_list_.Clear();
   ab_lru_list_.Clear();
@@ -62,8 +63,12 @@ const std::shared_ptr<LoaderRegistry>& LoaderRegistry::CurrentShared() {
 
 LoaderRegistry& LoaderRegistry::Current() {
   kiln::Engine& engine = CurrentEngine();
-  if (!last_found || &last_found->engine_ != &engine) last_found = CurrentShared().get();
-  return *last_found;
+  if (last_found.expired() || &last_found_raw->engine_ != &engine) {
+    const auto& registry = CurrentShared();
+    last_found = registry;
+    last_found_raw = registry.get();
+  }
+  return *last_found_raw;
 }
 
 kiln::Expected<std::shared_ptr<AbstractLoader>> LoaderRegistry::AutoNew(std::type_index loaderClass,

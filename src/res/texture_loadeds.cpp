@@ -8,14 +8,7 @@ namespace vorn {
 
 void RenderTextureLoaded::OnLoaded(const std::string&, bool, const LoaderResult& resultObj,
                                    const std::shared_ptr<AbstractLoader>& loader) {
-  if (!loader) return;
-  kiln::GameObject* holder = go.get();
-  if (!holder) {
-    loader->Release();
-    return;
-  }
-  LoadedTargets::Current().Register(*holder, loader);
-  texture = dynamic_cast<kiln::RenderTexture*>(resultObj.object());
+  if (loader && KeepOnHolder(go.get(), loader)) texture = dynamic_cast<kiln::RenderTexture*>(resultObj.object());
 }
 
 void RenderTextureLoaded::Reset() {
@@ -56,14 +49,7 @@ void CubemapLoaded::Reset() {
 
 void TextureLoaded::OnLoaded(const std::string& url, bool, const LoaderResult& resultObj,
                              const std::shared_ptr<AbstractLoader>& loader) {
-  if (loader) {
-    if (kiln::GameObject* holder = go.get()) {
-      LoadedTargets::Current().Register(*holder, loader);
-      texture = dynamic_cast<kiln::Texture*>(resultObj.object());
-    } else {
-      loader->Release();
-    }
-  }
+  if (loader && KeepOnHolder(go.get(), loader)) texture = dynamic_cast<kiln::Texture*>(resultObj.object());
   if (callback) callback(texture.get() != nullptr, texture.get(), loader, url);
 }
 
