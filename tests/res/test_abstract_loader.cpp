@@ -12,6 +12,7 @@
 #include "kiln/assets/resources.h"
 #include "loader_fixture.h"
 #include "res/abstract_loaded.h"
+#include "support/alloc_meter.h"
 
 namespace vorn_test {
 namespace {
@@ -152,6 +153,34 @@ TEST_F(LoaderPools, LoadersAreKeptApartByClassAndAssetType) {
   EXPECT_EQ(AbstractLoader::GetTmpLoader<TestLoader>("shared/name", Pool::Sync, kTexture), texture);
   EXPECT_EQ(AbstractLoader::GetTmpLoader<TestPackageLoader>("shared/name", Pool::Sync, kTexture), package);
   EXPECT_EQ(AbstractLoader::GetCacheLoader<TestLoader>("", kTexture), nullptr);
+}
+
+TEST_F(LoaderPools, UrlsFromScriptsAndManifestsAreKeysWhateverTheyHold) {
+  using namespace std::string_literals;
+  const std::string long_url(1 << 20, 'x');
+  struct Row {
+    const char* name;
+    std::string url;
+    std::string near;  // a different url that must get its own loader
+  };
+  const Row rows[] = {
+      {"a NUL inside", "ui/a\0b"s, "ui/a"},
+      {"climbing out", "../../etc/passwd", "etc/passwd"},
+      {"a trailing space", "ui/a ", "ui/a"},
+      {"not UTF-8", "ui/\xff\xfe", "ui/"},
+      {"one mebibyte", long_url, long_url.substr(1)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    AllocMeter meter;
+    auto loader = Request(row.url);
+    auto near = Request(row.near);
+    EXPECT_NE(loader, near);
+    EXPECT_EQ(loader->Url(), row.url);
+    EXPECT_EQ(AbstractLoader::GetTmpLoader<TestLoader>(row.url, Pool::Sync, kTexture), loader);
+    // The loader's copy and the pool's: a small multiple of the urls.
+    EXPECT_LT(meter.peak_above_start(), 4 * (row.url.size() + row.near.size()) + 4096);
+  }
 }
 
 TEST_F(LoaderPools, AnEmptyUrlGivesNoLoader) {
