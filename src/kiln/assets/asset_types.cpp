@@ -4,8 +4,8 @@
 #include "kiln/assets/cubemap.h"
 #include "kiln/assets/shader_variant_collection.h"
 #include "kiln/packages/asset_bundle.h"
-#include "kiln/render_settings.h"
 #include "kiln/packages/asset_bundle_manifest.h"
+#include "kiln/render_settings.h"
 #include "kiln/type_registry.h"
 
 namespace kiln {

@@ -5,10 +5,6 @@
 
 namespace kiln {
 
-class ShaderVariantCollection : public Object {
- public:
-  bool isWarmedUp = false;
-  void WarmUp() { isWarmedUp = true; }
-};
+class ShaderVariantCollection : public Object {};
 
 }  // namespace kiln
