@@ -120,7 +120,10 @@ std::shared_ptr<AbstractLoader> LoaderRegistry::Find(Pool pool, std::type_index 
 }
 
 void LoaderRegistry::Store(const std::shared_ptr<AbstractLoader>& loader) {
-  GetTypeDict(loader->pool(), typeid(*loader), loader->Type()).insert_or_assign(loader->Url(), loader);
+  UrlMap& urls = GetTypeDict(loader->pool(), typeid(*loader), loader->Type());
+  // The key views the loader's url: an entry replaced takes the new key too.
+  urls.erase(loader->Url());
+  urls.emplace(loader->Url(), loader);
 }
 
 void LoaderRegistry::Remove(Pool pool, const AbstractLoader& loader) {

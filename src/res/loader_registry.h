@@ -75,13 +75,9 @@ class LoaderRegistry {
 
  private:
   // The loaders of one pool kind, loader class and asset type, by url. The
-  // url is kept in the entry, so a lookup touches the entry and its text,
-  // not the loader; lookups take a view of the url.
-  struct UrlHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view url) const { return std::hash<std::string_view>{}(url); }
-  };
-  using UrlMap = std::unordered_map<std::string, std::shared_ptr<AbstractLoader>, UrlHash, std::equal_to<>>;
+  // key views the loader's own url, which stays as it is while the entry
+  // holds the loader: no second copy of the text, and small entries.
+  using UrlMap = std::unordered_map<std::string_view, std::shared_ptr<AbstractLoader>>;
   struct TypeDict {
     std::type_index loader_class;
     std::type_index type;
