@@ -1,11 +1,12 @@
 // 100,000 requests for cached loaders, each given back at once, over 10,000
 // live loaders, against the same lookups in a plain map from url to count.
-// Prints the ratio (target: at most 3).
+// Prints the ratio of the fastest of repeated runs (target: at most 3).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kiln/assets/texture.h"
@@ -26,7 +27,11 @@ class BenchLoader : public vorn::AbstractLoader {
 std::vector<std::string> Urls() {
   std::vector<std::string> urls;
   urls.reserve(kLoaders);
-  for (int i = 0; i < kLoaders; ++i) urls.push_back("assets/ui/icons/item_" + std::to_string(i) + ".png");
+  for (int i = 0; i < kLoaders; ++i) {
+    std::string url = "assets/ui/icons/item_";
+    url.append(std::to_string(i)).append(".png");
+    urls.push_back(std::move(url));
+  }
   return urls;
 }
 
@@ -75,5 +80,13 @@ BENCHMARK(BM_PlainMapLookups)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vorn_bench::RunAndCompare(argc, argv, "BM_CachedLoaderRequests", "BM_PlainMapLookups", 3.0);
+  // Both touch megabytes of scattered nodes, so other work on the machine
+  // moves them a lot: repeated, interleaved runs, the fastest of each.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=15";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string min_time = "--benchmark_min_time=0.2";
+  args.insert(args.begin() + 1, {repetitions.data(), interleaving.data(), min_time.data()});
+  int count = static_cast<int>(args.size());
+  return vorn_bench::RunAndCompare(count, args.data(), "BM_CachedLoaderRequests", "BM_PlainMapLookups", 3.0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs the registered benchmarks, then prints how much slower `subject` is
-// than `reference` (real time per iteration), with the target it must meet.
+// than `reference` (real time per iteration, the fastest of repeated runs),
+// with the target it must meet.
 //
 //   int main(int argc, char** argv) {
 //     return vorn_bench::RunAndCompare(argc, argv, "BM_Engine", "BM_PlainLoop", 3.0);
@@ -18,9 +19,12 @@ namespace vorn_bench {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    // Of repeated runs the fastest counts: a busy machine only slows runs.
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      auto [it, added] = seconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+      if (!added && run.GetAdjustedRealTime() < it->second) it->second = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   // Ratio subject/reference, or a negative value when one did not run.
