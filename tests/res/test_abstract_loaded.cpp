@@ -173,9 +173,10 @@ class OwnerTables : public LoaderFixture {
   };
   // A request of the sprite named `name` for the widget, loading.
   void Ask(const std::string& name) {
-    auto loader = LoaderFixture::Request("ui/" + name, LoaderMode::Async);
+    const std::string path = std::string("ui/").append(name);
+    auto loader = LoaderFixture::Request(path, LoaderMode::Async);
     auto& record = AbstractLoaded::AutoNew<UISpriteLoaded>(
-        "ui/" + name, true,
+        path, true,
         [this, name](bool, kiln::Object*, const std::shared_ptr<AbstractLoader>&, const std::string&) {
           answered += name;
         });
