@@ -6,9 +6,15 @@
 //   int main(int argc, char** argv) {
 //     return vorn_bench::RunAndCompare(argc, argv, "BM_Engine", "BM_PlainLoop", 3.0);
 //   }
+//
+// Programs with several figures keep a RatioReporter and print each with
+// PrintRatio; Best() is the fastest repetition of a run by its full name
+// ("BM_UpdateBeat/1000"), the one least disturbed by other work on a busy
+// machine.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -22,8 +28,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // Of repeated runs the fastest counts: a busy machine only slows runs.
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      auto [it, added] = seconds_.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
-      if (!added && run.GetAdjustedRealTime() < it->second) it->second = run.GetAdjustedRealTime();
+      const double seconds = run.GetAdjustedRealTime();
+      auto [it, added] = seconds_.try_emplace(run.run_name.function_name, seconds);
+      if (!added) it->second = std::min(it->second, seconds);
+      auto [best, best_added] = best_.emplace(run.benchmark_name(), seconds);
+      if (!best_added) best->second = std::min(best->second, seconds);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -33,9 +42,62 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (s == seconds_.end() || r == seconds_.end() || r->second <= 0) return -1;
     return s->second / r->second;
   }
+  // The fastest repetition's time per iteration, or a negative value.
+  double Best(const std::string& name) const {
+    auto it = best_.find(name);
+    return it == best_.end() ? -1 : it->second;
+  }
+  // Best(subject) / Best(reference), or a negative value.
+  double BestRatio(const std::string& subject, const std::string& reference) const {
+    const double s = Best(subject), r = Best(reference);
+    return s < 0 || r <= 0 ? -1 : s / r;
+  }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> seconds_;  // fastest, by function name
+  std::map<std::string, double> best_;     // fastest, by full name
+};
+
+enum class Better { Lower, Higher };
+
+// "ratio <subject> / <reference>: N.NNx (target <= T) MET|MISSED"; a
+// negative ratio prints as not measured.
+inline void PrintRatio(const std::string& subject, const std::string& reference, double ratio, double target,
+                       Better better = Better::Lower) {
+  if (ratio < 0) {
+    std::printf("ratio %s / %s: not measured\n", subject.c_str(), reference.c_str());
+    return;
+  }
+  const bool met = better == Better::Lower ? ratio <= target : ratio >= target;
+  std::printf("ratio %s / %s: %.2fx (target %s %.2fx) %s\n", subject.c_str(), reference.c_str(), ratio,
+              better == Better::Lower ? "<=" : ">=", target, met ? "MET" : "MISSED");
+}
+
+// The command line with repeated, interleaved runs added, unless the caller
+// chose its own repetitions: on a busy machine a subject and its reference
+// then share the same disturbances.
+class InterleavedArgs {
+ public:
+  InterleavedArgs(int argc, char** argv, int repetitions)
+      : reps_(std::string("--benchmark_repetitions=").append(std::to_string(repetitions))), args_(argv, argv + argc) {
+    bool chosen = false;
+    for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!chosen) {
+      args_.push_back(reps_.data());
+      args_.push_back(interleave_.data());
+    }
+    count_ = static_cast<int>(args_.size());
+  }
+  InterleavedArgs(const InterleavedArgs&) = delete;
+  InterleavedArgs& operator=(const InterleavedArgs&) = delete;
+  int* argc() { return &count_; }
+  char** argv() { return args_.data(); }
+
+ private:
+  std::string reps_;
+  std::string interleave_ = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args_;
+  int count_ = 0;
 };
 
 inline int RunAndCompare(int argc, char** argv, const std::string& subject, const std::string& reference,
@@ -44,13 +106,7 @@ inline int RunAndCompare(int argc, char** argv, const std::string& subject, cons
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double ratio = reporter.Ratio(subject, reference);
-  if (ratio < 0) {
-    std::printf("ratio %s / %s: not measured\n", subject.c_str(), reference.c_str());
-    return 0;
-  }
-  std::printf("ratio %s / %s: %.2fx (target <= %.2fx) %s\n", subject.c_str(), reference.c_str(), ratio,
-              target, ratio <= target ? "MET" : "MISSED");
+  PrintRatio(subject, reference, reporter.Ratio(subject, reference), target);
   return 0;
 }
 

@@ -107,24 +107,42 @@ function Event:Clear()
   self.dirty = true
   if self.depth == 0 then self:Compact() end
 end
-function Event:Fire(...)
+-- Handlers get exactly the arguments Fire was given. Forwarding `...` into
+-- xpcall stops the JIT inside the loop (and blacklists the handlers for the
+-- whole state), so the beats' own counts, up to two, are spelled out; more
+-- arrive packed in `more`.
+local unpack = unpack
+local function call(h, n, a, b, more)
+  local fn, obj = h.fn, h.obj
+  if obj ~= nil then
+    if n == 2 then return xpcall(fn, on_error, obj, a, b) end
+    if n == 1 then return xpcall(fn, on_error, obj, a) end
+    if n == 0 then return xpcall(fn, on_error, obj) end
+    return xpcall(fn, on_error, obj, unpack(more, 1, n))
+  end
+  if n == 2 then return xpcall(fn, on_error, a, b) end
+  if n == 1 then return xpcall(fn, on_error, a) end
+  if n == 0 then return xpcall(fn, on_error) end
+  return xpcall(fn, on_error, unpack(more, 1, n))
+end
+local function fire(self, n, a, b, more)
   local hs = self.handlers
-  local n = #hs
   self.depth = self.depth + 1
-  for i = 1, n do
+  for i = 1, #hs do
     local h = hs[i]
     if h.live then
-      local ok, err
-      if h.obj ~= nil then
-        ok, err = xpcall(h.fn, on_error, h.obj, ...)
-      else
-        ok, err = xpcall(h.fn, on_error, ...)
-      end
+      local ok, err = call(h, n, a, b, more)
       if not ok then report(tostring(err), last_trace or "") end
     end
   end
-  self.depth = self.depth - 1
-  if self.depth == 0 then self:Compact() end
+  local depth = self.depth - 1
+  self.depth = depth
+  if depth == 0 and self.dirty then self:Compact() end
+end
+function Event:Fire(...)
+  local n = select("#", ...)
+  if n > 2 then return fire(self, n, nil, nil, { ... }) end
+  return fire(self, n, ...)
 end
 local function new_event(name)
   return setmetatable({ name = name, handlers = {}, depth = 0, dirty = false }, Event)

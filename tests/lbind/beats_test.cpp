@@ -100,4 +100,56 @@ TEST_F(BeatsTest, StoppedLooperAndClosedStateFireNothing) {
   engine_.step(0.016);  // no access to the closed state
 }
 
+// Handlers see exactly the arguments a beat was fired with: none, some,
+// more than the frame's own, and trailing nils all count.
+TEST_F(BeatsTest, HandlersGetExactlyTheArgumentsOfFire) {
+  Run(R"(
+    local function count(...)
+      local seen = {}
+      for i = 1, select('#', ...) do seen[i] = tostring((select(i, ...))) end
+      log[#log + 1] = select('#', ...) .. ':' .. table.concat(seen, '/')
+    end
+    local obj = {}
+    local function method(self, ...) log[#log + 1] = tostring(self == obj) .. select('#', ...) end
+    ev = UpdateBeat
+    ev:Add(count) ev:Add(method, obj)
+  )");
+  const std::pair<const char*, const char*> cases[] = {
+      {"ev:Fire()", "0:,true0"},
+      {"ev:Fire(1)", "1:1,true1"},
+      {"ev:Fire(1, 2)", "2:1/2,true2"},
+      {"ev:Fire(1, 2, 3)", "3:1/2/3,true3"},
+      {"ev:Fire(nil, nil)", "2:nil/nil,true2"},
+      {"ev:Fire(1, 2, 3, 4, 5)", "5:1/2/3/4/5,true5"},
+      {"ev:Fire(1, nil, 3, nil)", "4:1/nil/3/nil,true4"},
+  };
+  for (const auto& [fire, expected] : cases) {
+    SCOPED_TRACE(fire);
+    Run(fire);
+    EXPECT_EQ(Log(), expected);
+  }
+}
+
+// A beat that the JIT cannot compile also gets its handlers blacklisted for
+// the whole state: every frame then runs interpreted, many times slower.
+TEST_F(BeatsTest, TheJitCompilesTheBeatLoop) {
+  Run(R"(
+    aborts, in_beats = 0, {}
+    on_trace = function(what, tr, func, pc)
+      if what ~= 'abort' then return end
+      aborts = aborts + 1
+      local info = require('jit.util').funcinfo(func, pc)
+      if info.source == '=lbind' then in_beats[#in_beats + 1] = tostring(info.loc) end
+    end
+    jit.attach(on_trace, 'trace')
+    local function tick(self, dt, udt) self.t = self.t + dt + udt end
+    for i = 1, 500 do UpdateBeat:Add(tick, { t = 0 }) end
+  )");
+  for (int frame = 0; frame < 200; ++frame) engine_.step(0.016);
+  Run("jit.attach(on_trace)");
+  EXPECT_EQ(Eval<std::string>("table.concat(in_beats, ', ')").value_or("?"), "");
+  // A handler's own first trace may end at its return into the beat.
+  EXPECT_LE(Eval<int>("aborts"), 2);
+}
+
 }  // namespace
