@@ -7,17 +7,17 @@
 //   (c0) a hand-written lua_CFunction doing the same userdata check and call
 //   (d) C++ calling a Lua global through FunctionRef
 //   (d0) the same with lua_getglobal / lua_pcall
-// After the run it prints (b)/(a), (c)/(c0) and (d)/(d0); the target is 1.2.
+// After the run it prints (b)/(a1) (target 1.1), (c)/(c0) and (d)/(d0)
+// (target 1.2), and (b)/(a) for scale. Each is the fastest of interleaved
+// repetitions.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "lbind/lbind.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -155,63 +155,29 @@ BENCHMARK(BM_c_BoundMethod);
 BENCHMARK(BM_d0_RawPcall);
 BENCHMARK(BM_d_FunctionRef);
 
-// The fastest repetition of each benchmark (CPU time per iteration): the
-// least disturbed by other work on the machine.
-class MinTimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-      double t = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      auto [it, added] = best_.emplace(run.run_name.function_name, t);
-      if (!added && t < it->second) it->second = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Ratio(const std::string& subject, const std::string& reference) const {
-    auto s = best_.find(subject), r = best_.find(reference);
-    if (s == best_.end() || r == best_.end() || r->second <= 0) return -1;
-    return s->second / r->second;
-  }
-
- private:
-  std::map<std::string, double> best_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Interleaved repetitions unless the caller chose otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  std::string reps = "--benchmark_repetitions=5";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  bool chosen = false;
-  for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-  if (!chosen) {
-    args.push_back(reps.data());
-    args.push_back(interleave.data());
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  MinTimeReporter reporter;
+  vorn_bench::InterleavedArgs args(argc, argv, 5);
+  benchmark::Initialize(args.argc(), args.argv());
+  vorn_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  // luaL_checknumber also takes numeric strings, so (a) checks less than
+  // the layer does: its ratio is for scale only.
+  std::printf("(b)/(a) bound function / raw lua_CFunction, for scale: %.2fx\n",
+              reporter.BestRatio("BM_b_BoundFunction", "BM_a_RawCFunction"));
   struct Pair {
-    const char* label;
     const char* subject;
     const char* reference;
+    double target;
   };
   const Pair pairs[] = {
-      {"(b)/(a)  bound function / raw lua_CFunction", "BM_b_BoundFunction", "BM_a_RawCFunction"},
-      {"(b)/(a1) bound function / raw lua_CFunction with the same strict checks", "BM_b_BoundFunction",
-       "BM_a1_RawStrictCFunction"},
-      {"(c)/(c0) bound method / raw userdata method", "BM_c_BoundMethod", "BM_c0_RawMethod"},
-      {"(d)/(d0) FunctionRef call / raw lua_pcall", "BM_d_FunctionRef", "BM_d0_RawPcall"},
+      {"BM_b_BoundFunction", "BM_a1_RawStrictCFunction", 1.1},
+      {"BM_c_BoundMethod", "BM_c0_RawMethod", 1.2},
+      {"BM_d_FunctionRef", "BM_d0_RawPcall", 1.2},
   };
-  for (const Pair& p : pairs) {
-    double ratio = reporter.Ratio(p.subject, p.reference);
-    if (ratio < 0) std::printf("%s: not measured\n", p.label);
-    else std::printf("%s: %.2fx (target <= 1.20x) %s\n", p.label, ratio, ratio <= 1.2 ? "MET" : "MISSED");
-  }
+  for (const Pair& p : pairs)
+    vorn_bench::PrintRatio(p.subject, p.reference, reporter.BestRatio(p.subject, p.reference), p.target);
   return 0;
 }
