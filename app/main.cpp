@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host.h"
+#include "kiln/local_time_zone.h"
 #include "script_api_listing.h"
 
 namespace {
@@ -14,6 +15,7 @@ void OnStopSignal(int) { g_stop_signal = 1; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  kiln::PinLocalTimeZone();
   std::vector<std::string> args(argv + 1, argv + argc);
   vorn_host::ParsedCommand command = vorn_host::ParseCommandLine(args);
   if (command.list_api) {

@@ -1,47 +1,128 @@
-// Loading 1,000 small assets from one package against reading the same
-// entries with libzip directly. Prints the ratio (target: at most 1.5).
+// Asset packages against libzip reading the same entries directly, in the
+// same run, with TZ set for both (printed; the host sets it at start-up):
+//   - 1,000 small assets loaded from one package (target: at most 1.2x);
+//   - 50 entries of 1 MB, stored and deflated, read whole through the
+//     package reader, in MB/s (target: at least 0.9x);
+//   - the heap an open package holds per entry, and a loaded small asset
+//     beyond its payload (malloc'd bytes, libzip's included; the archive
+//     itself is a file mapping, not heap). Target: at most 256 B.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "kiln/assets/text_asset.h"
 #include "kiln/engine.h"
+#include "kiln/local_time_zone.h"
 #include "kiln/packages/asset_bundle.h"
+#include "kiln/packages/zip_archive.h"
 #include "package_builder.h"
+#include "ratio_reporter.h"
 
 namespace {
 namespace fs = std::filesystem;
 constexpr int kAssets = 1000;
+constexpr size_t kAssetBytes = 200;
+constexpr int kLargeEntries = 50;
+constexpr size_t kLargeBytes = size_t{1} << 20;
 
-struct PackageOnDisk {
-  fs::path root = fs::temp_directory_path() / ("bench_packages_" + std::to_string(::getpid()));
+// 1 MB of words: deflates about 3:1, as text and meshes do.
+std::string Words(std::mt19937& random) {
+  static const char* kWords[] = {"vertex", "normal", "alpha", "sprite", "atlas", "frame", "0.125", "-7", "{", "}"};
+  std::string out;
+  out.reserve(kLargeBytes + 16);
+  while (out.size() < kLargeBytes) out.append(kWords[random() % 10]).push_back(' ');
+  out.resize(kLargeBytes);
+  return out;
+}
+
+std::string Noise(std::mt19937& random) {
+  std::string out(kLargeBytes, '\0');
+  for (char& c : out) c = static_cast<char>(random());
+  return out;
+}
+
+// A zip of `count` 1 MB entries, stored (noise) or deflated (words).
+void WriteLargeZip(const fs::path& path, bool deflated) {
+  std::mt19937 random(deflated ? 3 : 5);
+  int code = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  std::vector<std::string> contents;
+  contents.reserve(kLargeEntries);
+  for (int i = 0; i < kLargeEntries; ++i) {
+    contents.push_back(deflated ? Words(random) : Noise(random));
+    zip_source_t* source = zip_source_buffer(zip, contents.back().data(), contents.back().size(), 0);
+    const zip_int64_t index = zip_file_add(zip, fmt::format("large/{}.bin", i).c_str(), source, ZIP_FL_ENC_UTF_8);
+    zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+  }
+  zip_close(zip);
+}
+
+struct PackagesOnDisk {
+  fs::path root = fs::temp_directory_path() / fmt::format("bench_packages_{}", ::getpid());
   fs::path package = root / "out" / "small.bytes";
   std::vector<std::string> names;
-  PackageOnDisk() {
+  PackagesOnDisk() {
     fs::create_directories(root / "src" / "small");
     for (int i = 0; i < kAssets; ++i) {
-      std::string file = "item" + std::to_string(i) + ".txt";
-      std::ofstream(root / "src" / "small" / file) << std::string(200, static_cast<char>('a' + i % 26));
+      const std::string file = fmt::format("item{}.txt", i);
+      std::ofstream(root / "src" / "small" / file) << std::string(kAssetBytes, static_cast<char>('a' + i % 26));
       names.push_back("assets/small/" + file);
     }
     vorn::pack::Build({root / "src", root / "out", "Android", "assets"});
   }
-  ~PackageOnDisk() {
+  ~PackagesOnDisk() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
 };
 
-PackageOnDisk& Fixture() {
-  static PackageOnDisk fixture;
+PackagesOnDisk& Fixture() {
+  static PackagesOnDisk fixture;
   return fixture;
+}
+
+struct LargeZips {
+  fs::path root = fs::temp_directory_path() / fmt::format("bench_packages_large_{}", ::getpid());
+  fs::path stored = root / "stored.zip";
+  fs::path deflated = root / "deflated.zip";
+  std::vector<std::string> names;
+  LargeZips() {
+    fs::create_directories(root);
+    WriteLargeZip(stored, false);
+    WriteLargeZip(deflated, true);
+    for (int i = 0; i < kLargeEntries; ++i) names.push_back(fmt::format("large/{}.bin", i));
+  }
+  ~LargeZips() {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+};
+
+LargeZips& Large() {
+  static LargeZips zips;
+  return zips;
+}
+
+// What libzip alone does for one entry: its size, then the whole entry.
+size_t ReadWithLibzip(zip_t* zip, const std::string& name) {
+  zip_stat_t st;
+  zip_stat(zip, name.c_str(), 0, &st);
+  std::vector<uint8_t> data(st.size);
+  zip_file_t* f = zip_fopen(zip, name.c_str(), 0);
+  const auto got = static_cast<size_t>(zip_fread(f, data.data(), data.size()));
+  zip_fclose(f);
+  benchmark::DoNotOptimize(data.data());
+  return got;
 }
 
 void BM_LoadFromPackage(benchmark::State& state) {
@@ -63,14 +144,7 @@ void BM_ReadWithLibzip(benchmark::State& state) {
     int code = 0;
     zip_t* zip = zip_open(fx.package.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     size_t bytes = 0;
-    for (const std::string& name : fx.names) {
-      zip_stat_t st;
-      zip_stat(zip, name.c_str(), 0, &st);
-      std::vector<uint8_t> data(st.size);
-      zip_file_t* f = zip_fopen(zip, name.c_str(), 0);
-      bytes += static_cast<size_t>(zip_fread(f, data.data(), data.size()));
-      zip_fclose(f);
-    }
+    for (const std::string& name : fx.names) bytes += ReadWithLibzip(zip, name);
     benchmark::DoNotOptimize(bytes);
     zip_discard(zip);
   }
@@ -84,31 +158,85 @@ void BM_OpenAndClose(benchmark::State& state) {
   for (auto _ : state) kiln::AssetBundle::LoadFromFile(engine, fx.package.string())->Unload(true);
 }
 
+// Large entries through the package reader: open, read every entry, close.
+void BM_LargeEntries(benchmark::State& state) {
+  auto& fx = Large();
+  const fs::path& path = state.range(0) ? fx.deflated : fx.stored;
+  for (auto _ : state) {
+    auto zip = kiln::ZipArchive::OpenFile(path);
+    if (!zip) return state.SkipWithError(zip.error().c_str());
+    for (const std::string& name : fx.names) {
+      auto data = zip->Read(name);
+      if (!data) return state.SkipWithError(data.error().c_str());
+      benchmark::DoNotOptimize(data->data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeEntries * kLargeBytes));
+}
+
+void BM_LargeEntriesWithLibzip(benchmark::State& state) {
+  auto& fx = Large();
+  const fs::path& path = state.range(0) ? fx.deflated : fx.stored;
+  for (auto _ : state) {
+    int code = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    for (const std::string& name : fx.names) ReadWithLibzip(zip, name);
+    zip_discard(zip);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeEntries * kLargeBytes));
+}
+
 BENCHMARK(BM_OpenAndClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromPackage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWithLibzip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeEntries)->ArgName("deflated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeEntriesWithLibzip)->ArgName("deflated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Heap held by an open package per entry, and by each loaded small asset
+// beyond its payload.
+void PrintHeapPerEntry() {
+  auto& fx = Fixture();
+  kiln::Engine engine;
+  // Warm the engine's own first-use allocations (type tables, registries).
+  kiln::AssetBundle::LoadFromFile(engine, fx.package.string())->LoadAsset(fx.names[0]);
+  kiln::AssetBundle::GetAllLoadedAssetBundles(engine).front()->Unload(true);
+
+  const size_t before_open = HeapInUse();
+  kiln::AssetBundle* bundle = kiln::AssetBundle::LoadFromFile(engine, fx.package.string());
+  const size_t open = HeapInUse() - before_open;
+  const size_t before_loads = HeapInUse();
+  for (const std::string& name : fx.names) bundle->LoadAsset<kiln::TextAsset>(name);
+  const size_t loads = HeapInUse() - before_loads;
+  bundle->Unload(true);
+  const double per_entry = static_cast<double>(open) / (kAssets + 1);  // the index is an entry too
+  const double per_asset = static_cast<double>(loads) / kAssets - static_cast<double>(kAssetBytes);
+  std::printf("heap per open entry: %.0f B (target <= 256 B) %s\n", per_entry, per_entry <= 256 ? "MET" : "MISSED");
+  std::printf("heap per loaded small asset beyond its %zu B payload: %.0f B (target <= 256 B) %s\n", kAssetBytes,
+              per_asset, per_asset <= 256 ? "MET" : "MISSED");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  const bool tz_given = std::getenv("TZ") != nullptr;
+  kiln::PinLocalTimeZone();
+  vorn_bench::InterleavedArgs args(argc, argv, 3);
+  benchmark::Initialize(args.argc(), args.argv());
+  vorn_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto package = reporter.times.find("BM_LoadFromPackage");
-  auto direct = reporter.times.find("BM_ReadWithLibzip");
-  if (package != reporter.times.end() && direct != reporter.times.end() && direct->second > 0)
-    std::printf("package load / direct libzip read: %.2fx (target <= 1.5x)\n", package->second / direct->second);
   benchmark::Shutdown();
+  std::printf("TZ=%s (%s)\n", std::getenv("TZ"), tz_given ? "from the environment" : "set by kiln::PinLocalTimeZone");
+  vorn_bench::PrintRatio("BM_LoadFromPackage", "BM_ReadWithLibzip",
+                         reporter.BestRatio("BM_LoadFromPackage", "BM_ReadWithLibzip"), 1.2);
+  // MB/s: the reference's time over the subject's.
+  for (const char* arg : {"0", "1"}) {
+    const std::string subject = fmt::format("BM_LargeEntries/deflated:{}", arg);
+    const std::string reference = fmt::format("BM_LargeEntriesWithLibzip/deflated:{}", arg);
+    const double ratio = reporter.BestRatio(reference, subject);
+    vorn_bench::PrintRatio(subject + " MB/s", reference + " MB/s", ratio, 0.9, vorn_bench::Better::Higher);
+  }
+  PrintHeapPerEntry();
   return 0;
 }

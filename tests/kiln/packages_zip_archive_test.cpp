@@ -5,8 +5,14 @@
 #include <functional>
 #include <random>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+
 #include "support/alloc_meter.h"
 #include "support/hostile_zip.h"
+#include "support/temp_dir.h"
 
 namespace {
 using kiln::ZipArchive;
@@ -128,6 +134,51 @@ TEST(ZipArchive, AMissingFileIsNamedAsSuch) {
   auto zip = ZipArchive::OpenFile("/nonexistent/vorn/package.zip");
   ASSERT_FALSE(zip.has_value());
   EXPECT_NE(zip.error().find("no such file"), std::string::npos) << zip.error();
+}
+
+// What stands where a package should be: each fails with its reason, and
+// none of them blocks (a pipe is never waited on).
+TEST(ZipArchive, PathsThatHoldNoArchiveFailWithTheirReason) {
+  vorn_test::TempDir dir;
+  const auto archive = dir.Write("good.zip", TwoEntries());
+  std::filesystem::create_directories(dir / "folder.zip");
+  ASSERT_EQ(::mkfifo((dir / "pipe.zip").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "folder.zip", dir / "link.zip");
+  const std::pair<std::string, const char*> rows[] = {
+      {(dir / "missing.zip").string(), "no such file"},
+      {(dir / "missing" / "a.zip").string(), "no such file"},
+      {dir.Write("empty.zip", "").string(), "no zip directory at its end"},
+      {dir.Write("garbage.zip", std::string(500, 'x')).string(), "no zip directory at its end"},
+      {dir.Write("half.zip", TwoEntries().substr(0, TwoEntries().size() / 2)).string(), "no zip directory"},
+      {(dir / "folder.zip").string(), "it cannot be read"},
+      {(dir / "link.zip").string(), "it cannot be read"},
+      {(dir / "pipe.zip").string(), "it cannot be read"},
+      {archive.string() + std::string("\0.evil", 6), "its path holds a NUL"},
+  };
+  for (const auto& [path, reason] : rows) {
+    SCOPED_TRACE(path);
+    const auto start = std::chrono::steady_clock::now();
+    auto zip = ZipArchive::OpenFile(path);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    ASSERT_FALSE(zip.has_value());
+    EXPECT_NE(zip.error().find(reason), std::string::npos) << zip.error();
+  }
+}
+
+// The archive is read from a mapping of the file: replacing the file (as a
+// download does, by rename) must not change what the open archive reads.
+TEST(ZipArchive, AnOpenArchiveKeepsReadingTheFileItOpened) {
+  vorn_test::TempDir dir;
+  const auto path = dir.Write("package.zip", TwoEntries());
+  auto zip = ZipArchive::OpenFile(path);
+  ASSERT_TRUE(zip.has_value()) << zip.error();
+  const auto replacement = dir.Write("next.zip", BuildZip({{"a.txt", "replaced"}}));
+  std::filesystem::rename(replacement, path);
+  auto a = zip->Read("a.txt");
+  ASSERT_TRUE(a.has_value()) << a.error();
+  EXPECT_EQ(std::string(a->begin(), a->end()), kHello);
+  EXPECT_TRUE(zip->Read("b.txt").has_value());
+  EXPECT_EQ(zip->ReadableBytes(), kHello.size() + 100);
 }
 
 }  // namespace

@@ -1,18 +1,63 @@
 #include "kiln/packages/zip_archive.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
 #include <unordered_set>
 
 #include "kiln/contained_path.h"
+#include "kiln/unique_fd.h"
 
 namespace kiln {
+namespace {
+
+// A whole regular file mapped read-only, so that libzip reads the archive
+// from memory instead of seeking and reading the file once per entry.
+// Packages are replaced by rename, which leaves a mapping on the old file.
+class FileMapping {
+ public:
+  FileMapping() = default;
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  ~FileMapping() {
+    if (data_) ::munmap(data_, size_);
+  }
+
+  // Why the file cannot be mapped, as the reason an open gives.
+  std::optional<std::string> Map(const std::filesystem::path& path) {
+    if (path.native().find('\0') != std::string::npos) return "its path holds a NUL";
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) return errno == ENOENT || errno == ENOTDIR ? "no such file" : "it cannot be opened";
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return "it cannot be read";
+    size_ = static_cast<size_t>(info.st_size);
+    if (size_ == 0) return std::nullopt;
+    void* data = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (data == MAP_FAILED) return errno == ENOMEM ? "not enough memory to map it" : "it cannot be read";
+    data_ = data;
+    return std::nullopt;
+  }
+  std::span<const uint8_t> bytes() const { return {static_cast<const uint8_t*>(data_), data_ ? size_ : 0}; }
+
+ private:
+  void* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+}  // namespace
 
 struct ZipArchive::Handle {
   zip_t* zip = nullptr;
-  std::vector<uint8_t> bytes;  // backs the archive when opened from memory
+  // What the archive is read from: bytes given to OpenBytes, or the file.
+  std::vector<uint8_t> bytes;
+  FileMapping mapping;
+  std::span<const uint8_t> data;  // of one of the two
   ~Handle() {
     if (zip) zip_discard(zip);
   }
@@ -55,12 +100,22 @@ std::string ExplainInconsistency(const Opener& open, uint64_t archive_bytes, int
   return "its directory does not match its entries (damaged or cut short)";
 }
 
+// Opens the archive in `data`, which must outlive it.
+Opener BufferOpener(std::span<const uint8_t> data) {
+  return [data](int flags, int& code) -> zip_t* {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
+    if (!zip && source) zip_source_free(source);
+    code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
+    return zip;
+  };
+}
+
 std::string OpenFailure(int code, const Opener& open, uint64_t archive_bytes) {
   switch (code) {
-    case ZIP_ER_NOENT:
-      return "no such file";
-    case ZIP_ER_OPEN:
-      return "it cannot be opened";
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
       return "it cannot be read";
@@ -121,11 +176,17 @@ Expected<void> Drain(zip_file_t* file, std::string_view entry, uint64_t declared
 
 ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits) : handle_(std::move(handle)), limits_(limits) {
   const zip_int64_t count = zip_get_num_entries(handle_->zip, 0);
+  index_.reserve(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
   for (zip_int64_t i = 0; i < count; ++i)
     if (const char* name = zip_get_name(handle_->zip, static_cast<zip_uint64_t>(i), 0))
-      index_.emplace(name, static_cast<uint64_t>(i));
-  for (const auto& [name, i] : index_)
-    if (auto size = CheckedSize(i, name)) readable_bytes_ += *size;
+      index_.emplace(name, Entry{static_cast<uint64_t>(i)});
+  for (auto& [name, entry] : index_) {
+    auto size = CheckedSize(entry.index, name, &entry.stored);
+    if (!size) continue;
+    entry.readable = true;
+    entry.size = *size;
+    readable_bytes_ += *size;
+  }
 }
 
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
@@ -133,37 +194,26 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 ZipArchive::~ZipArchive() = default;
 
 Expected<ZipArchive> ZipArchive::OpenFile(const std::filesystem::path& path, ZipLimits limits) {
-  const Opener open = [&path](int flags, int& code) { return zip_open(path.c_str(), flags, &code); };
-  int code = 0;
-  // Consistency checks catch truncated central directories early.
-  zip_t* zip = open(ZIP_RDONLY | ZIP_CHECKCONS, code);
-  if (!zip) {
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(path, ec);
-    return Failure{OpenFailure(code, open, ec ? 0 : bytes)};
-  }
   auto handle = std::make_unique<Handle>();
-  handle->zip = zip;
-  return ZipArchive(std::move(handle), limits);
+  if (auto why = handle->mapping.Map(path)) return Failure{std::move(*why)};
+  handle->data = handle->mapping.bytes();
+  return Open(std::move(handle), limits);
 }
 
 Expected<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, ZipLimits limits) {
-  // libzip takes no bytes as an empty archive; even that has a directory.
-  if (bytes.empty()) return Failure{kNoDirectory};
   auto handle = std::make_unique<Handle>();
   handle->bytes = std::move(bytes);
-  const std::vector<uint8_t>& data = handle->bytes;
-  const Opener open = [&data](int flags, int& code) -> zip_t* {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
-    zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
-    if (!zip && source) zip_source_free(source);
-    code = zip_error_code_zip(&error);
-    zip_error_fini(&error);
-    return zip;
-  };
+  handle->data = handle->bytes;
+  return Open(std::move(handle), limits);
+}
+
+Expected<ZipArchive> ZipArchive::Open(std::unique_ptr<Handle> handle, ZipLimits limits) {
+  const std::span<const uint8_t> data = handle->data;
+  // libzip takes no bytes as an empty archive; even that has a directory.
+  if (data.empty()) return Failure{kNoDirectory};
+  const Opener open = BufferOpener(data);
   int code = 0;
+  // Consistency checks catch truncated central directories early.
   handle->zip = open(ZIP_RDONLY | ZIP_CHECKCONS, code);
   if (!handle->zip) return Failure{OpenFailure(code, open, data.size())};
   return ZipArchive(std::move(handle), limits);
@@ -176,21 +226,29 @@ std::vector<std::string> ZipArchive::EntryNames() const {
   return names;
 }
 
-Expected<uint64_t> ZipArchive::IndexOf(std::string_view entry) const {
+Expected<ZipArchive::Entry> ZipArchive::Find(std::string_view entry) const {
   auto it = index_.find(entry);
   if (it == index_.end()) return Failure{fmt::format("no entry {}", QuotedName(entry))};
+  if (!it->second.readable) return Failure{CheckedSize(it->second.index, entry).error()};
   return it->second;
 }
 
-Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entry) const {
-  const std::string name = QuotedName(entry);
+Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entry, bool* stored) const {
   zip_stat_t st;
   zip_stat_init(&st);
   constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-  if (zip_stat_index(handle_->zip, index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded)
-    return Failure{fmt::format("entry {} has no readable directory record", name)};
-  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-    return Failure{fmt::format("entry {} is encrypted", name)};
+  const bool stated = zip_stat_index(handle_->zip, index, 0, &st) == 0 && (st.valid & kNeeded) == kNeeded;
+  const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+  const bool ratio_ok =
+      st.size <= limits_.ratio_floor || st.size / std::max<zip_uint64_t>(st.comp_size, 1) <= limits_.max_ratio;
+  if (stated && !encrypted && zip_compression_method_supported(st.comp_method, 0) &&
+      (st.comp_method != ZIP_CM_STORE || st.size == st.comp_size) && st.size <= limits_.max_entry_bytes && ratio_ok) {
+    if (stored) *stored = st.comp_method == ZIP_CM_STORE && st.comp_size <= handle_->data.size();
+    return static_cast<uint64_t>(st.size);
+  }
+  const std::string name = QuotedName(entry);
+  if (!stated) return Failure{fmt::format("entry {} has no readable directory record", name)};
+  if (encrypted) return Failure{fmt::format("entry {} is encrypted", name)};
   if (!zip_compression_method_supported(st.comp_method, 0))
     return Failure{fmt::format("entry {} uses compression method {}, which cannot be read", name, st.comp_method)};
   if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size)
@@ -198,46 +256,44 @@ Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entr
   if (st.size > limits_.max_entry_bytes)
     return Failure{
         fmt::format("entry {} claims {} bytes, over the limit of {}", name, st.size, limits_.max_entry_bytes)};
-  if (st.size > limits_.ratio_floor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.max_ratio)
-    return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name, st.size,
-                               st.comp_size, limits_.max_ratio)};
-  return static_cast<uint64_t>(st.size);
+  return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name, st.size,
+                             st.comp_size, limits_.max_ratio)};
 }
 
 Expected<uint64_t> ZipArchive::Size(std::string_view entry) const {
-  auto index = IndexOf(entry);
-  if (!index) return Failure{index.error()};
-  return CheckedSize(*index, entry);
+  auto found = Find(entry);
+  if (!found) return Failure{found.error()};
+  return found->size;
 }
 
 Expected<std::vector<uint8_t>> ZipArchive::Read(std::string_view entry, uint64_t max_bytes) const {
-  auto index = IndexOf(entry);
-  if (!index) return Failure{index.error()};
-  auto size = CheckedSize(*index, entry);
-  if (!size) return Failure{size.error()};
-  if (*size > max_bytes)
-    return Failure{fmt::format("entry {} claims {} bytes, over the limit of {}", QuotedName(entry), *size, max_bytes)};
-  ZipFile file(zip_fopen_index(handle_->zip, *index, 0));
+  auto found = Find(entry);
+  if (!found) return Failure{found.error()};
+  const uint64_t size = found->size;
+  if (size > max_bytes)
+    return Failure{fmt::format("entry {} claims {} bytes, over the limit of {}", QuotedName(entry), size, max_bytes)};
+  ZipFile file(zip_fopen_index(handle_->zip, found->index, 0));
   if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
-  std::vector<uint8_t> data;
+  // A stored entry's bytes are in the archive, so its size is no mere claim;
+  // any other buffer grows with the data that arrives.
+  std::vector<uint8_t> data(found->stored ? static_cast<size_t>(size) : 0);
   auto room = [&](uint64_t done) {
-    data.resize(static_cast<size_t>(std::min<uint64_t>(*size, done + kReadChunk)));
+    if (data.size() < size) data.resize(static_cast<size_t>(std::min<uint64_t>(size, done + kReadChunk)));
     return std::span<uint8_t>(data).subspan(static_cast<size_t>(done));
   };
-  if (auto drained = Drain(file.get(), entry, *size, room); !drained) return Failure{drained.error()};
+  if (auto drained = Drain(file.get(), entry, size, room); !drained) return Failure{drained.error()};
   return data;
 }
 
 Expected<void> ZipArchive::ReadInto(std::string_view entry, std::span<uint8_t> out) const {
-  auto index = IndexOf(entry);
-  if (!index) return Failure{index.error()};
-  auto size = CheckedSize(*index, entry);
-  if (!size) return Failure{size.error()};
-  if (*size != out.size())
-    return Failure{fmt::format("entry {} holds {} bytes, not the {} expected", QuotedName(entry), *size, out.size())};
-  ZipFile file(zip_fopen_index(handle_->zip, *index, 0));
+  auto found = Find(entry);
+  if (!found) return Failure{found.error()};
+  if (found->size != out.size())
+    return Failure{
+        fmt::format("entry {} holds {} bytes, not the {} expected", QuotedName(entry), found->size, out.size())};
+  ZipFile file(zip_fopen_index(handle_->zip, found->index, 0));
   if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
-  return Drain(file.get(), entry, *size, [&](uint64_t done) { return out.subspan(static_cast<size_t>(done)); });
+  return Drain(file.get(), entry, found->size, [&](uint64_t done) { return out.subspan(static_cast<size_t>(done)); });
 }
 
 }  // namespace kiln

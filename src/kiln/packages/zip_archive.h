@@ -1,6 +1,6 @@
 #pragma once
 // Read-only zip archive (libzip) from a file or from bytes: the one zip
-// reader of the tree. Damaged archives and entries are reported as
+// reader of the tree. A file is mapped and read from memory. Damaged archives and entries are reported as
 // failures, never as partial data, and an entry's declared size is checked
 // against the archive and the limits before anything is allocated for it.
 // One thread at a time: libzip's archive keeps read state.
@@ -60,13 +60,25 @@ class ZipArchive {
 
  private:
   struct Handle;
+  // An entry's place in the archive and, when it passed the checks at the
+  // open, its size; the reason it did not is found again when asked for.
+  struct Entry {
+    uint64_t index = 0;
+    uint64_t size = 0;
+    bool readable = false;
+    bool stored = false;  // uncompressed: its size is bytes the archive holds
+  };
   ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits);
-  Expected<uint64_t> IndexOf(std::string_view entry) const;
-  Expected<uint64_t> CheckedSize(uint64_t index, std::string_view entry) const;
+  // Opens the archive in the bytes `handle` holds.
+  static Expected<ZipArchive> Open(std::unique_ptr<Handle> handle, ZipLimits limits);
+  // A readable entry, or why there is none.
+  Expected<Entry> Find(std::string_view entry) const;
+  // `stored` (optional) tells a readable entry is uncompressed.
+  Expected<uint64_t> CheckedSize(uint64_t index, std::string_view entry, bool* stored = nullptr) const;
 
   std::unique_ptr<Handle> handle_;
   ZipLimits limits_;
-  std::unordered_map<std::string, uint64_t, StringViewHash, std::equal_to<>> index_;
+  std::unordered_map<std::string, Entry, StringViewHash, std::equal_to<>> index_;
   uint64_t readable_bytes_ = 0;
 };
 
