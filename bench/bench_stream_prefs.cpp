@@ -1,8 +1,13 @@
-// Loading and saving a stream-preferences file of 10,000 lazy-download
-// records, against reading and writing the same number of bytes with plain
-// stdio in the same run. Both read sides read into fresh memory, as a load
-// at start-up does; both save sides fsync the file and its folder and
-// rename a temp file, so the disk's flush cost is on both sides.
+// Loading, encoding and saving a stream-preferences file of 10,000
+// lazy-download records, in the same run as:
+//   - load: reading the same entries written as one JSON object with
+//     simdjson's DOM parser, the file read included and a view taken of
+//     every key and value (target: at most 0.75x);
+//   - encode: nlohmann's dump of the same entries (target: at most 0.35x);
+//   - save: stdio writing as many bytes to a temp file, fsync of it and its
+//     folder and a rename, so the disk's flush cost is on both sides
+//     (target: at most 1.5x).
+// The old lines, load and save against plain stdio, stay for scale.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +15,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
 #include "core/stream_prefs.h"
+#include "core/stream_prefs_codec.h"
 #include "kiln/engine.h"
 #include "ratio_reporter.h"
 
@@ -30,15 +41,20 @@ struct Setup {
     engine.application().persistentDataPath = folder.string();
     prefs.SetEnabled(true);
     prefs.Load();
+    entries.reserve(kEntries);
     for (int i = 0; i < kEntries; ++i) {
-      std::string res = "ui/atlas_" + std::to_string(i);
-      prefs.SetString(std::string("__lazy_web_download__") + res,
-                      "{\"res\":\"" + res + "\",\"md5\":\"0123456789abcdef0123456789abcdef\",\"size\":" +
-                          std::to_string(i * 1000) + ",\"type\":4,\"version\":\"1.0." +
-                          std::to_string(i % 50) + "\"}");
+      const std::string res = fmt::format("ui/atlas_{}", i);
+      entries.emplace_back(fmt::format("__lazy_web_download__{}", res),
+                           fmt::format(R"({{"res":"{}","md5":"0123456789abcdef0123456789abcdef","size":{},)"
+                                       R"("type":4,"version":"1.0.{}"}})",
+                                       res, i * 1000, i % 50));
+      prefs.SetString(entries.back().first, entries.back().second);
     }
     prefs.Save();
     bytes = fs::file_size(prefs.path());
+    for (const auto& [key, value] : entries) json[key] = value;
+    json_file = folder / "entries.json";
+    std::ofstream(json_file) << json.dump();
   }
   ~Setup() {
     std::error_code ignored;
@@ -47,6 +63,9 @@ struct Setup {
   fs::path folder;
   kiln::Engine engine;
   vorn::StreamPrefs prefs{engine};
+  std::vector<std::pair<std::string, std::string>> entries;
+  nlohmann::json json = nlohmann::json::object();
+  fs::path json_file;
   size_t bytes = 0;
 };
 
@@ -65,6 +84,27 @@ void BM_StreamPrefsLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_StreamPrefsLoad);
 
+void BM_SimdjsonDom(benchmark::State& state) {
+  Setup& s = Shared();
+  simdjson::dom::parser parser;
+  for (auto _ : state) {
+    simdjson::padded_string text;
+    if (simdjson::padded_string::load(s.json_file.string()).get(text) != simdjson::SUCCESS)
+      return state.SkipWithError("cannot read the JSON file");
+    simdjson::dom::object object;
+    if (parser.parse(text).get(object) != simdjson::SUCCESS) return state.SkipWithError("cannot parse");
+    size_t seen = 0;
+    for (auto [key, value] : object) {
+      std::string_view text_value;
+      if (value.get(text_value) != simdjson::SUCCESS) return state.SkipWithError("not a string");
+      seen += key.size() + text_value.size();
+    }
+    benchmark::DoNotOptimize(seen);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(s.json_file)));
+}
+BENCHMARK(BM_SimdjsonDom);
+
 void BM_StdioRead(benchmark::State& state) {
   Setup& s = Shared();
   for (auto _ : state) {
@@ -78,6 +118,27 @@ void BM_StdioRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
 }
 BENCHMARK(BM_StdioRead);
+
+void BM_StreamPrefsEncode(benchmark::State& state) {
+  Setup& s = Shared();
+  for (auto _ : state) {
+    vorn::StreamPrefsEncoder encoder(s.entries.size());
+    for (const auto& [key, value] : s.entries) encoder.Add(key, vorn::StreamPrefsValueView(std::string_view(value)));
+    std::string out = encoder.Finish();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes));
+}
+BENCHMARK(BM_StreamPrefsEncode);
+
+void BM_NlohmannDump(benchmark::State& state) {
+  Setup& s = Shared();
+  for (auto _ : state) {
+    std::string out = s.json.dump();
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_NlohmannDump);
 
 void BM_StreamPrefsSave(benchmark::State& state) {
   Setup& s = Shared();
@@ -112,7 +173,8 @@ BENCHMARK(BM_StdioWrite);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  vorn_bench::InterleavedArgs args(argc, argv, 3);
+  benchmark::Initialize(args.argc(), args.argv());
   vorn_bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
@@ -121,15 +183,11 @@ int main(int argc, char** argv) {
     const char* reference;
     double limit;
   };
-  for (const Target& t : {Target{"BM_StreamPrefsLoad", "BM_StdioRead", 4.0},
-                          Target{"BM_StreamPrefsSave", "BM_StdioWrite", 3.0}}) {
-    double ratio = reporter.Ratio(t.subject, t.reference);
-    if (ratio < 0) {
-      std::printf("ratio %s / %s: not measured\n", t.subject, t.reference);
-      continue;
-    }
-    std::printf("ratio %s / %s: %.2fx (target <= %.2fx) %s\n", t.subject, t.reference, ratio,
-                t.limit, ratio <= t.limit ? "MET" : "MISSED");
-  }
+  std::printf("BM_StreamPrefsLoad / BM_StdioRead, for scale: %.2fx\n",
+              reporter.BestRatio("BM_StreamPrefsLoad", "BM_StdioRead"));
+  for (const Target& t : {Target{"BM_StreamPrefsLoad", "BM_SimdjsonDom", 0.75},
+                          Target{"BM_StreamPrefsEncode", "BM_NlohmannDump", 0.35},
+                          Target{"BM_StreamPrefsSave", "BM_StdioWrite", 1.5}})
+    vorn_bench::PrintRatio(t.subject, t.reference, reporter.BestRatio(t.subject, t.reference), t.limit);
   return 0;
 }

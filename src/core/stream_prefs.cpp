@@ -77,12 +77,19 @@ bool ReadExactly(int fd, char* out, size_t size) {
   return true;
 }
 
+// A file's bytes, read without filling them with zeros first.
+struct FileBytes {
+  std::unique_ptr<char[]> data;
+  size_t size = 0;
+  std::string_view view() const { return {data.get(), size}; }
+};
+
 // The whole file, refused from its header or its size before the rest is
 // read: a stray or sparse file of gigabytes must not cost that much memory
 // and time at every start. Opened beneath the data folder, never through a
 // link, and without blocking, so a pipe put in its place is refused rather
 // than waited on.
-kiln::Expected<std::string> ReadDataFile(const std::string& file) {
+kiln::Expected<FileBytes> ReadDataFile(const std::string& file) {
   const kiln::Expected<std::string> name = NameInDataFolder(file);
   if (!name) return kiln::Failure{name.error()};
   kiln::RootFolder data;
@@ -100,20 +107,20 @@ kiln::Expected<std::string> ReadDataFile(const std::string& file) {
   if (!S_ISREG(info.st_mode)) return kiln::Failure{"not a regular file"};
   const auto size = static_cast<uint64_t>(info.st_size);
 
-  std::string bytes(std::min<uint64_t>(size, nrbf::kStreamHeaderBytes), '\0');
-  if (!ReadExactly(fd.get(), bytes.data(), bytes.size()))
-    return kiln::Failure{"cannot read: short read"};
+  char head[nrbf::kStreamHeaderBytes];
+  const size_t head_size = static_cast<size_t>(std::min<uint64_t>(size, sizeof head));
+  if (!ReadExactly(fd.get(), head, head_size)) return kiln::Failure{"cannot read: short read"};
   try {
-    nrbf::CheckStreamHeader(bytes);
+    nrbf::CheckStreamHeader(std::string_view(head, head_size));
   } catch (const nrbf::FormatError& e) {
     return kiln::Failure{e.what()};
   }
   if (size > kMaxFileBytes)
     return kiln::Failure{fmt::format("{} bytes, more than the {} a stream-preferences file may hold",
                                      size, kMaxFileBytes)};
-  const size_t head = bytes.size();
-  bytes.resize(size);
-  if (!ReadExactly(fd.get(), bytes.data() + head, size - head))
+  FileBytes bytes{std::make_unique_for_overwrite<char[]>(size), size};
+  std::copy(head, head + head_size, bytes.data.get());
+  if (!ReadExactly(fd.get(), bytes.data.get() + head_size, size - head_size))
     return kiln::Failure{"cannot read: short read"};
   return bytes;
 }
@@ -171,14 +178,13 @@ bool StreamPrefs::Load(std::string_view path, bool reload) {
 }
 
 kiln::Expected<void> StreamPrefs::ReadFile(const std::string& file) {
-  kiln::Expected<std::string> bytes = ReadDataFile(file);
+  kiln::Expected<FileBytes> bytes = ReadDataFile(file);
   if (!bytes) return kiln::Failure{bytes.error()};
   // Whatever the decoder throws on a damaged file (a format error, memory
   // refused) is a load failure, never a failed start.
   try {
-    auto owned = std::make_unique<const std::string>(std::move(*bytes));
-    const std::vector<StreamPrefsEntryView> views = DecodeStreamPrefs(*owned);
-    table_ = StreamPrefsTable::Adopt(std::move(owned), views);
+    const std::vector<StreamPrefsEntryView> views = DecodeStreamPrefs(bytes->view());
+    table_ = StreamPrefsTable::Adopt(std::move(bytes->data), views);
   } catch (const std::exception& e) {
     return kiln::Failure{e.what()};
   }

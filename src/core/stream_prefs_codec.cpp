@@ -9,6 +9,8 @@
 #include "core/nrbf_format.h"
 #include "core/nrbf_reader.h"
 #include "core/nrbf_type_name.h"
+#include "core/stream_prefs_exact_layout.h"
+#include "core/stream_prefs_type_names.h"
 #include "kiln/text.h"
 
 namespace vorn {
@@ -21,24 +23,7 @@ using nrbf::PrimitiveType;
 using nrbf::RecordType;
 using nrbf::Value;
 
-#define VORN_MSCORLIB "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089"
-constexpr std::string_view kDictionaryType =
-    "System.Collections.Generic.Dictionary`2[[System.String, " VORN_MSCORLIB
-    "],[System.Object, " VORN_MSCORLIB "]]";
-constexpr std::string_view kComparerType =
-    "System.Collections.Generic.GenericEqualityComparer`1[[System.String, " VORN_MSCORLIB "]]";
-constexpr std::string_view kPairType =
-    "System.Collections.Generic.KeyValuePair`2[[System.String, " VORN_MSCORLIB
-    "],[System.Object, " VORN_MSCORLIB "]]";
-constexpr std::string_view kPairArrayType =
-    "System.Collections.Generic.KeyValuePair`2[[System.String, " VORN_MSCORLIB
-    "],[System.Object, " VORN_MSCORLIB "]][]";
-#undef VORN_MSCORLIB
-
-constexpr std::string_view kDictionaryShape =
-    "System.Collections.Generic.Dictionary`2[[System.String],[System.Object]]";
-constexpr std::string_view kPairShape =
-    "System.Collections.Generic.KeyValuePair`2[[System.String],[System.Object]]";
+namespace types = stream_prefs_types;
 
 // --- reading -----------------------------------------------------------------
 
@@ -108,7 +93,7 @@ class PairReader {
   bool IsPairClass(uint32_t class_index) {
     if (checked_ && class_index == pair_class_) return true;
     const nrbf::ClassInfo& info = graph_.ClassAt(class_index);
-    if (nrbf::StripAssemblyNames(info.name) != kPairShape) return false;
+    if (nrbf::StripAssemblyNames(info.name) != types::kPairShape) return false;
     checked_ = true;
     pair_class_ = class_index;
     return true;
@@ -176,12 +161,17 @@ int32_t HashSizeFor(size_t count) {
 }  // namespace
 
 std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes) {
+  if (auto entries = DecodeExactLayout(bytes)) return std::move(*entries);
+  return DecodeStreamPrefsGraph(bytes);
+}
+
+std::vector<StreamPrefsEntryView> DecodeStreamPrefsGraph(std::string_view bytes) {
   Graph graph = nrbf::Read(bytes);
   const Object& root = *graph.Find(graph.root_id());
   if (root.kind != Object::Kind::Class)
     throw FormatError(root.offset, "root object is not a dictionary");
   std::string root_type = nrbf::StripAssemblyNames(graph.ClassOf(root).name);
-  if (root_type != kDictionaryShape)
+  if (root_type != types::kDictionaryShape)
     throw FormatError(root.offset, fmt::format("root object is a {}, not a dictionary of string "
                                                "keys and object values",
                                                kiln::QuotedName(root_type)));
@@ -219,7 +209,7 @@ StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count) : expected_(entry_cou
   const bool has_pairs = entry_count > 0;
   PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
   PutI32(out_, 1);
-  PutString(out_, kDictionaryType);
+  PutString(out_, types::kDictionary);
   PutI32(out_, has_pairs ? 4 : 3);
   PutString(out_, "Version");
   PutString(out_, "Comparer");
@@ -230,9 +220,9 @@ StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count) : expected_(entry_cou
   PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Primitive));
   if (has_pairs) PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
   PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
-  PutString(out_, kComparerType);
+  PutString(out_, types::kComparer);
   PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
-  if (has_pairs) PutString(out_, kPairArrayType);
+  if (has_pairs) PutString(out_, types::kPairArray);
 
   PutI32(out_, static_cast<int32_t>(entry_count));  // Version: one change per add
   PutU8(out_, RecordType::MemberReference);
@@ -245,7 +235,7 @@ StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count) : expected_(entry_cou
 
   PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
   PutI32(out_, 2);
-  PutString(out_, kComparerType);
+  PutString(out_, types::kComparer);
   PutI32(out_, 0);
 
   if (has_pairs) {
@@ -255,7 +245,7 @@ StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count) : expected_(entry_cou
     PutI32(out_, 1);  // rank
     PutI32(out_, static_cast<int32_t>(entry_count));
     PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
-    PutString(out_, kPairType);
+    PutString(out_, types::kPair);
   }
 }
 
@@ -288,7 +278,7 @@ void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValueView& v
   if (added_ == 0) {
     PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
     PutI32(out_, pair_id);
-    PutString(out_, kPairType);
+    PutString(out_, types::kPair);
     PutI32(out_, 2);
     PutString(out_, "key");
     PutString(out_, "value");

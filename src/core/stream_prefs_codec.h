@@ -25,8 +25,11 @@ struct StreamPrefsEntryView {
 
 // The entries in file order. Throws nrbf::FormatError when the stream is not
 // such a dictionary. A null value reads as an empty string. The views point
-// into `bytes`.
+// into `bytes`. The layout the store and the platform write is read in one
+// pass (stream_prefs_exact_layout.h); any other goes to the record graph.
 std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes);
+// The same through the record graph alone, whatever the layout.
+std::vector<StreamPrefsEntryView> DecodeStreamPrefsGraph(std::string_view bytes);
 
 // Builds a whole file, one entry after another. The strings given to Add
 // must stay alive until Finish.

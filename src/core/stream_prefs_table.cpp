@@ -18,7 +18,7 @@ size_t CapacityFor(size_t count) {
 
 }  // namespace
 
-StreamPrefsTable StreamPrefsTable::Adopt(std::unique_ptr<const std::string> file,
+StreamPrefsTable StreamPrefsTable::Adopt(std::unique_ptr<const char[]> file,
                                          const std::vector<StreamPrefsEntryView>& entries) {
   StreamPrefsTable table;
   table.file_ = std::move(file);

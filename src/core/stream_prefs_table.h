@@ -26,8 +26,7 @@ class StreamPrefsTable {
 
   // A table of the decoded entries of `file` (the views point into it).
   // Throws nrbf::FormatError on a repeated key.
-  static StreamPrefsTable Adopt(std::unique_ptr<const std::string> file,
-                                const std::vector<StreamPrefsEntryView>& entries);
+  static StreamPrefsTable Adopt(std::unique_ptr<const char[]> file, const std::vector<StreamPrefsEntryView>& entries);
 
   // Null when absent. Valid until the table changes.
   const Value* Find(std::string_view key) const;
@@ -63,7 +62,7 @@ class StreamPrefsTable {
   void Rebuild();  // drops erased entries and re-indexes
   void Grow();
 
-  std::unique_ptr<const std::string> file_;
+  std::unique_ptr<const char[]> file_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> slots_;  // entry index per slot, open addressing
   size_t live_ = 0;

@@ -82,11 +82,13 @@ TEST(StreamPrefsTable, MatchesAPlainModelUnderChurn) {
 }
 
 TEST(StreamPrefsTable, AdoptedEntriesPointIntoTheFileUntilChanged) {
-  auto file = std::make_unique<const std::string>("alphabetagamma");
-  const std::string& bytes = *file;
+  const std::string text = "alphabetagamma";
+  auto file = std::make_unique<char[]>(text.size());
+  text.copy(file.get(), text.size());
+  const std::string_view bytes(file.get(), text.size());
   std::vector<StreamPrefsEntryView> views = {
-      {std::string_view(bytes).substr(0, 5), std::string_view(bytes).substr(5, 4)},
-      {std::string_view(bytes).substr(9, 5), int32_t{3}},
+      {bytes.substr(0, 5), bytes.substr(5, 4)},
+      {bytes.substr(9, 5), int32_t{3}},
   };
   StreamPrefsTable table = StreamPrefsTable::Adopt(std::move(file), views);
   ASSERT_NE(table.Find("alpha"), nullptr);
@@ -98,7 +100,7 @@ TEST(StreamPrefsTable, AdoptedEntriesPointIntoTheFileUntilChanged) {
 
   std::vector<StreamPrefsEntryView> twice = {{"same", int32_t{1}, 10}, {"same", int32_t{2}, 20}};
   try {
-    StreamPrefsTable::Adopt(std::make_unique<const std::string>(), twice);
+    StreamPrefsTable::Adopt(std::unique_ptr<const char[]>(), twice);
     ADD_FAILURE() << "a repeated key was adopted";
   } catch (const nrbf::FormatError& e) {
     EXPECT_EQ(e.offset(), 20u);
@@ -121,7 +123,7 @@ TEST(StreamPrefsTable, KeysChosenToCrowdOneRegionLoadLikeOthers) {
     std::vector<StreamPrefsEntryView> views;
     for (const std::string& key : keys) views.push_back({key, int32_t{1}});
     const auto start = std::chrono::steady_clock::now();
-    StreamPrefsTable table = StreamPrefsTable::Adopt(std::make_unique<const std::string>(), views);
+    StreamPrefsTable table = StreamPrefsTable::Adopt(std::unique_ptr<const char[]>(), views);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(table.size(), keys.size());
     return took.count();
