@@ -222,7 +222,7 @@ Expected<ZipArchive> ZipArchive::Open(std::unique_ptr<Handle> handle, ZipLimits 
 std::vector<std::string> ZipArchive::EntryNames() const {
   std::vector<std::string> names;
   names.reserve(index_.size());
-  for (auto& [name, i] : index_) names.push_back(name);
+  for (auto& [name, i] : index_) names.emplace_back(name);
   return names;
 }
 

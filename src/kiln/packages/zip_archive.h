@@ -78,7 +78,9 @@ class ZipArchive {
 
   std::unique_ptr<Handle> handle_;
   ZipLimits limits_;
-  std::unordered_map<std::string, Entry, StringViewHash, std::equal_to<>> index_;
+  // Keyed by libzip's own copies of the names, which live as long as the
+  // archive.
+  std::unordered_map<std::string_view, Entry> index_;
   uint64_t readable_bytes_ = 0;
 };
 
