@@ -81,11 +81,8 @@ BENCHMARK(BM_PcallLoop)->Arg(100)->Arg(1000)->Arg(10000);
 }  // namespace
 
 int main(int argc, char** argv) {
-  vorn_bench::InterleavedArgs args(argc, argv, 5);
-  benchmark::Initialize(args.argc(), args.argv());
   vorn_bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  vorn_bench::RunInterleaved(argc, argv, 5, reporter);
   for (int n : kSizes) {
     const std::string subject = fmt::format("BM_UpdateBeat/{}", n);
     const std::string reference = fmt::format("BM_PcallLoop/{}", n);

@@ -158,11 +158,8 @@ BENCHMARK(BM_d_FunctionRef);
 }  // namespace
 
 int main(int argc, char** argv) {
-  vorn_bench::InterleavedArgs args(argc, argv, 5);
-  benchmark::Initialize(args.argc(), args.argv());
   vorn_bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  vorn_bench::RunInterleaved(argc, argv, 5, reporter);
   // luaL_checknumber also takes numeric strings, so (a) checks less than
   // the layer does: its ratio is for scale only.
   std::printf("(b)/(a) bound function / raw lua_CFunction, for scale: %.2fx\n",

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kiln/assets/text_asset.h"
@@ -68,8 +69,22 @@ void WriteLargeZip(const fs::path& path, bool deflated) {
   zip_close(zip);
 }
 
+// A folder of the run's own, removed with what it holds.
+struct TempRoot {
+  explicit TempRoot(std::string_view what)
+      : path(fs::temp_directory_path() / fmt::format("bench_packages_{}_{}", what, ::getpid())) {
+    fs::create_directories(path);
+  }
+  ~TempRoot() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  fs::path path;
+};
+
 struct PackagesOnDisk {
-  fs::path root = fs::temp_directory_path() / fmt::format("bench_packages_{}", ::getpid());
+  TempRoot temp{"small"};
+  fs::path root = temp.path;
   fs::path package = root / "out" / "small.bytes";
   std::vector<std::string> names;
   PackagesOnDisk() {
@@ -81,10 +96,6 @@ struct PackagesOnDisk {
     }
     vorn::pack::Build({root / "src", root / "out", "Android", "assets"});
   }
-  ~PackagesOnDisk() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
-  }
 };
 
 PackagesOnDisk& Fixture() {
@@ -93,19 +104,14 @@ PackagesOnDisk& Fixture() {
 }
 
 struct LargeZips {
-  fs::path root = fs::temp_directory_path() / fmt::format("bench_packages_large_{}", ::getpid());
-  fs::path stored = root / "stored.zip";
-  fs::path deflated = root / "deflated.zip";
+  TempRoot temp{"large"};
+  fs::path stored = temp.path / "stored.zip";
+  fs::path deflated = temp.path / "deflated.zip";
   std::vector<std::string> names;
   LargeZips() {
-    fs::create_directories(root);
     WriteLargeZip(stored, false);
     WriteLargeZip(deflated, true);
     for (int i = 0; i < kLargeEntries; ++i) names.push_back(fmt::format("large/{}.bin", i));
-  }
-  ~LargeZips() {
-    std::error_code ec;
-    fs::remove_all(root, ec);
   }
 };
 
@@ -232,11 +238,8 @@ void PrintHeapPerEntry() {
 int main(int argc, char** argv) {
   const bool tz_given = std::getenv("TZ") != nullptr;
   kiln::PinLocalTimeZone();
-  vorn_bench::InterleavedArgs args(argc, argv, 3);
-  benchmark::Initialize(args.argc(), args.argv());
   vorn_bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  vorn_bench::RunInterleaved(argc, argv, 3, reporter);
   std::printf("TZ=%s (%s)\n", std::getenv("TZ"), tz_given ? "from the environment" : "set by kiln::PinLocalTimeZone");
   vorn_bench::PrintRatio("BM_LoadFromPackage", "BM_ReadWithLibzip",
                          reporter.BestRatio("BM_LoadFromPackage", "BM_ReadWithLibzip"), 1.2);

@@ -173,11 +173,8 @@ BENCHMARK(BM_StdioWrite);
 }  // namespace
 
 int main(int argc, char** argv) {
-  vorn_bench::InterleavedArgs args(argc, argv, 3);
-  benchmark::Initialize(args.argc(), args.argv());
   vorn_bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  vorn_bench::RunInterleaved(argc, argv, 3, reporter);
   struct Target {
     const char* subject;
     const char* reference;

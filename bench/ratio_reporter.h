@@ -100,6 +100,15 @@ class InterleavedArgs {
   int count_ = 0;
 };
 
+// Runs the registered benchmarks, repeated and interleaved (see above),
+// into `reporter`.
+inline void RunInterleaved(int argc, char** argv, int repetitions, RatioReporter& reporter) {
+  InterleavedArgs args(argc, argv, repetitions);
+  benchmark::Initialize(args.argc(), args.argv());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+}
+
 inline int RunAndCompare(int argc, char** argv, const std::string& subject, const std::string& reference,
                          double target) {
   benchmark::Initialize(&argc, argv);

@@ -17,9 +17,11 @@ struct DamagedCase {
 };
 
 inline std::string ValidSmall() {
+  // The encoder keeps views of the texts until Finish.
+  const vorn::StreamPrefsValue text = std::string("value"), number = 5;
   vorn::StreamPrefsEncoder encoder(2);
-  encoder.Add("k", vorn::StreamPrefsValue(std::string("value")));
-  encoder.Add("n", vorn::StreamPrefsValue(5));
+  encoder.Add("k", text);
+  encoder.Add("n", number);
   return encoder.Finish();
 }
 

@@ -70,11 +70,11 @@ std::vector<Case> Cases() {
   const std::string small = Fixture("small.bin"), lazy = Fixture("lazy300.bin");
   cases.push_back({"platform file small.bin", small, true});
   cases.push_back({"platform file lazy300.bin", lazy, true});
-  StreamPrefsEncoder encoder(4);
-  encoder.Add("a", StreamPrefsValue(std::string("same")));
-  encoder.Add("", StreamPrefsValue(std::string("")));
-  encoder.Add("b", StreamPrefsValue(std::string("same")));
-  encoder.Add("n", StreamPrefsValue(-7));
+  // The encoder keeps views of the texts until Finish.
+  const std::pair<const char*, StreamPrefsValue> written[] = {
+      {"a", std::string("same")}, {"", std::string()}, {"b", std::string("same")}, {"n", -7}};
+  StreamPrefsEncoder encoder(std::size(written));
+  for (const auto& [key, value] : written) encoder.Add(key, value);
   cases.push_back({"written by the store, a shared text", encoder.Finish(), true});
 
   const Layout all_values{5, [](Bytes& b) {
