@@ -234,30 +234,27 @@ Expected<ZipArchive::Entry> ZipArchive::Find(std::string_view entry) const {
 }
 
 Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entry, bool* stored) const {
+  // Quoted only for a failure: the open checks every entry.
+  auto name = [entry] { return QuotedName(entry); };
   zip_stat_t st;
   zip_stat_init(&st);
   constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
-  const bool stated = zip_stat_index(handle_->zip, index, 0, &st) == 0 && (st.valid & kNeeded) == kNeeded;
-  const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-  const bool ratio_ok =
-      st.size <= limits_.ratio_floor || st.size / std::max<zip_uint64_t>(st.comp_size, 1) <= limits_.max_ratio;
-  if (stated && !encrypted && zip_compression_method_supported(st.comp_method, 0) &&
-      (st.comp_method != ZIP_CM_STORE || st.size == st.comp_size) && st.size <= limits_.max_entry_bytes && ratio_ok) {
-    if (stored) *stored = st.comp_method == ZIP_CM_STORE && st.comp_size <= handle_->data.size();
-    return static_cast<uint64_t>(st.size);
-  }
-  const std::string name = QuotedName(entry);
-  if (!stated) return Failure{fmt::format("entry {} has no readable directory record", name)};
-  if (encrypted) return Failure{fmt::format("entry {} is encrypted", name)};
+  if (zip_stat_index(handle_->zip, index, 0, &st) != 0 || (st.valid & kNeeded) != kNeeded)
+    return Failure{fmt::format("entry {} has no readable directory record", name())};
+  if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+    return Failure{fmt::format("entry {} is encrypted", name())};
   if (!zip_compression_method_supported(st.comp_method, 0))
-    return Failure{fmt::format("entry {} uses compression method {}, which cannot be read", name, st.comp_method)};
+    return Failure{fmt::format("entry {} uses compression method {}, which cannot be read", name(), st.comp_method)};
   if (st.comp_method == ZIP_CM_STORE && st.size != st.comp_size)
-    return Failure{fmt::format("entry {} claims {} bytes but stores {}", name, st.size, st.comp_size)};
+    return Failure{fmt::format("entry {} claims {} bytes but stores {}", name(), st.size, st.comp_size)};
   if (st.size > limits_.max_entry_bytes)
     return Failure{
-        fmt::format("entry {} claims {} bytes, over the limit of {}", name, st.size, limits_.max_entry_bytes)};
-  return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name, st.size,
-                             st.comp_size, limits_.max_ratio)};
+        fmt::format("entry {} claims {} bytes, over the limit of {}", name(), st.size, limits_.max_entry_bytes)};
+  if (st.size > limits_.ratio_floor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.max_ratio)
+    return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name(),
+                               st.size, st.comp_size, limits_.max_ratio)};
+  if (stored) *stored = st.comp_method == ZIP_CM_STORE && st.comp_size <= handle_->data.size();
+  return static_cast<uint64_t>(st.size);
 }
 
 Expected<uint64_t> ZipArchive::Size(std::string_view entry) const {

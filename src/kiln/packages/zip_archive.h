@@ -1,8 +1,9 @@
 #pragma once
 // Read-only zip archive (libzip) from a file or from bytes: the one zip
-// reader of the tree. A file is mapped and read from memory. Damaged archives and entries are reported as
-// failures, never as partial data, and an entry's declared size is checked
-// against the archive and the limits before anything is allocated for it.
+// reader of the tree. A file is mapped and read from memory. Damaged
+// archives and entries are reported as failures, never as partial data, and
+// an entry's declared size is checked against the archive and the limits
+// before anything is allocated for it.
 // One thread at a time: libzip's archive keeps read state.
 
 #include <cstdint>
