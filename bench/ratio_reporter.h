@@ -13,6 +13,7 @@
 // machine.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,9 @@ namespace vorn_bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that the ratio lines of a saved run
+  // start their lines.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     // Of repeated runs the fastest counts: a busy machine only slows runs.
     for (const Run& run : runs) {

@@ -1,5 +1,6 @@
 #include "core/stream_prefs_hash.h"
 
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -37,8 +38,9 @@ struct State {
 };
 
 uint64_t LittleEndian64(const unsigned char* p) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
+  uint64_t value;
+  std::memcpy(&value, p, sizeof value);
+  if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
   return value;
 }
 
