@@ -2,7 +2,7 @@
 // method and its object each, as scripts add them), fired from C++ as the
 // looper fires it, against a Lua-side loop calling the same functions on
 // the same objects under pcall, called from C++ through the same layer.
-// Both run in one state, interleaved; the figure is time per handler.
+// Interleaved runs; the figure is time per handler.
 // Target: at most 3 times the loop.
 
 #include <benchmark/benchmark.h>
@@ -20,27 +20,36 @@ namespace {
 constexpr float kDelta = 1.0f / 60;
 constexpr int kSizes[] = {100, 1000, 10000};
 
+// The handlers, each in a state of its own for the subject and for the
+// reference: a beat the JIT cannot compile blacklists the handlers'
+// functions for its whole state, which must not slow the reference too.
+void AddHandlers(lbind::State& state, int handlers) {
+  state.Start();
+  state.DoString(fmt::format(R"(
+    local Mover = {{}} Mover.__index = Mover
+    function Mover:Update(dt, udt) self.t = self.t + dt + udt end
+    local objects, functions = {{}}, {{}}
+    for i = 1, {} do
+      local o = setmetatable({{ t = 0 }}, Mover)
+      objects[i], functions[i] = o, o.Update
+      UpdateBeat:Add(o.Update, o)
+    end
+    local pcall = pcall
+    function pcall_loop(dt, udt)
+      for i = 1, #objects do pcall(functions[i], objects[i], dt, udt) end
+    end
+  )", handlers), "=bench");
+}
+
 struct Beats {
   explicit Beats(int handlers) {
-    state.Start();
-    state.DoString(fmt::format(R"(
-      local Mover = {{}} Mover.__index = Mover
-      function Mover:Update(dt, udt) self.t = self.t + dt + udt end
-      local objects, functions = {{}}, {{}}
-      for i = 1, {} do
-        local o = setmetatable({{ t = 0 }}, Mover)
-        objects[i], functions[i] = o, o.Update
-        UpdateBeat:Add(o.Update, o)
-      end
-      local pcall = pcall
-      function pcall_loop(dt, udt)
-        for i = 1, #objects do pcall(functions[i], objects[i], dt, udt) end
-      end
-    )", handlers), "=bench");
-    update_beat = state.GetTable("UpdateBeat");
-    loop = state.GetFunction("pcall_loop");
+    AddHandlers(beat_state, handlers);
+    AddHandlers(loop_state, handlers);
+    update_beat = beat_state.GetTable("UpdateBeat");
+    loop = loop_state.GetFunction("pcall_loop");
   }
-  lbind::State state;
+  lbind::State beat_state;
+  lbind::State loop_state;
   lbind::TableRef update_beat;
   lbind::FunctionRef loop;
 };
