@@ -389,12 +389,14 @@ TEST(KilnThreadDetectWallClock, AStalledMainLoopGetsItsFreezeReportedToTheScript
                                       },
                                   .has_state = [] { return true; },
                                   .crash_stack = [] { return std::string(); }});
-  KilnThreadDetect::SetCheckInterval(10);
+  // The frame is reported before the start: reported after it, a first look
+  // that runs before the report would count one stall more on a slow machine.
+  KilnThreadDetect::SetCheckInterval(50);
   KilnThreadDetect::SetFreezeTimesLimit(3);
+  KilnThreadDetect::SetFrameCount(7);
   KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::LoadFromFile, 1, "ignored: not running");
   KilnThreadDetect::Start();
   KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::LoadFromFile, 1, "big.bytes");
-  KilnThreadDetect::SetFrameCount(7);
 
   // The main loop stalls here: no frames, no reports, until the freeze.
   ASSERT_TRUE(lines.AwaitCount("Thread Detect Stop", 1));
