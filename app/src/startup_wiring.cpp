@@ -14,6 +14,7 @@
 #include "platform/platform_wiring.h"
 #include "platform/vorn_sdk.h"
 #include "quarl/ui_camera.h"
+#include "res/res_module.h"
 #include "res/web_manager.h"
 #include "script/script_wiring.h"
 
@@ -51,6 +52,7 @@ void BuildStartupObjects(kiln::Engine& engine) {
   }
   kiln::GameObject& app = engine.CreateGameObject("VornApp");
   app.AddComponent<vorn::VornScheduler>();  // before the app, whose start-up waits on it
+  app.AddComponent<vorn::ResModule>();
   app.AddComponent<vorn::VornApp>();
 }
 

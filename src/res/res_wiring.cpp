@@ -3,7 +3,7 @@
 // helpers (below this layer) reach it.
 
 #include "core/service_registry.h"
-#include "res/abstract_loader.h"
+#include "res/res_module.h"
 #include "res/http_request.h"
 #include "res/wrap_web_manager.h"
 #include "res/web_manager.h"
@@ -15,14 +15,8 @@ void WireWebManager() {
   auto& registry = ServiceRegistry::Instance();
   registry.SetScriptApi("WebManager", RegisterWebManager);
   registry.SetScriptApi("HttpRequest", RegisterHttpRequest);
-  // Until the resource module fills its slots, its reset empties the
-  // picture caches and releases every loader, and its run sets the loaders'
-  // dispose thresholds from the device's memory.
-  registry.SetReset(ResetSlot::ResModule, [] {
-    WebManager::Reset();
-    AbstractLoader::ReleaseAll();
-  });
-  registry.SetRun(RunSlot::ResModule, [] { AbstractLoader::InitDisposeThreshold(); });
+  registry.SetReset(ResetSlot::ResModule, [] { ResModule::Reset(); });
+  registry.SetRun(RunSlot::ResModule, [] { ResModule::Run(); });
   registry.SetReset(ResetSlot::HttpRequest, [] { HttpRequest::Reset(); });
   auto& pictures = registry.pictures();
   pictures.SetUISpriteRGBA = [](quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName) {
