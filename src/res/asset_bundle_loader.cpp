@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/kiln_thread_detect.h"
 #include "core/stream_prefs.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
@@ -26,6 +27,12 @@ struct ManifestSlot {
 };
 
 ManifestSlot& Slot() { return CurrentEngine().instances().GetOrCreate<ManifestSlot>(); }
+
+// The main-thread watchdog's trail through a synchronous load.
+void Breadcrumb(ThreadDetectRecordFuncType where, int32_t step, std::string_view url) {
+  KilnThreadDetect::SetLastFuncName(where, step, url);
+}
+constexpr auto kLoad = ThreadDetectRecordFuncType::AssetBundleLoaderLoad;
 
 }  // namespace
 
@@ -126,7 +133,9 @@ std::shared_ptr<AssetBundleLoader> AssetBundleLoader::StartDependency(const std:
 kiln::AssetBundle* AssetBundleLoader::OpenNow(const std::string& path) {
   try {
     std::string error;
+    Breadcrumb(ThreadDetectRecordFuncType::LoadFromFile, 1, path);
     kiln::AssetBundle* bundle = kiln::AssetBundle::LoadFromFile(engine(), path, &error);
+    Breadcrumb(ThreadDetectRecordFuncType::LoadFromFile, 2, path);
     if (!bundle) VornLog::Error(kTag, error);
     return bundle;
   } catch (const std::exception& e) {
@@ -136,6 +145,7 @@ kiln::AssetBundle* AssetBundleLoader::OpenNow(const std::string& path) {
 }
 
 void AssetBundleLoader::Load() {
+  Breadcrumb(kLoad, 1, Url());
   if (QueueLazyDownload(true, nullptr)) {
     OnFinish(LoaderResult());
     return;
@@ -152,22 +162,29 @@ void AssetBundleLoader::Load() {
     dependency.IsSuccess = loader && loader->IsSuccess();
     allLoaded = allLoaded && dependency.IsSuccess;
   }
+  Breadcrumb(kLoad, 2, Url());
   SetDependencies(std::move(dependencies));
+  Breadcrumb(kLoad, 3, Url());
   if (!allLoaded) {
     OnFinish(LoaderResult());
     return;
   }
   const auto info = ResModule::GetResInfo(Url(), false, false);
+  Breadcrumb(kLoad, 4, Url());
   if (!info) {
     VornLog::Warning(ClassName(), "res info [{0}] is null.", Url());
     OnFinish(LoaderResult());
     return;
   }
   kiln::AssetBundle* bundle = nullptr;
-  if (auto pending = GetTmpLoader<AssetBundleLoader>(Url(), Pool::Async, Type()); pending && pending->request_)
-    bundle = pending->request_->assetBundle();
+  auto pending = GetTmpLoader<AssetBundleLoader>(Url(), Pool::Async, Type());
+  Breadcrumb(kLoad, 5, Url());
+  if (pending && pending->request_) bundle = pending->request_->assetBundle();
+  Breadcrumb(kLoad, 6, Url());
   if (!bundle) bundle = OpenNow(OpenPath(*info));
+  Breadcrumb(kLoad, 7, Url());
   OnFinish(bundle);
+  Breadcrumb(kLoad, 8, Url());
 }
 
 void AssetBundleLoader::LoadAsync() {

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/kiln_thread_detect.h"
 #include "core/vorn_log.h"
 #include "kiln/packages/asset_bundle.h"
 #include "kiln/packages/bundle_requests.h"
@@ -52,21 +53,36 @@ void AssetLoader::Init(std::string url, std::type_index type, LoaderMode loaderM
 }
 
 void AssetLoader::Load() {
+  // The main-thread watchdog's trail through a synchronous load.
+  const auto breadcrumb = [this](int32_t step) {
+    KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AssetLoaderLoad, step, Url());
+  };
+  breadcrumb(1);
   auto package = StartPackage(*this, LoaderMode::Sync);
+  breadcrumb(2);
   auto record = *dependency();
   record.IsSuccess = package && package->IsSuccess();
   SetDependency(record);
   kiln::Object* asset = nullptr;
   if (record.IsSuccess) {
+    breadcrumb(3);
     if (auto* bundle = package->GetResultObject<kiln::AssetBundle>()) {
       try {
-        asset = bundle->LoadAsset(ResModule::GetResName(Url()), Type());
+        breadcrumb(4);
+        const std::string name = ResModule::GetResName(Url());
+        std::string where = Url();
+        where.append("    ").append(name);
+        KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AssetLoaderLoad, 41, where);
+        asset = bundle->LoadAsset(name, Type());
+        breadcrumb(42);
       } catch (const std::exception& e) {
         VornLog::Error("AssetLoader", e.what());
       }
     }
   }
+  breadcrumb(5);
   OnFinish(asset);
+  breadcrumb(6);
 }
 
 void AssetLoader::LoadAsync() {
