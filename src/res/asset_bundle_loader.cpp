@@ -188,13 +188,7 @@ void AssetBundleLoader::Load() {
 }
 
 void AssetBundleLoader::LoadAsync() {
-  ResModule* module = ResModule::Instance();
-  if (!module) {
-    VornLog::Error(ClassName(), "no resource module for [{0}].", Url());
-    OnFinish(LoaderResult());
-    return;
-  }
-  module->StartRoutine(LoadRoutine(std::static_pointer_cast<AssetBundleLoader>(shared_from_this())));
+  ResModule::RunLoad(*this, LoadRoutine(std::static_pointer_cast<AssetBundleLoader>(shared_from_this())));
 }
 
 kiln::Routine AssetBundleLoader::WaitForDownload(std::shared_ptr<PendingDownload> download) {
@@ -326,13 +320,7 @@ void AssetBundleManifestLoader::Load() {
 }
 
 void AssetBundleManifestLoader::LoadAsync() {
-  ResModule* module = ResModule::Instance();
-  if (!module) {
-    VornLog::Error(ClassName(), "no resource module for [{0}].", Url());
-    OnFinish(LoaderResult());
-    return;
-  }
-  module->StartRoutine(LoadRoutine(std::static_pointer_cast<AssetBundleManifestLoader>(shared_from_this())));
+  ResModule::RunLoad(*this, LoadRoutine(std::static_pointer_cast<AssetBundleManifestLoader>(shared_from_this())));
 }
 
 kiln::Routine AssetBundleManifestLoader::LoadRoutine([[maybe_unused]] std::shared_ptr<AssetBundleManifestLoader> self) {

@@ -13,32 +13,32 @@
 #include "res/res_module.h"
 
 namespace vorn {
-namespace {
 
-Dependency PackageOf(const std::string& url) {
-  return Dependency(typeid(AssetBundleLoader), ResModule::GetABUrl(url, false), typeid(kiln::AssetBundle), false);
+void PackagedAssetLoader::Init(std::string url, std::type_index type, LoaderMode loaderMode) {
+  AbstractLoader::Init(std::move(url), type, loaderMode);
+  SetDependency(
+      Dependency(typeid(AssetBundleLoader), ResModule::GetABUrl(Url(), false), typeid(kiln::AssetBundle), false));
 }
 
-// The package loader, started in `mode` with the requester's group flag.
-std::shared_ptr<AssetBundleLoader> StartPackage(const AbstractLoader& requester, LoaderMode mode) {
-  auto loader = AssetBundleLoader::Loader(requester.dependency()->Url, mode);
+std::shared_ptr<AssetBundleLoader> PackagedAssetLoader::StartPackage(LoaderMode mode) {
+  auto loader = AssetBundleLoader::Loader(dependency()->Url, mode);
   if (!loader) return nullptr;
-  (*loader)->UseDownloadGroup = requester.UseDownloadGroup;
+  (*loader)->UseDownloadGroup = UseDownloadGroup;
   (*loader)->Start();
   return *loader;
 }
 
-bool StartRoutineOnModule(AbstractLoader& loader, kiln::Routine routine) {
-  ResModule* module = ResModule::Instance();
-  if (!module) {
-    VornLog::Error(loader.ClassName(), "no resource module for [{0}].", loader.Url());
-    return false;
-  }
-  module->StartRoutine(std::move(routine));
-  return true;
+kiln::Routine PackagedAssetLoader::WaitForPackage(std::shared_ptr<AssetBundleLoader> package) {
+  if (package)
+    while (!package->IsCompleted()) co_await kiln::NextFrame();
 }
 
-}  // namespace
+kiln::AssetBundle* PackagedAssetLoader::TakePackage(const std::shared_ptr<AssetBundleLoader>& package) {
+  Dependency record = *dependency();
+  record.IsSuccess = package && package->IsSuccess();
+  SetDependency(record);
+  return record.IsSuccess ? package->GetResultObject<kiln::AssetBundle>() : nullptr;
+}
 
 // --- one asset --------------------------------------------------------------------------
 
@@ -47,26 +47,19 @@ kiln::Expected<std::shared_ptr<AssetLoader>> AssetLoader::Loader(std::string_vie
   return AutoNew<AssetLoader>(url, type, loaderMode);
 }
 
-void AssetLoader::Init(std::string url, std::type_index type, LoaderMode loaderMode) {
-  AbstractLoader::Init(std::move(url), type, loaderMode);
-  SetDependency(PackageOf(Url()));
-}
-
 void AssetLoader::Load() {
   // The main-thread watchdog's trail through a synchronous load.
   const auto breadcrumb = [this](int32_t step) {
     KilnThreadDetect::SetLastFuncName(ThreadDetectRecordFuncType::AssetLoaderLoad, step, Url());
   };
   breadcrumb(1);
-  auto package = StartPackage(*this, LoaderMode::Sync);
+  auto package = StartPackage(LoaderMode::Sync);
   breadcrumb(2);
-  auto record = *dependency();
-  record.IsSuccess = package && package->IsSuccess();
-  SetDependency(record);
+  kiln::AssetBundle* bundle = TakePackage(package);
   kiln::Object* asset = nullptr;
-  if (record.IsSuccess) {
+  if (dependency()->IsSuccess) {
     breadcrumb(3);
-    if (auto* bundle = package->GetResultObject<kiln::AssetBundle>()) {
+    if (bundle) {
       try {
         breadcrumb(4);
         const std::string name = ResModule::GetResName(Url());
@@ -86,18 +79,13 @@ void AssetLoader::Load() {
 }
 
 void AssetLoader::LoadAsync() {
-  if (!StartRoutineOnModule(*this, LoadRoutine(std::static_pointer_cast<AssetLoader>(shared_from_this()))))
-    OnFinish(LoaderResult());
+  ResModule::RunLoad(*this, LoadRoutine(std::static_pointer_cast<AssetLoader>(shared_from_this())));
 }
 
 kiln::Routine AssetLoader::LoadRoutine([[maybe_unused]] std::shared_ptr<AssetLoader> self) {
-  auto package = StartPackage(*this, LoaderMode::Async);
-  if (package)
-    while (!package->IsCompleted()) co_await kiln::NextFrame();
-  auto record = *dependency();
-  record.IsSuccess = package && package->IsSuccess();
-  SetDependency(record);
-  auto* bundle = record.IsSuccess ? package->GetResultObject<kiln::AssetBundle>() : nullptr;
+  auto package = StartPackage(LoaderMode::Async);
+  co_await WaitForPackage(package);
+  kiln::AssetBundle* bundle = TakePackage(package);
   if (!bundle) {
     OnFinish(LoaderResult());
     co_return;
@@ -124,11 +112,6 @@ kiln::Expected<std::shared_ptr<AssetsLoader>> AssetsLoader::Loader(std::string_v
   return AutoNew<AssetsLoader>(url, type, loaderMode);
 }
 
-void AssetsLoader::Init(std::string url, std::type_index type, LoaderMode loaderMode) {
-  AbstractLoader::Init(std::move(url), type, loaderMode);
-  SetDependency(PackageOf(Url()));
-}
-
 LoaderResult AssetsLoader::ExactlyOfType(const std::vector<kiln::Object*>& objects) const {
   std::vector<kiln::Object*> kept;
   for (kiln::Object* object : objects)
@@ -138,11 +121,7 @@ LoaderResult AssetsLoader::ExactlyOfType(const std::vector<kiln::Object*>& objec
 }
 
 void AssetsLoader::Load() {
-  auto package = StartPackage(*this, LoaderMode::Sync);
-  auto record = *dependency();
-  record.IsSuccess = package && package->IsSuccess();
-  SetDependency(record);
-  auto* bundle = record.IsSuccess ? package->GetResultObject<kiln::AssetBundle>() : nullptr;
+  kiln::AssetBundle* bundle = TakePackage(StartPackage(LoaderMode::Sync));
   if (!bundle) {
     OnFinish(LoaderResult());
     return;
@@ -152,18 +131,13 @@ void AssetsLoader::Load() {
 }
 
 void AssetsLoader::LoadAsync() {
-  if (!StartRoutineOnModule(*this, LoadRoutine(std::static_pointer_cast<AssetsLoader>(shared_from_this()))))
-    OnFinish(LoaderResult());
+  ResModule::RunLoad(*this, LoadRoutine(std::static_pointer_cast<AssetsLoader>(shared_from_this())));
 }
 
 kiln::Routine AssetsLoader::LoadRoutine([[maybe_unused]] std::shared_ptr<AssetsLoader> self) {
-  auto package = StartPackage(*this, LoaderMode::Async);
-  if (package)
-    while (!package->IsCompleted()) co_await kiln::NextFrame();
-  auto record = *dependency();
-  record.IsSuccess = package && package->IsSuccess();
-  SetDependency(record);
-  auto* bundle = record.IsSuccess ? package->GetResultObject<kiln::AssetBundle>() : nullptr;
+  auto package = StartPackage(LoaderMode::Async);
+  co_await WaitForPackage(package);
+  kiln::AssetBundle* bundle = TakePackage(package);
   if (!bundle) {
     OnFinish(LoaderResult());
     co_return;

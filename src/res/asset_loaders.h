@@ -13,13 +13,30 @@
 
 #include "kiln/expected.h"
 #include "kiln/routine.h"
+
+namespace kiln {
+class AssetBundle;
+}
 #include "res/abstract_loader.h"
 
 namespace vorn {
 
 class AssetBundleLoader;
 
-class AssetLoader : public AbstractLoader {
+// What both loaders share: the package of the path as their dependency,
+// loaded in a given mode, and their asynchronous work on the module.
+class PackagedAssetLoader : public AbstractLoader {
+ protected:
+  void Init(std::string url, std::type_index type, LoaderMode loaderMode) override;
+  // Starts the package loader with the requester's group flag.
+  std::shared_ptr<AssetBundleLoader> StartPackage(LoaderMode mode);
+  // Waits for the package to complete.
+  static kiln::Routine WaitForPackage(std::shared_ptr<AssetBundleLoader> package);
+  // Notes the package's success on the dependency; its package, or null.
+  kiln::AssetBundle* TakePackage(const std::shared_ptr<AssetBundleLoader>& package);
+};
+
+class AssetLoader : public PackagedAssetLoader {
  public:
   // Takes a reference.
   static kiln::Expected<std::shared_ptr<AssetLoader>> Loader(std::string_view url, std::type_index type,
@@ -27,7 +44,6 @@ class AssetLoader : public AbstractLoader {
   void OnFinish(const LoaderResult& resultObj) override;
 
  protected:
-  void Init(std::string url, std::type_index type, LoaderMode loaderMode) override;
   void Load() override;
   void LoadAsync() override;
   void DoDispose() override;
@@ -37,7 +53,7 @@ class AssetLoader : public AbstractLoader {
   kiln::Routine LoadRoutine(std::shared_ptr<AssetLoader> self);
 };
 
-class AssetsLoader : public AbstractLoader {
+class AssetsLoader : public PackagedAssetLoader {
  public:
   static kiln::Expected<std::shared_ptr<AssetsLoader>> Loader(std::string_view url, std::type_index type,
                                                               LoaderMode loaderMode);
@@ -47,7 +63,6 @@ class AssetsLoader : public AbstractLoader {
   bool IsSingleFile = false;
 
  protected:
-  void Init(std::string url, std::type_index type, LoaderMode loaderMode) override;
   void Load() override;
   void LoadAsync() override;
   void DoDispose() override;

@@ -59,6 +59,16 @@ void ResModule::Update() {
   if (DownloadQueue* queue = DownloadQueue::Current()) queue->CheckDownloadProgress();
 }
 
+void ResModule::RunLoad(AbstractLoader& loader, kiln::Routine routine) {
+  ResModule* module = Instance();
+  if (!module) {
+    VornLog::Error(loader.ClassName(), "no resource module for [{0}].", loader.Url());
+    loader.OnFinish(LoaderResult());
+    return;
+  }
+  module->StartRoutine(std::move(routine));
+}
+
 void ResModule::Run() { AbstractLoader::InitDisposeThreshold(); }
 
 void ResModule::Reset() {

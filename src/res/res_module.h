@@ -42,6 +42,10 @@ class ResModule : public kiln::Behaviour {
   // The module of the current engine, or null before it is made.
   static ResModule* Instance();
 
+  // Runs a loader's asynchronous work on the module; without one the load
+  // fails, logged.
+  static void RunLoad(AbstractLoader& loader, kiln::Routine routine);
+
   // --- start-up -----------------------------------------------------------------
   // Sets the loaders' dispose thresholds from the device's memory.
   static void Run();

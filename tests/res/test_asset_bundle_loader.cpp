@@ -255,5 +255,15 @@ TEST_F(PackageLoaderTest, TheManifestLoadsOnceUnlessReloaded) {
   EXPECT_TRUE(Logged(errors, "Load Manifest Failed"));
 }
 
+TEST_F(PackageLoaderTest, AnAsyncLoadWithoutTheModuleFailsAtOnce) {
+  WriteSources();
+  BuildPackages();
+  engine.DestroyImmediate(&module->gameObject());
+  auto loader = Take("common.bytes", LoaderMode::Async);
+  loader->Start();
+  EXPECT_TRUE(loader->IsError());  // never left waiting on routines that cannot run
+  EXPECT_TRUE(Logged(errors, "no resource module for [common.bytes]."));
+}
+
 }  // namespace
 }  // namespace vorn_test
