@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "core/file_utils.h"
-#include "core/stream_prefs.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"

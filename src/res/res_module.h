@@ -146,7 +146,8 @@ class ResModule : public kiln::Behaviour {
                               std::vector<std::string> abUrls, float interval);
 
   // Package loaders of the configured preload, each holding the reference
-  // it took; given back when a preload of a later run replaces it.
+  // it took for the rest of the run: a later run takes no second one, and
+  // the loaders' full release drops them.
   std::vector<std::shared_ptr<AbstractLoader>> preload_loaders_;
   kiln::RoutineHandle configured_preload_;
   std::vector<LoadDelegate> configured_callbacks_;
