@@ -103,23 +103,20 @@ bool AssetBundleLoader::DependsOnItself() const {
   return false;
 }
 
-bool AssetBundleLoader::QueueLazyDownload(bool forSyncLoad, std::shared_ptr<PendingDownload>* download) {
-  const auto lazy = ResModule::CheckLazyDownload(Url());
-  if (!lazy.marked) return false;
-  if (!lazy.request) return true;
+std::shared_ptr<PendingDownload> AssetBundleLoader::QueueDownload(const ResModule::LazyDownload& lazy,
+                                                                  bool forSyncLoad) {
   DownloadRequest request = *lazy.request;
   if (!forSyncLoad) request.abUrl.clear();
   request.useDownloadGroup = UseDownloadGroup;
   if (forSyncLoad)
     VornLog::Warning(ClassName(),
                      "Load asset bundle sync, but is's web, try to download web res [{0}], md5 [{1}], path [{2}].",
-                     lazy.request->url, request.md5, Url());
+                     lazy.res, request.md5, Url());
   DownloadQueue* queue = DownloadQueue::Current();
   std::shared_ptr<PendingDownload> added = queue ? queue->Add(request) : nullptr;
   if (added) queue->Start();
   else VornLog::Warning(ClassName(), "download of [{0}] refused.", Url());
-  if (download) *download = std::move(added);
-  return true;
+  return added;
 }
 
 std::shared_ptr<AssetBundleLoader> AssetBundleLoader::StartDependency(const std::string& url) {
@@ -146,7 +143,9 @@ kiln::AssetBundle* AssetBundleLoader::OpenNow(const std::string& path) {
 
 void AssetBundleLoader::Load() {
   Breadcrumb(kLoad, 1, Url());
-  if (QueueLazyDownload(true, nullptr)) {
+  if (auto lazy = ResModule::CheckLazyDownload(Url()); lazy.marked) {
+    // Not available to this load; the download goes on in the background.
+    if (lazy.request) QueueDownload(lazy, true);
     OnFinish(LoaderResult());
     return;
   }
@@ -197,13 +196,12 @@ kiln::Routine AssetBundleLoader::WaitForDownload(std::shared_ptr<PendingDownload
 
 kiln::Routine AssetBundleLoader::LoadRoutine([[maybe_unused]] std::shared_ptr<AssetBundleLoader> self) {
   // Only a download is switched off: a package on disk still loads.
-  if (ResModule::CheckLazyDownload(Url()).marked) {
-    if (!ResModule::IsDownloadEnabled()) {
+  if (auto lazy = ResModule::CheckLazyDownload(Url()); lazy.marked) {
+    if (!ResModule::IsDownloadEnabled() || !lazy.request) {
       OnFinish(LoaderResult());
       co_return;
     }
-    std::shared_ptr<PendingDownload> download;
-    QueueLazyDownload(false, &download);
+    const std::shared_ptr<PendingDownload> download = QueueDownload(lazy, false);
     if (!download) {
       OnFinish(LoaderResult());
       co_return;

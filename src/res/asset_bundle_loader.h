@@ -20,6 +20,8 @@
 #include "kiln/object.h"
 #include "kiln/routine.h"
 #include "res/abstract_loader.h"
+#include "res/download_queue.h"
+#include "res/res_module.h"
 #include "res/res_info.h"
 
 namespace kiln {
@@ -30,7 +32,6 @@ class AssetBundleManifest;
 
 namespace vorn {
 
-class PendingDownload;
 
 class AssetBundleLoader : public AbstractLoader {
  public:
@@ -67,8 +68,8 @@ class AssetBundleLoader : public AbstractLoader {
   // `self` keeps the loader alive while its routine runs.
   kiln::Routine LoadRoutine(std::shared_ptr<AssetBundleLoader> self);
   kiln::Routine WaitForDownload(std::shared_ptr<PendingDownload> download);
-  // The lazy download asked for, or a failure; nothing for an unmarked one.
-  bool QueueLazyDownload(bool forSyncLoad, std::shared_ptr<PendingDownload>* download);
+  // Queues a lazy download; null (logged) when the queue refuses it.
+  std::shared_ptr<PendingDownload> QueueDownload(const ResModule::LazyDownload& lazy, bool forSyncLoad);
   std::shared_ptr<AssetBundleLoader> StartDependency(const std::string& url);
   bool DependsOnItself() const;
   // Opens the package synchronously; null (logged) on failure.

@@ -114,6 +114,7 @@ class ResModule : public kiln::Behaviour {
   struct LazyDownload {
     bool marked = false;
     std::optional<DownloadRequest> request;
+    std::string res;  // the file's name on the content server
   };
   static LazyDownload CheckLazyDownload(const std::string& abUrl);
 

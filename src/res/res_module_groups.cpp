@@ -174,7 +174,7 @@ ResModule::LazyDownload ResModule::CheckLazyDownload(const std::string& abUrl) {
   request.progressKey = abUrl;
   request.serverUrl = VornConf::Instance().ResDomain;
   request.totalSize = record.size;
-  return {true, std::move(request)};
+  return {true, std::move(request), record.res};
 }
 
 kiln::Routine ResModule::GroupDownload(std::string name, std::shared_ptr<DownloadGroup> group,

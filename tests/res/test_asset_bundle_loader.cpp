@@ -163,7 +163,7 @@ TEST_F(PackageLoaderTest, ASyncLoadOfALazyPackageFailsAndLeavesTheDownloadRunnin
   auto lazy = Take("lazy.bytes", LoaderMode::Sync);
   lazy->Start();
   EXPECT_TRUE(lazy->IsError());
-  EXPECT_TRUE(Logged(warnings, "Load asset bundle sync, but is's web"));
+  EXPECT_TRUE(Logged(warnings, "try to download web res [lazy.bytes], md5 [abc], path [lazy.bytes]."));
   ASSERT_EQ(downloads->added.size(), 1u);
   const auto& request = downloads->added[0]->request;
   EXPECT_EQ(request.abUrl, "lazy.bytes");
