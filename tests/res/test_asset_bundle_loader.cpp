@@ -242,6 +242,21 @@ TEST_F(PackageLoaderTest, ASyncLoadTakesOverAPendingAsyncOpen) {
   EXPECT_EQ(async->GetResultObject<kiln::AssetBundle>(), sync->GetResultObject<kiln::AssetBundle>());
 }
 
+TEST_F(PackageLoaderTest, ForceDisposeOfAPendingOpenClosesThePackage) {
+  WriteSources();
+  BuildPackages();
+  const size_t open = kiln::AssetBundle::GetAllLoadedAssetBundles(engine).size();
+  auto async = Take("common.bytes", LoaderMode::Async);
+  async->Start();
+  ASSERT_TRUE(StepUntil([&] { return async->AbortAsync() != nullptr || async->IsCompleted(); }, 5));
+  ASSERT_FALSE(async->IsCompleted());
+  async->ForceDispose();
+  EXPECT_EQ(kiln::AssetBundle::GetAllLoadedAssetBundles(engine).size(), open);
+  // The routine then finds no package and fails instead of using a closed one.
+  ASSERT_TRUE(StepUntil([&] { return async->IsCompleted(); }));
+  EXPECT_TRUE(async->IsError());
+}
+
 TEST_F(PackageLoaderTest, TheManifestLoadsOnceUnlessReloaded) {
   dir.Write("src/common/base.txt", "base");
   BuildPackages();
