@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <openssl/evp.h>
-
 #include "core/string_ext.h"
 #include "core/uri_escape.h"
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
+#include "kiln/digest.h"
 #include "kiln/file_system.h"
 
 namespace vorn {
@@ -33,28 +32,10 @@ std::vector<std::string_view> SplitAtDots(std::string_view text) {
   }
 }
 
-std::string Md5Hex(const void* data, size_t size) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1 ||
-      EVP_DigestUpdate(context.get(), data, size) != 1 ||
-      EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-    throw std::runtime_error("MD5 digest failed");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex.push_back(kHex[digest[i] >> 4]);
-    hex.push_back(kHex[digest[i] & 0xF]);
-  }
-  return hex;
-}
-
-std::string SafeMd5(const void* data, size_t size) {
+template <class Bytes>
+std::string SafeMd5(Bytes bytes) {
   try {
-    return Md5Hex(data, size);
+    return kiln::Md5Hex(bytes);
   } catch (const std::exception& e) {
     VornLog::Error(kTag, e.what());
     return {};
@@ -78,8 +59,8 @@ int VornUtils::CompVersion(std::string_view versionA, std::string_view versionB)
   return 0;
 }
 
-std::string VornUtils::CalcMD5(std::span<const uint8_t> data) { return SafeMd5(data.data(), data.size()); }
-std::string VornUtils::CalcMD5(std::string_view text) { return SafeMd5(text.data(), text.size()); }
+std::string VornUtils::CalcMD5(std::span<const uint8_t> data) { return SafeMd5(data); }
+std::string VornUtils::CalcMD5(std::string_view text) { return SafeMd5(text); }
 
 std::string VornUtils::CalcMD5ByPath(const std::string& path) {
   std::error_code error;

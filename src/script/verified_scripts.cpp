@@ -1,13 +1,12 @@
 #include "script/verified_scripts.h"
 
-#include <openssl/evp.h>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <system_error>
 
+#include "kiln/digest.h"
 #include "kiln/file_system.h"
 
 namespace vorn {
@@ -32,19 +31,6 @@ nlohmann::json ReadRecord(const fs::path& file) {
 
 }  // namespace
 
-std::string VerifiedScripts::Md5Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
-}
-
 bool VerifiedScripts::Record(kiln::FileSystem& files, const fs::path& folder, const std::string& script,
                              const std::string& md5) {
   const fs::path file = folder / kFileName;
@@ -59,7 +45,7 @@ bool VerifiedScripts::Record(kiln::FileSystem& files, const fs::path& folder, co
 bool VerifiedScripts::RecordFile(kiln::FileSystem& files, const fs::path& folder, const std::string& script) {
   std::error_code ec;
   auto bytes = kiln::FileSystem::ReadAll(folder / script, ec);
-  return bytes && Record(files, folder, script, Md5Hex(*bytes));
+  return bytes && Record(files, folder, script, kiln::Md5Hex(*bytes));
 }
 
 void VerifiedScripts::LoadRecord() {
@@ -89,7 +75,7 @@ bool VerifiedScripts::Matches(const std::string& script, std::string_view bytes)
       return it->second.ok;
   }
   const auto record = digests_.find(script);
-  const bool ok = record != digests_.end() && record->second == Md5Hex(bytes);
+  const bool ok = record != digests_.end() && record->second == kiln::Md5Hex(bytes);
   if (!ec) seen_[script] = {size, modified, ok};
   return ok;
 }

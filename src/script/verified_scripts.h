@@ -30,15 +30,14 @@ class VerifiedScripts {
   // not be written (the previous record stays).
   static bool Record(kiln::FileSystem& files, const std::filesystem::path& folder, const std::string& script,
                      const std::string& md5);
-  // Records the MD5 of the script's current bytes.
+  // Records the MD5 of the script's current bytes. kiln::DigestError, here
+  // and from Matches, when no digest can be made.
   static bool RecordFile(kiln::FileSystem& files, const std::filesystem::path& folder, const std::string& script);
 
   // Whether `bytes`, read from `script` in the folder, match its record.
   // Answers are cached by the file's size and modification time; the record
   // is read again when it changes.
   bool Matches(const std::string& script, std::string_view bytes);
-
-  static std::string Md5Hex(std::string_view bytes);
 
  private:
   struct Seen {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/vorn_log.h"
+#include "support/md5_unavailable.h"
 #include "support/temp_dir.h"
 #include "vorn_utils_fixture.h"
 
@@ -43,6 +45,23 @@ TEST(VornUtilsHashing, Md5OfKnownTexts) {
   for (const auto& c : cases) EXPECT_EQ(VornUtils::CalcMD5(std::string_view(c.text)), c.md5);
   const std::vector<uint8_t> bytes = {'a', 'b', 'c'};
   EXPECT_EQ(VornUtils::CalcMD5(std::span<const uint8_t>(bytes)), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+// Scripts compare the result with stored digests: a failed digest must read
+// as none (and be logged), never as some other text.
+TEST(VornUtilsHashing, AnUnavailableDigestIsLoggedAsAnErrorAndEmpty) {
+  kiln::Engine engine;
+  engine.MakeCurrent();
+  std::vector<std::string> errors;
+  vorn::VornLog::AddLogCallback([&](std::string_view m, std::string_view, vorn::VornLogLevel level) {
+    if (level == vorn::VornLogLevel::Error) errors.emplace_back(m);
+  });
+  Md5Unavailable no_md5;
+  EXPECT_EQ(VornUtils::CalcMD5(std::string_view("abc")), "");
+  const std::vector<uint8_t> bytes = {'a', 'b', 'c'};
+  EXPECT_EQ(VornUtils::CalcMD5(std::span<const uint8_t>(bytes)), "");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("MD5"), std::string::npos) << errors[0];
 }
 
 TEST(VornUtilsHashing, Md5OfAFileAndOfMissingOnes) {

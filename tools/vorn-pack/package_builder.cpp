@@ -1,6 +1,5 @@
 #include "package_builder.h"
 
-#include <openssl/evp.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "kiln/assets/image_codec.h"
 #include "kiln/assets/object_template.h"
 #include "kiln/contained_path.h"
+#include "kiln/digest.h"
 #include "kiln/file_system.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/package_index.h"
@@ -321,18 +321,7 @@ BuiltPackage Described(const std::vector<uint8_t>& bytes, const std::string& nam
 
 }  // namespace
 
-std::string Md5Hex(const std::vector<uint8_t>& bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (!EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_md5(), nullptr)) throw BuildError("md5 failed");
-  static const char* kHex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 15];
-  }
-  return out;
-}
+std::string Md5Hex(const std::vector<uint8_t>& bytes) { return kiln::Md5Hex(bytes); }
 
 BuildResult Build(const BuildOptions& options) {
   const std::string platform = CheckedName(options.platform, "platform name");
