@@ -81,7 +81,7 @@ void Host::ConfigurePaths() {
 void Host::RegisterStartupScene() {
   WireStartupServices(*engine_);
   engine_->scenes().Register(kStartupScene, [](kiln::Scene&) {
-    BuildStartupObjects(*kiln::Engine::Current());
+    BuildStartupObjects(kiln::CurrentEngine());
   });
   engine_->scenes().LoadScene(kStartupScene);
 }

@@ -1,18 +1,12 @@
 #include "core/input_static_ext.h"
 
-#include <stdexcept>
-
 #include "core/string_mapping_data.h"
 #include "kiln/engine.h"
 
 namespace vorn {
 namespace {
 
-kiln::Input& CurrentInput() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("InputStaticExt needs a current engine");
-  return engine->input();
-}
+kiln::Input& CurrentInput() { return kiln::CurrentEngine().input(); }
 
 }  // namespace
 

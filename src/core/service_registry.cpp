@@ -26,11 +26,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(RunSlot::kCount)> kRu
     "VolumetricLights.Start",
 };
 
-kiln::Engine& CurrentEngine() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("ServiceRegistry needs a current engine");
-  return *engine;
-}
+using kiln::CurrentEngine;
 
 }  // namespace
 

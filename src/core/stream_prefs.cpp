@@ -136,9 +136,8 @@ std::optional<std::string> MemberText(const nlohmann::json& record, const char* 
 StreamPrefs::StreamPrefs(kiln::Engine& engine) : engine_(engine) {}
 
 StreamPrefs& StreamPrefs::Instance() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("StreamPrefs: no current engine");
-  return engine->instances().GetOrCreate<StreamPrefs>(*engine);
+  kiln::Engine& engine = kiln::CurrentEngine();
+  return engine.instances().GetOrCreate<StreamPrefs>(engine);
 }
 
 std::string StreamPrefs::DefaultPath() const {

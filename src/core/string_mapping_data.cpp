@@ -1,7 +1,6 @@
 #include "core/string_mapping_data.h"
 
 #include <deque>
-#include <stdexcept>
 #include <utility>
 
 #include "kiln/engine.h"
@@ -15,9 +14,7 @@ struct LuaCacheStrings {
 };
 
 LuaCacheStrings& Table() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("StringMappingData needs a current engine");
-  return engine->instances().GetOrCreate<LuaCacheStrings>();
+  return kiln::CurrentEngine().instances().GetOrCreate<LuaCacheStrings>();
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "core/vorn_app.h"
 
-#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -25,11 +24,7 @@ constexpr int kGroupAWeight = 90;
 constexpr int kGroupBWeight = 10;
 constexpr int kFingers = 5;
 
-kiln::Engine& CurrentEngine() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("VornApp needs a current engine");
-  return *engine;
-}
+using kiln::CurrentEngine;
 
 void LogSkipped(std::string_view name) {
   CurrentEngine().debug().Log("[ServiceRegistry] " + std::string(name) + " not provided, skipped");

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <optional>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -137,9 +136,7 @@ bool IsBlank(std::string_view text) {
 }  // namespace
 
 VornConf& VornConf::Instance() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("VornConf: no current engine");
-  return engine->instances().GetOrCreate<VornConf>();
+  return kiln::CurrentEngine().instances().GetOrCreate<VornConf>();
 }
 
 std::string VornConf::DefaultBackDomain() { return WithSlash(VORN_DEFAULT_BACK_DOMAIN); }

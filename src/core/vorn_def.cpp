@@ -24,11 +24,7 @@ struct VornDefState {
   VornDef::GameLangSource game_lang_source;
 };
 
-kiln::Engine& CurrentEngine() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("VornDef needs a current engine");
-  return *engine;
-}
+using kiln::CurrentEngine;
 
 VornDefState& State() { return CurrentEngine().instances().GetOrCreate<VornDefState>(); }
 

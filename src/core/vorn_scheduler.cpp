@@ -1,6 +1,5 @@
 #include "core/vorn_scheduler.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "kiln/engine.h"
@@ -12,23 +11,19 @@ struct EndOfFrameHookSlot {
   std::unique_ptr<EndOfFrameHook> hook;
 };
 
-kiln::Engine* CurrentEngine() { return kiln::Engine::Current(); }
-
 }  // namespace
 
 VornScheduler* VornScheduler::Instance() {
-  kiln::Engine* engine = CurrentEngine();
+  kiln::Engine* engine = kiln::Engine::Current();
   return engine ? engine->instances().Get<VornScheduler>() : nullptr;
 }
 
 void VornScheduler::SetEndOfFrameHook(std::unique_ptr<EndOfFrameHook> hook) {
-  kiln::Engine* engine = CurrentEngine();
-  if (!engine) throw std::logic_error("VornScheduler needs a current engine");
-  engine->instances().GetOrCreate<EndOfFrameHookSlot>().hook = std::move(hook);
+  kiln::CurrentEngine().instances().GetOrCreate<EndOfFrameHookSlot>().hook = std::move(hook);
 }
 
 EndOfFrameHook* VornScheduler::GetEndOfFrameHook() {
-  kiln::Engine* engine = CurrentEngine();
+  kiln::Engine* engine = kiln::Engine::Current();
   if (!engine) return nullptr;
   auto* slot = engine->instances().Get<EndOfFrameHookSlot>();
   return slot ? slot->hook.get() : nullptr;

@@ -1,5 +1,4 @@
 #include <optional>
-#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +17,7 @@ struct FunnelState {
   std::optional<nlohmann::ordered_json> summary;
 };
 
-kiln::Engine& CurrentEngine() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("VornUtils needs a current engine");
-  return *engine;
-}
+using kiln::CurrentEngine;
 
 FunnelState& State() { return CurrentEngine().instances().GetOrCreate<FunnelState>(); }
 

@@ -10,16 +10,10 @@
 namespace vorn {
 
 VornCoreCache& VornCoreCache::Instance() {
-  return vorn_utils_detail::CurrentEngine().instances().GetOrCreate<VornCoreCache>();
+  return kiln::CurrentEngine().instances().GetOrCreate<VornCoreCache>();
 }
 
 namespace vorn_utils_detail {
-
-kiln::Engine& CurrentEngine() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("VornUtils needs a current engine");
-  return *engine;
-}
 
 ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
 

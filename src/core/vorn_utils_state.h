@@ -11,10 +11,7 @@
 #include <utility>
 
 #include "core/service_registry.h"
-
-namespace kiln {
-class Engine;
-}
+#include "kiln/engine.h"
 
 namespace vorn::vorn_utils_detail {
 
@@ -41,8 +38,7 @@ auto CallSlot(const Slot& slot, Args&&... args) {
 // The current engine's registry slots for the platform bridge.
 ServiceRegistry::Bridge& Bridge();
 
-// The current engine; std::logic_error without one.
-kiln::Engine& CurrentEngine();
+using kiln::CurrentEngine;
 UtilsState& State();
 // std::invalid_argument naming `what` unless 0 <= length <= kMaxMeshArrayLength.
 void CheckLength(std::string_view what, int32_t length);

@@ -21,6 +21,12 @@ Engine::~Engine() {
 }
 
 Engine* Engine::Current() { return current_engine; }
+
+Engine& CurrentEngine() {
+  if (!current_engine) throw NoCurrentEngine();
+  return *current_engine;
+}
+
 void Engine::MakeCurrent() { current_engine = this; }
 
 // --- frame loop ---------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,7 +63,8 @@ class Engine {
   ~Engine();
 
   // The engine of the calling thread: the most recently constructed one
-  // still alive, unless MakeCurrent chose another. Null on other threads.
+  // still alive, unless MakeCurrent chose another. Null on other threads;
+  // code that cannot work without one calls CurrentEngine() instead.
   static Engine* Current();
   void MakeCurrent();
 
@@ -231,6 +233,15 @@ class Engine {
   // Last, so everything above is still valid while instances are destroyed.
   Instances instances_;
 };
+
+// Misuse: code that needs an engine ran on a thread without one.
+class NoCurrentEngine : public std::logic_error {
+ public:
+  NoCurrentEngine() : std::logic_error("no current engine") {}
+};
+
+// Engine::Current(), or NoCurrentEngine when there is none.
+Engine& CurrentEngine();
 
 // Used by the frame loop and the lifecycle code alike.
 template <class Fn>

@@ -49,11 +49,7 @@ void SendForScript(S& connection, uint16_t type, uint32_t sequence_id_f, Bytes d
     throw std::runtime_error(queued.error());
 }
 
-SocketConnection* CreateForScript() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::runtime_error("SocketConnection.Create: no engine on this thread");
-  return &SocketConnection::Create(*engine);
-}
+SocketConnection* CreateForScript() { return &SocketConnection::Create(kiln::CurrentEngine()); }
 
 }  // namespace
 

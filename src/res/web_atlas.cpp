@@ -35,7 +35,7 @@ std::shared_ptr<const WebAtlas> Build(kiln::Engine& engine, const std::string& p
 
 std::shared_ptr<const WebAtlas> WebAtlas::LoadImage(const std::string& path, const std::string& spriteName,
                                                     kiln::TextureFormat textureFormat) {
-  kiln::Engine& engine = PictureEngine("WebAtlas");
+  kiln::Engine& engine = kiln::CurrentEngine();
   auto& atlases = engine.instances().GetOrCreate<WebAtlasCache>().atlases;
   // An entry whose objects were destroyed behind the cache's back would
   // show nothing, so it is built again.

@@ -31,12 +31,6 @@ kiln::Expected<Bytes> ReadPicture(const std::string& path) {
 
 }  // namespace
 
-kiln::Engine& PictureEngine(const char* user) {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error(std::string(user) + " needs a current engine");
-  return *engine;
-}
-
 kiln::Expected<kiln::Texture2D*> LoadWebPicture(kiln::Engine& engine, const std::string& path,
                                                 const std::string& name, kiln::TextureFormat format) {
   auto bytes = ReadPicture(path);

@@ -17,10 +17,6 @@ namespace vorn {
 // a small file that claims a huge picture can make the decoder allocate.
 inline constexpr int kMaxWebPictureSide = 4096;
 
-// The current engine, whose instances hold the picture caches;
-// std::logic_error naming `user` without one.
-kiln::Engine& PictureEngine(const char* user);
-
 // A new texture named `name`, of `format` without mipmaps, holding the PNG
 // or JPEG picture at `path` (relative to the persistent data folder). An
 // RGB24 texture has no alpha, so every pixel reads opaque. The reason,

@@ -17,7 +17,7 @@ struct WebTextureCache {
 
 std::shared_ptr<const WebTexture> WebTexture::LoadImage(const std::string& path, const std::string& textureName,
                                                         kiln::TextureFormat textureFormat) {
-  kiln::Engine& engine = PictureEngine("WebTexture");
+  kiln::Engine& engine = kiln::CurrentEngine();
   auto& textures = engine.instances().GetOrCreate<WebTextureCache>().textures;
   // A texture destroyed behind the cache's back is decoded again.
   if (auto it = textures.find(textureName); it != textures.end() && it->second->mTexture) return it->second;

@@ -58,6 +58,25 @@ TEST(EngineThreads, PostAndSendMessageFromEightThreads) {
   EXPECT_EQ(messages.size(), static_cast<size_t>(kThreads * (kEach / 50)));
 }
 
+// Code that cannot work without an engine fails with a clear error on a
+// thread that has none, instead of reading through a null engine.
+TEST(EngineThreads, TheCurrentEngineIsPerThread) {
+  kiln::Engine engine;
+  EXPECT_EQ(&kiln::CurrentEngine(), &engine);
+  kiln::Engine* seen = &engine;
+  std::string error;
+  std::thread([&] {
+    seen = kiln::Engine::Current();
+    try {
+      kiln::CurrentEngine();
+    } catch (const kiln::NoCurrentEngine& e) {
+      error = e.what();
+    }
+  }).join();
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_EQ(error, "no current engine");
+}
+
 TEST(EngineThreads, MessagesToMissingOrInactiveObjectsAreDropped) {
   kiln::Engine engine;
   kiln::GameObject& bridge = engine.CreateGameObject("Bridge");
