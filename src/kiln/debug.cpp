@@ -1,5 +1,7 @@
 #include "kiln/debug.h"
 
+#include "kiln/guarded_call.h"
+
 namespace kiln {
 namespace {
 // Per thread, so a hook that logs on its own thread is not fed back to the
@@ -31,11 +33,10 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     hooks.reserve(hooks_.size());
     for (auto& [id, hook] : hooks_) hooks.push_back(hook);
   }
-  struct DepthGuard {
-    DepthGuard() { ++hook_depth; }
-    ~DepthGuard() { --hook_depth; }
-  } guard;
-  for (auto& hook : hooks) (*hook)(message, stack, type);
+  // A hook that throws must not fail the caller's log line, nor keep the
+  // line from the other hooks.
+  for (auto& hook : hooks)
+    GuardedCall(hook_depth, *this, [] { return "log hook"; }, [&] { (*hook)(message, stack, type); });
 }
 
 Debug::HookId Debug::AddHook(Hook hook) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <fmt/format.h>
+
 namespace kiln {
 namespace {
 thread_local Engine* current_engine = nullptr;
@@ -64,13 +66,7 @@ void Engine::RunHooks(FramePhase phase) {
   for (size_t i = 0; i < n; ++i) {
     if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
     auto fn = hooks_[i].fn;  // the hook may add or remove hooks
-    ++dispatch_depth_;
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      debug_.LogException(std::string("frame hook: ") + e.what());
-    }
-    --dispatch_depth_;
+    GuardedCall(dispatch_depth_, debug_, [] { return "frame hook"; }, fn);
   }
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
@@ -92,15 +88,7 @@ void Engine::step(double dt) {
     std::lock_guard lock(posted_mutex_);
     posted.swap(posted_);
   }
-  for (auto& fn : posted) {
-    ++dispatch_depth_;
-    try {
-      fn();
-    } catch (const std::exception& e) {
-      debug_.LogException(std::string("posted work: ") + e.what());
-    }
-    --dispatch_depth_;
-  }
+  for (auto& fn : posted) GuardedCall(dispatch_depth_, debug_, [] { return "posted work"; }, fn);
   scenes_.ApplyPendingLoads();
   RunHooks(FramePhase::FrameStart);
   RunPendingStarts();
@@ -133,6 +121,10 @@ void Engine::step(double dt) {
   RunDeferredDestroys();
   RunHooks(FramePhase::FrameEnd);
   FreeGraveyard();
+}
+
+std::string Engine::CallbackName(const Object& target, const char* what) const {
+  return fmt::format("{}.{}", types_.NameOf(target), what);
 }
 
 void Engine::RunPendingStarts() {

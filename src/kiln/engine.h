@@ -27,6 +27,7 @@
 #include "kiln/file_system.h"
 #include "kiln/frame_phase_list.h"
 #include "kiln/game_object.h"
+#include "kiln/guarded_call.h"
 #include "kiln/input.h"
 #include "kiln/instances.h"
 #include "kiln/player_prefs.h"
@@ -127,6 +128,12 @@ class Engine {
   }
   size_t object_count() const { return objects_.size(); }
 
+  // Calls user code of `target` as the frame loop calls its callbacks:
+  // what the call destroys stays allocated until the outermost such call
+  // returns, and what it throws is logged as "<Type>.<what>: ...".
+  template <class Fn>
+  void Dispatch(const Object& target, const char* what, Fn&& fn);
+
   // --- services ----------------------------------------------------------------
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -164,8 +171,7 @@ class Engine {
   void AddToPhaseLists(Behaviour& b);
   template <class Fn>
   void RunPhase(FramePhaseList& list, const char* what, Fn&& call);
-  template <class Fn>
-  void Dispatch(Behaviour& b, const char* what, Fn&& fn);
+  std::string CallbackName(const Object& target, const char* what) const;
   void RunHooks(FramePhase phase);
   void BroadcastToBehaviours(const char* what, const std::function<void(Behaviour&)>& fn);
 
@@ -243,35 +249,23 @@ class NoCurrentEngine : public std::logic_error {
 // Engine::Current(), or NoCurrentEngine when there is none.
 Engine& CurrentEngine();
 
-// Used by the frame loop and the lifecycle code alike.
 template <class Fn>
-inline void Engine::Dispatch(Behaviour& b, const char* what, Fn&& fn) {
-  ++dispatch_depth_;
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    debug_.LogException(std::string(types_.NameOf(b)) + "." + what + ": " + e.what());
-  }
-  --dispatch_depth_;
+inline void Engine::Dispatch(const Object& target, const char* what, Fn&& fn) {
+  GuardedCall(dispatch_depth_, debug_, [&] { return CallbackName(target, what); }, fn);
 }
 
 template <class Fn>
 inline void Engine::RunPhase(FramePhaseList& list, const char* what, Fn&& call) {
   // One depth count for the whole phase (nothing destroyed in it is freed
   // before it ends), not one per behaviour: this loop is the frame's cost.
-  ++dispatch_depth_;
+  DepthCount phase(dispatch_depth_);
   list.ForEach([&](Behaviour& b) {
-    try {
-      call(b);
-    } catch (const std::exception& e) {
-      debug_.LogException(std::string(types_.NameOf(b)) + "." + what + ": " + e.what());
-    }
+    CallCatching(debug_, [&] { return CallbackName(b, what); }, [&] { call(b); });
     if (phase_unused_) {
       phase_unused_ = false;
       list.Remove(b);
     }
   });
-  --dispatch_depth_;
 }
 
 }  // namespace kiln

@@ -108,9 +108,10 @@ void Engine::Destroy(Object* object, float delay) {
 
 void Engine::DestroyImmediate(Object* object) {
   if (!object || !object->alive()) return;
-  ++dispatch_depth_;
-  DestroyNow(*object);
-  --dispatch_depth_;
+  {
+    DepthCount destroying(dispatch_depth_);
+    DestroyNow(*object);
+  }
   if (dispatch_depth_ == 0) FreeGraveyard();
 }
 
@@ -124,13 +125,7 @@ void Engine::DestroyNow(Object& object) {
     DestroyComponent(*c);
   } else {
     object.destroying_ = true;
-    ++dispatch_depth_;
-    try {
-      object.OnObjectDestroyed();
-    } catch (const std::exception& e) {
-      debug_.LogException(std::string(types_.NameOf(object)) + ".OnDestroy: " + e.what());
-    }
-    --dispatch_depth_;
+    Dispatch(object, "OnDestroy", [&object] { object.OnObjectDestroyed(); });
     Kill(object);
   }
 }
@@ -212,12 +207,9 @@ void Engine::RunDeferredDestroys() {
       return true;
     });
     if (due.empty()) break;
+    DepthCount destroying(dispatch_depth_);
     for (auto& ref : due)
-      if (Object* o = ref.get()) {
-        ++dispatch_depth_;
-        DestroyNow(*o);
-        --dispatch_depth_;
-      }
+      if (Object* o = ref.get()) DestroyNow(*o);
   }
 }
 
@@ -232,13 +224,14 @@ void Engine::FreeGraveyard() {
 void Engine::DestroyAll() {
   if (shut_down_) return;
   shut_down_ = true;
-  ++dispatch_depth_;
-  scenes_.UnloadAllForShutdown();
-  std::vector<Ref<Object>> rest;
-  ForEachObject([&](Object& o) { rest.emplace_back(&o); });
-  for (auto& ref : rest)
-    if (Object* o = ref.get()) DestroyNow(*o);
-  --dispatch_depth_;
+  {
+    DepthCount destroying(dispatch_depth_);
+    scenes_.UnloadAllForShutdown();
+    std::vector<Ref<Object>> rest;
+    ForEachObject([&](Object& o) { rest.emplace_back(&o); });
+    for (auto& ref : rest)
+      if (Object* o = ref.get()) DestroyNow(*o);
+  }
   waits_.Clear();
   FreeGraveyard();
 }

@@ -22,11 +22,7 @@ void Deliver(GameObject& target, const char* what, Fn&& fn) {
   for (auto& ref : receivers) {
     Component* c = ref.get();
     if (!c || c->destroying()) continue;
-    try {
-      fn(*dynamic_cast<PhysicsEventReceiver*>(c));
-    } catch (const std::exception& e) {
-      engine.debug().LogException(std::string(engine.types().NameOf(*c)) + "." + what + ": " + e.what());
-    }
+    engine.Dispatch(*c, what, [&] { fn(*dynamic_cast<PhysicsEventReceiver*>(c)); });
   }
 }
 

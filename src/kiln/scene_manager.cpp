@@ -1,5 +1,7 @@
 #include "kiln/scene_manager.h"
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 
 namespace kiln {
@@ -122,11 +124,8 @@ void SceneManager::Load(std::string name, std::string path, int build_index, con
   Scene& scene = NewScene(std::move(name), std::move(path), build_index);
   Scene* outer = building_;
   building_ = &scene;
-  try {
-    builder(scene);
-  } catch (const std::exception& e) {
-    engine_.debug().LogException("loading scene '" + scene.name() + "': " + e.what());
-  }
+  GuardedCall(engine_.dispatch_depth_, engine_.debug(), [&] { return fmt::format("loading scene '{}'", scene.name()); },
+              [&] { builder(scene); });
   building_ = outer;
   scene.loaded_ = true;
   if (mode == LoadSceneMode::Single || !active_->loaded_) SetActiveScene(scene);

@@ -22,12 +22,10 @@ void Visibility::Send(GameObject& object, bool visible) {
   for (auto& ref : receivers) {
     Behaviour* b = ref.get();
     if (!b || b->destroying()) continue;
-    try {
+    engine.Dispatch(*b, what, [&] {
       if (visible) b->OnBecameVisible();
       else b->OnBecameInvisible();
-    } catch (const std::exception& e) {
-      engine.debug().LogException(std::string(engine.types().NameOf(*b)) + "." + what + ": " + e.what());
-    }
+    });
   }
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiln/animation_events.h"
@@ -24,6 +26,7 @@ class Listener : public kiln::Behaviour, public kiln::PhysicsEventReceiver {
   explicit Listener(Log& log) : log(&log) {}
   Log* log;
   bool throw_on_visible = false;
+  std::function<void()> before_note;  // runs once, inside the next callback
 
  protected:
   void OnBecameVisible() override {
@@ -40,7 +43,10 @@ class Listener : public kiln::Behaviour, public kiln::PhysicsEventReceiver {
   void OnTriggerEnter2D(kiln::Collider2D& other) override { Note("TriggerEnter2D:" + other.gameObject().name()); }
 
  private:
-  void Note(const std::string& what) { log->push_back(gameObject().name() + ":" + what); }
+  void Note(const std::string& what) {
+    if (before_note) std::exchange(before_note, nullptr)();
+    log->push_back(gameObject().name() + ":" + what);
+  }
 };
 
 class ObjectEventsTest : public ::testing::Test {
@@ -103,6 +109,34 @@ TEST_F(ObjectEventsTest, AThrowingReceiverIsLoggedAndOthersStillHear) {
   EXPECT_EQ(second_log, Log{"Ball:Visible"});
   ASSERT_FALSE(messages.empty());
   EXPECT_NE(messages.back().find("OnBecameVisible: bad visible"), std::string::npos);
+}
+
+// The receiver is still inside its callback when its object dies; freeing it
+// there was a use after free (the address sanitizer sees it).
+TEST_F(ObjectEventsTest, AReceiverMayDestroyItsObjectImmediately) {
+  struct Case {
+    const char* event;
+    std::function<void(kiln::GameObject&)> send;
+  };
+  kiln::Collision hit;
+  hit.collider = wall;
+  const Case cases[] = {
+      {"Visible", [](kiln::GameObject& go) { kiln::Visibility::SendBecameVisible(go); }},
+      {"CollisionEnter:Wall:0",
+       [&](kiln::GameObject& go) { kiln::PhysicsEvents::SendCollision(go, ContactPhase::Enter, hit); }},
+  };
+  for (const auto& c : cases) {
+    kiln::GameObject& doomed = engine.CreateGameObject("Doomed");
+    kiln::Ref<kiln::GameObject> handle(&doomed);
+    Log first, second;
+    doomed.AddComponent<Listener>(first).before_note = [&] { engine.DestroyImmediate(&doomed); };
+    doomed.AddComponent<Listener>(second);
+    c.send(doomed);
+    EXPECT_EQ(first, Log{std::string("Doomed:") + c.event}) << c.event;
+    EXPECT_TRUE(second.empty()) << c.event;  // died before its turn
+    EXPECT_FALSE(handle) << c.event;
+  }
+  engine.step(0.016);  // frees what died outside a frame
 }
 
 TEST_F(ObjectEventsTest, AnimationEventsGoByFunctionName) {
