@@ -1,7 +1,12 @@
 // One engine frame over 10,000 active behaviours doing trivial work in
 // Update, against a plain loop calling a virtual function on as many heap
-// objects.
+// objects; and the same frame, at 10,000 and at 50,000 behaviours, with the
+// behaviours from the component pool and from the plain heap. Repetitions
+// run interleaved, so drift of the machine reaches every variant, and each
+// variant counts by its fastest repetition.
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "kiln/engine.h"
@@ -10,6 +15,7 @@
 namespace {
 
 constexpr int kCount = 10000;
+constexpr int kCrowd = 50000;  // past a core's second-level cache
 
 class Counter : public kiln::Behaviour {
  public:
@@ -22,6 +28,31 @@ class Counter : public kiln::Behaviour {
   long& sink_;
 };
 
+// The same behaviour, but a plain heap object instead of a pooled one.
+class HeapCounter : public Counter {
+ public:
+  using Counter::Counter;
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* block) noexcept { ::operator delete(block); }
+};
+
+template <class Behaviour>
+void EngineFrame(benchmark::State& state, int count) {
+  kiln::Engine engine;
+  long sink = 0;
+  for (int i = 0; i < count; ++i) engine.CreateGameObject("b").AddComponent<Behaviour>(sink);
+  engine.step(0.016);  // starts them all
+  for (auto _ : state) {
+    engine.step(0.001);  // below the fixed step: the frame is Update and LateUpdate
+    benchmark::DoNotOptimize(sink);
+  }
+}
+
+void BM_EngineFrame(benchmark::State& state) { EngineFrame<Counter>(state, kCount); }
+void BM_EngineFrameHeap(benchmark::State& state) { EngineFrame<HeapCounter>(state, kCount); }
+void BM_CrowdFrame(benchmark::State& state) { EngineFrame<Counter>(state, kCrowd); }
+void BM_CrowdFrameHeap(benchmark::State& state) { EngineFrame<HeapCounter>(state, kCrowd); }
+
 struct Plain {
   virtual ~Plain() = default;
   virtual void Update() = 0;
@@ -32,18 +63,6 @@ struct PlainCounter final : Plain {
   long& sink_;
 };
 
-void BM_EngineFrame(benchmark::State& state) {
-  kiln::Engine engine;
-  long sink = 0;
-  for (int i = 0; i < kCount; ++i) engine.CreateGameObject("b").AddComponent<Counter>(sink);
-  engine.step(0.016);  // starts them all
-  for (auto _ : state) {
-    engine.step(0.001);  // below the fixed step: the frame is Update and LateUpdate
-    benchmark::DoNotOptimize(sink);
-  }
-}
-BENCHMARK(BM_EngineFrame);
-
 void BM_PlainVirtualLoop(benchmark::State& state) {
   long sink = 0;
   std::vector<std::unique_ptr<Plain>> objects;
@@ -53,10 +72,25 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(sink);
   }
 }
-BENCHMARK(BM_PlainVirtualLoop);
+
+// Short repetitions, forty of each (see main).
+BENCHMARK(BM_EngineFrame)->MinTime(0.02);
+BENCHMARK(BM_EngineFrameHeap)->MinTime(0.02);
+BENCHMARK(BM_CrowdFrame)->MinTime(0.02);
+BENCHMARK(BM_CrowdFrameHeap)->MinTime(0.02);
+BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.02);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return vorn_bench::RunAndCompare(argc, argv, "BM_EngineFrame", "BM_PlainVirtualLoop", 3.0);
+  vorn_bench::RatioReporter reporter;
+  vorn_bench::RunInterleaved(argc, argv, 40, reporter);
+  const auto print = [&](const char* subject, const char* reference, double target) {
+    vorn_bench::PrintRatio(subject, reference, reporter.Ratio(subject, reference), target);
+  };
+  print("BM_EngineFrame", "BM_PlainVirtualLoop", 3.0);
+  // The component pool stays while it takes at least 10% off the frame.
+  print("BM_EngineFrame", "BM_EngineFrameHeap", 0.9);
+  print("BM_CrowdFrame", "BM_CrowdFrameHeap", 0.9);
+  return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Storage for components, by size class. A frame walks every behaviour, so
 // keeping components of one size side by side (instead of scattered among
-// their objects' other allocations) is what keeps a frame in cache.
+// their objects' other allocations) is what keeps a frame in cache;
+// bench_engine_frame weighs it against plain heap objects.
 // Freed blocks are reused, never returned; any thread may allocate or free.
 
 #include <array>
@@ -34,7 +35,7 @@ class ComponentPool {
     std::byte* end = nullptr;
   };
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // guards classes_ and chunks_
   std::array<SizeClass, kLargest / kGranule> classes_;
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
 };
