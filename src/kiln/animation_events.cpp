@@ -1,5 +1,7 @@
 #include "kiln/animation_events.h"
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 
 namespace kiln {
@@ -7,8 +9,8 @@ namespace kiln {
 bool AnimationEvents::Fire(GameObject& target, const AnimationEvent& event) {
   if (!target.alive() || !target.activeInHierarchy()) return false;
   if (target.DeliverMessage(event.functionName, event.stringParameter)) return true;
-  target.engine().debug().LogWarning("AnimationEvent '" + event.functionName + "' on object '" + target.name() +
-                                     "' has no receiver!");
+  target.engine().debug().LogWarning(
+      fmt::format("AnimationEvent '{}' on object '{}' has no receiver!", event.functionName, target.name()));
   return false;
 }
 

@@ -1,5 +1,7 @@
 #include "kiln/behaviour.h"
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 
 namespace kiln {
@@ -10,8 +12,8 @@ void Behaviour::set_enabled(bool enabled) { engine().SetBehaviourEnabled(*this, 
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
   if (!alive() || destroying() || !gameObject().activeInHierarchy()) {
-    engine().debug().LogError("Coroutine couldn't be started because the game object '" +
-                              gameObject().name() + "' is inactive!");
+    engine().debug().LogError(
+        fmt::format("Coroutine couldn't be started because the game object '{}' is inactive!", gameObject().name()));
     return {};
   }
   return engine().routines().Start(*this, std::move(routine));

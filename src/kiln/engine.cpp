@@ -43,11 +43,11 @@ void Engine::SendMessage(std::string object_name, std::string method, std::strin
         text = std::move(text)] {
     GameObject* go = Find(object_name);
     if (!go) {
-      debug_.LogWarning("SendMessage: object " + object_name + " not found!");
+      debug_.LogWarning(fmt::format("SendMessage: object {} not found!", object_name));
       return;
     }
     if (!go->DeliverMessage(method, text))
-      debug_.LogWarning("SendMessage " + method + " has no receiver!");
+      debug_.LogWarning(fmt::format("SendMessage {} has no receiver!", method));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "kiln/game_object.h"
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 
 namespace kiln {
@@ -11,7 +13,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
 Component* GameObject::AddComponent(std::string_view type_name) {
   const TypeInfo* info = engine().types().FindByName(type_name);
   if (!info || !info->create_component) {
-    engine().debug().LogError("AddComponent: no component type named '" + std::string(type_name) + "'");
+    engine().debug().LogError(fmt::format("AddComponent: no component type named '{}'", type_name));
     return nullptr;
   }
   return &Attach(info->create_component());

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include "kiln/debug.h"
 #include "kiln/file_system.h"
 #include "kiln/text.h"
@@ -58,7 +60,7 @@ void PlayerPrefs::Open(std::filesystem::path file) {
   auto text = FileSystem::ReadAll(file_, error);
   if (!text) {
     if (error != std::errc::no_such_file_or_directory)
-      debug_.LogError("PlayerPrefs: cannot read " + file_.string() + ": " + error.message());
+      debug_.LogError(fmt::format("PlayerPrefs: cannot read {}: {}", file_.string(), error.message()));
     return;
   }
   try {
@@ -79,8 +81,8 @@ void PlayerPrefs::Open(std::filesystem::path file) {
     }
   } catch (const std::exception& e) {
     values_.clear();
-    debug_.LogError("PlayerPrefs: damaged file " + file_.string() + " (" + e.what() +
-                    "); starting with empty preferences");
+    debug_.LogError(
+        fmt::format("PlayerPrefs: damaged file {} ({}); starting with empty preferences", file_.string(), e.what()));
   }
 }
 
@@ -143,11 +145,11 @@ bool PlayerPrefs::Save() {
   try {
     text = doc.dump(1, '\t');
   } catch (const nlohmann::json::exception& e) {  // a key that is not UTF-8
-    debug_.LogError(std::string("PlayerPrefs: cannot save: ") + e.what());
+    debug_.LogError(fmt::format("PlayerPrefs: cannot save: {}", e.what()));
     return false;
   }
   if (auto error = files_.WriteAtomic(file_, text)) {
-    debug_.LogError("PlayerPrefs: cannot save " + file_.string() + ": " + error.message());
+    debug_.LogError(fmt::format("PlayerPrefs: cannot save {}: {}", file_.string(), error.message()));
     return false;
   }
   dirty_ = false;

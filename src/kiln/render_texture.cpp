@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 
 namespace kiln {
@@ -33,10 +35,10 @@ bool ValidDepth(int depth) { return depth == 0 || depth == 16 || depth == 24 || 
 RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
     : format_(format), depth_(depth) {
   if (width <= 0 || height <= 0)
-    throw std::invalid_argument("RenderTexture: width and height must be larger than 0, got " +
-                                std::to_string(width) + "x" + std::to_string(height));
-  if (!ValidDepth(depth)) throw std::invalid_argument("RenderTexture: depth must be 0, 16, 24 or 32, got " +
-                                                      std::to_string(depth));
+    throw std::invalid_argument(
+        fmt::format("RenderTexture: width and height must be larger than 0, got {}x{}", width, height));
+  if (!ValidDepth(depth))
+    throw std::invalid_argument(fmt::format("RenderTexture: depth must be 0, 16, 24 or 32, got {}", depth));
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Color{0, 0, 0, 0});
@@ -81,7 +83,7 @@ RenderTexture& RenderTexture::GetTemporary(Engine& engine, int width, int height
   }
   // Throws on bad sizes before anything is pooled.
   RenderTexture& made = engine.CreateObject<RenderTexture>(
-      "TempBuffer " + std::to_string(width) + "x" + std::to_string(height), width, height, depth, format);
+      fmt::format("TempBuffer {}x{}", width, height), width, height, depth, format);
   targets.temporaries.push_back({Ref<RenderTexture>(&made), true});
   return made;
 }

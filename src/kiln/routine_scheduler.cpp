@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "kiln/behaviour.h"
 #include "kiln/debug.h"
 
@@ -86,7 +88,7 @@ void RoutineScheduler::Finish(uint64_t id) {
     try {
       std::rethrow_exception(promise.exception);
     } catch (const std::exception& e) {
-      debug_.LogError(std::string("routine stopped by an exception: ") + e.what());
+      debug_.LogError(fmt::format("routine stopped by an exception: {}", e.what()));
     } catch (...) {
       debug_.LogError("routine stopped by an unknown exception");
     }

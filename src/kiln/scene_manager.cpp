@@ -63,9 +63,10 @@ bool SceneManager::CanLoad(std::string_view name_or_path) const {
 
 namespace {
 std::string NotFound(std::string_view name) {
-  return "Scene '" + std::string(name) +
-         "' couldn't be loaded because it has not been added to the build settings or the "
-         "AssetBundle has not been loaded.";
+  return fmt::format(
+      "Scene '{}' couldn't be loaded because it has not been added to the build settings or the "
+      "AssetBundle has not been loaded.",
+      name);
 }
 }  // namespace
 
@@ -143,8 +144,8 @@ void SceneManager::Unload(Scene& scene) {
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
   if (!scene.loaded_ || &scene == dont_destroy_ || sceneCount() <= 1) {
-    engine_.debug().LogError("Unloading scene '" + scene.name() + "' is not possible: " +
-                             (scene.loaded_ ? "it is the last loaded scene" : "it is not loaded"));
+    engine_.debug().LogError(fmt::format("Unloading scene '{}' is not possible: {}", scene.name(),
+                                         scene.loaded_ ? "it is the last loaded scene" : "it is not loaded"));
     return nullptr;
   }
   auto op = std::make_shared<AsyncOperation>();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 
 namespace kiln {
@@ -82,8 +84,8 @@ void Transform::Unlink() {
 void Transform::SetParent(Transform* parent, bool world_position_stays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) {
-    engine().debug().LogError("SetParent: cannot make '" + gameObject().name() +
-                              "' a child of its own descendant");
+    engine().debug().LogError(
+        fmt::format("SetParent: cannot make '{}' a child of its own descendant", gameObject().name()));
     return;
   }
   Vector3 world_pos = position();

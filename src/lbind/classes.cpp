@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "kiln/object.h"
 #include "lbind/convert.h"
 #include "lbind/detail/class_info.h"
@@ -51,7 +53,7 @@ std::string Demangle(const char* name) {
 ClassInfo& ClassOf(lua_State* L, int slot, const char* cpp_name) {
   State* state = State::From(L);
   ClassInfo* cls = state ? state->classes().Find(slot) : nullptr;
-  if (!cls) throw std::runtime_error("class " + Demangle(cpp_name) + " is not registered");
+  if (!cls) throw std::runtime_error(fmt::format("class {} is not registered", Demangle(cpp_name)));
   return *cls;
 }
 
@@ -105,7 +107,7 @@ void PushEngineObject(lua_State* L, kiln::Object* object, int static_slot, AutoD
   if (!cls && declare) cls = declare(L);
   if (!cls) {
     lua_pop(L, 1);
-    throw std::runtime_error("class " + Demangle(typeid(*object).name()) + " is not registered");
+    throw std::runtime_error(fmt::format("class {} is not registered", Demangle(typeid(*object).name())));
   }
   new (NewInstance(L, *cls)) kiln::Ref<kiln::Object>(object);
   lua_pushlightuserdata(L, const_cast<void*>(key));
@@ -138,15 +140,15 @@ std::string ClassNameOfSlot(lua_State* L, int slot, const char* fallback) {
 }
 
 void ThrowTypeError(lua_State* L, int index, const std::string& expected) {
-  throw ArgError(index, expected + " expected, got " + TypeNameAt(L, index));
+  throw ArgError(index, fmt::format("{} expected, got {}", expected, TypeNameAt(L, index)));
 }
 
 void ThrowNilObject(lua_State* L, int index, int slot) {
-  throw ArgError(index, ClassNameOfSlot(L, slot, "object") + " expected, got " + TypeNameAt(L, index));
+  throw ArgError(index, fmt::format("{} expected, got {}", ClassNameOfSlot(L, slot, "object"), TypeNameAt(L, index)));
 }
 
 void ThrowDestroyed(const ClassInfo& cls) {
-  throw std::runtime_error("object of type " + cls.name + " has been destroyed");
+  throw std::runtime_error(fmt::format("object of type {} has been destroyed", cls.name));
 }
 
 void PushBytes(lua_State* L, const void* data, size_t size) {
@@ -176,8 +178,8 @@ std::string FormatArgError(lua_State* L, const ArgError& error) {
     // obj:Method(x) counts x as argument #1, as Lua's own messages do.
     if (ar.namewhat && std::string_view(ar.namewhat) == "method") --index;
   }
-  if (index <= 0) return "calling '" + name + "' on bad self (" + error.what() + ")";
-  return "bad argument #" + std::to_string(index) + " to '" + name + "' (" + error.what() + ")";
+  if (index <= 0) return fmt::format("calling '{}' on bad self ({})", name, error.what());
+  return fmt::format("bad argument #{} to '{}' ({})", index, name, error.what());
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "lbind/detail/call_impl.h"
 #include "lbind/detail/keys.h"
 #include "lbind/state.h"
@@ -231,7 +233,7 @@ bool PushPath(lua_State* L, std::string_view dotted) {
 }
 
 void LogResultError(lua_State* L, const std::exception& e) {
-  if (State* state = State::From(L)) state->Log(std::string("result of a Lua call not converted: ") + e.what());
+  if (State* state = State::From(L)) state->Log(fmt::format("result of a Lua call not converted: {}", e.what()));
 }
 
 }  // namespace detail

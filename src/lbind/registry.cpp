@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "kiln/object.h"
 #include "lbind/detail/api_record.h"
 #include "lbind/detail/call_impl.h"
@@ -39,7 +41,7 @@ lua_CFunction FindAccessor(lua_State* L, const ClassInfo* cls, int ClassInfo::*t
 
 std::string KeyText(lua_State* L) {
   const char* s = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
-  return s ? s : std::string("(") + luaL_typename(L, 2) + ")";
+  return s ? s : fmt::format("({})", luaL_typename(L, 2));
 }
 
 // __index of instances of classes with properties: methods, then getters.
@@ -62,8 +64,8 @@ int InstanceNewIndex(lua_State* L) {
   if (lua_CFunction setter = FindAccessor(L, cls, &ClassInfo::setters_ref)) return setter(L);
   bool has_getter = FindAccessor(L, cls, &ClassInfo::getters_ref) != nullptr;
   return Protect(L, [&]() -> int {
-    if (has_getter) throw std::runtime_error("property '" + KeyText(L) + "' of " + cls->name + " is read-only");
-    throw std::runtime_error(cls->name + " has no property '" + KeyText(L) + "'");
+    if (has_getter) throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L), cls->name));
+    throw std::runtime_error(fmt::format("{} has no property '{}'", cls->name, KeyText(L)));
   });
 }
 
@@ -92,7 +94,7 @@ int StaticNewIndex(lua_State* L) {
   if (lua_CFunction setter = FindAccessor(L, cls, &ClassInfo::static_setters_ref)) return setter(L);
   if (FindAccessor(L, cls, &ClassInfo::static_getters_ref)) {
     return Protect(L, [&]() -> int {
-      throw std::runtime_error("property '" + KeyText(L) + "' of " + cls->name + " is read-only");
+      throw std::runtime_error(fmt::format("property '{}' of {} is read-only", KeyText(L), cls->name));
     });
   }
   lua_rawset(L, 1);  // scripts may add their own fields to a class table
@@ -182,7 +184,7 @@ int Dispatch(lua_State* L) {
   for (const Entry& e : set->entries)
     if (e.match(L, nargs)) return e.body(L, e.defaults);
   return Protect(L, [&]() -> int {
-    throw std::runtime_error("no overload of " + set->name + " takes " + ArgumentList(L, set->method ? 2 : 1));
+    throw std::runtime_error(fmt::format("no overload of {} takes {}", set->name, ArgumentList(L, set->method ? 2 : 1)));
   });
 }
 
@@ -361,7 +363,7 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
       break;
     case MemberKind::Meta:
       if (key == "__index" || key == "__newindex" || key == "__gc" || key.rfind("__", 0) != 0)
-        throw std::logic_error("lbind: " + key + " cannot be bound as a metamethod");
+        throw std::logic_error(fmt::format("lbind: {} cannot be bound as a metamethod", key));
       AddToSet(L, cls.metatable_ref, true, SetOf(cls.overloads, "x:" + key, display, false).Add(entry), name);
       break;
     case MemberKind::Getter:
@@ -387,10 +389,10 @@ void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)
   lua_State* L = OpenLua(state);
   TopGuard guard(L);
   ClassInfo* base = state.classes().Find(base_slot);
-  if (!base) throw std::logic_error("lbind: register the base of " + cls.name + " first");
+  if (!base) throw std::logic_error(fmt::format("lbind: register the base of {} first", cls.name));
   for (const auto& link : cls.bases)
     if (link.base == base) return;
-  if (!cls.bases.empty()) throw std::logic_error("lbind: " + cls.name + " already has a base");
+  if (!cls.bases.empty()) throw std::logic_error(fmt::format("lbind: {} already has a base", cls.name));
   cls.bases.push_back({base, upcast});
   base->derived.push_back(&cls);
   // Methods: a miss in the class's table continues in the base's.
@@ -492,8 +494,7 @@ Module Module::Sub(std::string_view name) {
     lua_pushvalue(L, -2);
     lua_rawset(L, -4);
   } else if (lua_type(L, -1) != LUA_TTABLE) {
-    throw std::logic_error("lbind: '" + std::string(name) + "' in " + (path_.empty() ? "_G" : path_) +
-                           " is not a table");
+    throw std::logic_error(fmt::format("lbind: '{}' in {} is not a table", name, path_.empty() ? "_G" : path_));
   }
   return Module(*state_, TableRef::FromStack(L, -1), path_.empty() ? std::string(name) : path_ + "." + std::string(name));
 }

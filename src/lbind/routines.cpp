@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "kiln/behaviour.h"
 #include "kiln/engine.h"
 #include "lbind/detail/api_record.h"
@@ -103,7 +105,7 @@ int WaitAndYield(lua_State* L, kiln::Wait wait, int frames_left = 0) {
 }
 
 double NumberArg(lua_State* L, int index, const char* what) {
-  if (lua_type(L, index) != LUA_TNUMBER) throw ArgError(index, std::string(what) + " expected, got " + luaL_typename(L, index));
+  if (lua_type(L, index) != LUA_TNUMBER) throw ArgError(index, fmt::format("{} expected, got {}", what, luaL_typename(L, index)));
   return lua_tonumber(L, index);
 }
 

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 #include "lbind/detail/api_record.h"
 #include "lbind/detail/call_impl.h"
@@ -224,7 +226,7 @@ void State::Start() {
   lua_State* L = lua();
   detail::TopGuard guard(L);
   if (luaL_loadbuffer(L, kSupportScript, sizeof(kSupportScript) - 1, "=lbind") != 0)
-    throw std::logic_error(std::string("lbind support script: ") + lua_tostring(L, -1));
+    throw std::logic_error(fmt::format("lbind support script: {}", lua_tostring(L, -1)));
   lua_pushcfunction(L, &ReportFromLua);
   detail::ProtectedCall(L, 1, 0, ErrorAction::Raise);
   for (const char* beat : kBeatNames) detail::RecordEvent(*this, beat, kEventMembers);
@@ -270,7 +272,7 @@ CallStatus State::DoFile(std::string_view name) {
   std::string path = ScriptReader::NormalizeName(name);
   std::optional<std::string> code = reader_->ReadFile(path);
   if (!code) {
-    Log("cannot open " + std::string(name) + reader_->FindFileError(path));
+    Log(fmt::format("cannot open {}{}", name, reader_->FindFileError(path)));
     return {CallStatus::NotCallable};
   }
   return DoString(*code, "@" + path + ".lua");
@@ -301,7 +303,7 @@ FunctionRef State::FindFunction(std::string_view path) {
 
 FunctionRef State::GetFunction(std::string_view path) {
   FunctionRef fn = FindFunction(path);
-  if (fn.empty() && is_open()) Log("function '" + std::string(path) + "' not found");
+  if (fn.empty() && is_open()) Log(fmt::format("function '{}' not found", path));
   return fn;
 }
 
@@ -354,8 +356,8 @@ void State::Log(std::string_view line) const {
 ErrorAction State::ReportError(std::string_view message, std::string_view traceback, ErrorAction requested) {
   if (in_error_handler_ || !error_handler_) {
     // A failing handler must not see its own errors again.
-    Log((in_error_handler_ ? "error in the Lua error handler: " : "LUA ERROR: ") + std::string(message) +
-        (traceback.empty() ? "" : "\n") + std::string(traceback));
+    const char* what = in_error_handler_ ? "error in the Lua error handler: " : "LUA ERROR: ";
+    Log(traceback.empty() ? fmt::format("{}{}", what, message) : fmt::format("{}{}\n{}", what, message, traceback));
     return requested;
   }
   struct Reentry {
@@ -366,7 +368,7 @@ ErrorAction State::ReportError(std::string_view message, std::string_view traceb
   try {
     return error_handler_(ErrorEvent{message, traceback, requested});
   } catch (const std::exception& e) {
-    Log(std::string("the Lua error handler failed: ") + e.what() + "; original error: " + std::string(message));
+    Log(fmt::format("the Lua error handler failed: {}; original error: {}", e.what(), message));
     return requested;
   }
 }

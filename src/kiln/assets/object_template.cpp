@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "kiln/assets/authored_component.h"
 #include "kiln/engine.h"
 
@@ -33,9 +35,9 @@ GameObject& Holder(Engine& engine) {
 std::string CheckVector(const json& node, const char* key, const std::string& where) {
   if (!node.contains(key)) return {};
   const json& v = node[key];
-  if (!v.is_array() || v.size() != 3) return where + "." + key + ": expected [x, y, z]";
+  if (!v.is_array() || v.size() != 3) return fmt::format("{}.{}: expected [x, y, z]", where, key);
   for (const json& n : v)
-    if (!n.is_number()) return where + "." + key + ": expected numbers";
+    if (!n.is_number()) return fmt::format("{}.{}: expected numbers", where, key);
   return {};
 }
 
@@ -53,7 +55,7 @@ std::string Validate(const json& node, const std::string& where, int depth) {
     const json& list = node["components"];
     if (!list.is_array()) return where + ".components: expected an array";
     for (size_t i = 0; i < list.size(); ++i) {
-      std::string at = where + ".components[" + std::to_string(i) + "]";
+      std::string at = fmt::format("{}.components[{}]", where, i);
       if (!list[i].is_object() || !list[i].contains("type") || !list[i]["type"].is_string())
         return at + ": expected {\"type\": name}";
       if (list[i].contains("properties") && !list[i]["properties"].is_object())
@@ -64,7 +66,7 @@ std::string Validate(const json& node, const std::string& where, int depth) {
     const json& children = node["children"];
     if (!children.is_array()) return where + ".children: expected an array";
     for (size_t i = 0; i < children.size(); ++i)
-      if (auto e = Validate(children[i], where + ".children[" + std::to_string(i) + "]", depth + 1); !e.empty())
+      if (auto e = Validate(children[i], fmt::format("{}.children[{}]", where, i), depth + 1); !e.empty())
         return e;
   }
   return {};
@@ -89,7 +91,7 @@ void ApplyComponents(GameObject& go, const json& node) {
       try {
         authored->ReadProperties(c["properties"]);
       } catch (const std::exception& e) {
-        go.engine().debug().LogError("template '" + go.name() + "': " + type + " properties: " + e.what());
+        go.engine().debug().LogError(fmt::format("template '{}': {} properties: {}", go.name(), type, e.what()));
       }
     }
     if (auto* b = dynamic_cast<Behaviour*>(component); b && c.contains("enabled") && c["enabled"].is_boolean())
