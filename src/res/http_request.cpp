@@ -24,12 +24,6 @@ struct CallbackRequests {
   std::shared_ptr<HttpRequest::List> list = std::make_shared<HttpRequest::List>();
 };
 
-kiln::Engine& RequestEngine() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("HttpRequest needs a current engine");
-  return *engine;
-}
-
 HttpRequest::List& ListOf(kiln::Engine& engine) { return *engine.instances().GetOrCreate<CallbackRequests>().list; }
 
 kiln::HttpMethod MethodOf(std::string_view method) {
@@ -63,7 +57,7 @@ HttpRequest::HttpRequest(std::string url, std::string_view method, int formUsage
     : server_url_(std::move(serverUrl)) {
   const kiln::HttpMethod client_method = MethodOf(method);
   const kiln::FormUsage usage = FormUsageOf(formUsage);
-  kiln::Engine& engine = RequestEngine();
+  kiln::Engine& engine = kiln::CurrentEngine();
   web_ = &kiln::WebRequestService::Of(engine);
   request_ = web_->Create(std::move(url), client_method);
   request_->SetConnectTimeout(kConnectTimeout);
@@ -129,11 +123,11 @@ void HttpRequest::DoCallback(bool quitting) {
   }
 }
 
-HttpRequest::List HttpRequest::CallbackRequestList() { return ListOf(RequestEngine()); }
+HttpRequest::List HttpRequest::CallbackRequestList() { return ListOf(kiln::CurrentEngine()); }
 
 void HttpRequest::SetCallbackRequestList(List requests) {
   std::erase(requests, nullptr);
-  ListOf(RequestEngine()) = std::move(requests);
+  ListOf(kiln::CurrentEngine()) = std::move(requests);
 }
 
 void HttpRequest::Reset() {
