@@ -1,5 +1,7 @@
 #include "kiln/contained_path.h"
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -11,7 +13,7 @@ namespace fs = std::filesystem;
 namespace {
 
 Failure Refused(std::string_view relative, const char* why) {
-  return Failure{QuotedName(relative) + ": " + why};
+  return Failure{fmt::format("{}: {}", QuotedName(relative), why)};
 }
 
 bool IsInside(const fs::path& inner, const fs::path& outer) {

@@ -7,6 +7,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -307,7 +309,8 @@ std::string RootFolder::Describe(std::string_view name, std::error_code error) c
         return QuotedName(so_far) + (last ? " is a link to something that does not exist"
                                           : " is a link to a folder that does not exist");
       }
-      if (!ContainedPath(path_, so_far)) return QuotedName(so_far) + " is a link that leads outside " + QuotedName(path_.string());
+      if (!ContainedPath(path_, so_far))
+        return fmt::format("{} is a link that leads outside {}", QuotedName(so_far), QuotedName(path_.string()));
       if (openat2_missing.load() || error == std::errc::too_many_symbolic_link_levels)
         return QuotedName(so_far) + " is a link, and links are not followed here";
     } else if (!last && !S_ISDIR(st.st_mode)) {

@@ -222,8 +222,7 @@ int RaiseKeptError(lua_State* L) {
 
 void RaiseStackImbalance(lua_State* L, int expected, int actual) {
   (void)L;
-  throw std::logic_error("stack imbalance: expected top " + std::to_string(expected) + ", found " +
-                         std::to_string(actual));
+  throw std::logic_error(fmt::format("stack imbalance: expected top {}, found {}", expected, actual));
 }
 
 }  // namespace lbind::detail

@@ -28,8 +28,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <fmt/core.h>
-
 #include "kiln/object.h"
 #include "lbind/detail/class_info.h"
 #include "lbind/error.h"
@@ -257,7 +255,7 @@ void ForEachElement(lua_State* L, int table, Fn&& fn) {
       fn(lua_gettop(L));
     } catch (const ArgError& e) {
       lua_pop(L, 1);
-      throw ArgError(table, fmt::format("element {}: {}", k, e.what()));
+      throw ArgError(table, "element " + std::to_string(k) + ": " + e.what());
     }
     lua_pop(L, 1);
   }
@@ -310,7 +308,7 @@ struct MapConvert {
         out.insert_or_assign(std::move(key), Convert<V>::get(L, top));
       } catch (const ArgError& e) {
         lua_pop(L, 2);
-        throw ArgError(t, fmt::format("table entry: {}", e.what()));
+        throw ArgError(t, std::string("table entry: ") + e.what());
       }
       lua_pop(L, 1);
     }

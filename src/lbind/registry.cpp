@@ -515,9 +515,9 @@ int RunRaw(lua_State* L) {
   return detail::Protect(L, [&] {
     int n = raw->fn(L);
     if (detail::kCheckStack && n >= 0 && raw->results >= 0 && (n != raw->results || lua_gettop(L) != top + n)) {
-      throw std::logic_error("stack imbalance in '" + raw->name + "': promised " + std::to_string(raw->results) +
-                             " results above the arguments, left " + std::to_string(lua_gettop(L) - top) +
-                             " and returned " + std::to_string(n));
+      throw std::logic_error(
+          fmt::format("stack imbalance in '{}': promised {} results above the arguments, left {} and returned {}",
+                      raw->name, raw->results, lua_gettop(L) - top, n));
     }
     return n;
   });

@@ -1,6 +1,9 @@
 #include "lbind/script_reader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 #include <system_error>
 
 #include "kiln/contained_path.h"
@@ -52,9 +55,9 @@ std::optional<std::string> ScriptReader::ReadFile(std::string_view name) {
 }
 
 std::string ScriptReader::FindFileError(std::string_view name) {
-  if (!IsSafeName(name)) return "\n\trefused module name '" + std::string(name) + "'";
+  if (!IsSafeName(name)) return fmt::format("\n\trefused module name '{}'", name);
   std::string out;
-  for (const auto& pattern : patterns_) out += "\n\tno file '" + Expand(pattern, name) + "'";
+  for (const auto& pattern : patterns_) fmt::format_to(std::back_inserter(out), "\n\tno file '{}'", Expand(pattern, name));
   return out;
 }
 

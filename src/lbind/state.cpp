@@ -39,8 +39,7 @@ int RequireSearcher(lua_State* L) {
     }
     std::string chunk = "@" + path + ".lua";
     if (luaL_loadbuffer(L, code->data(), code->size(), chunk.c_str()) != 0) {
-      std::string message = "error loading module '" + name + "': " + lua_tostring(L, -1);
-      throw std::runtime_error(message);
+      throw std::runtime_error(fmt::format("error loading module '{}': {}", name, lua_tostring(L, -1)));
     }
     return 1;
   });

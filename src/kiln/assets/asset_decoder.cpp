@@ -124,7 +124,7 @@ std::vector<Object*> MaterialDecoder(Engine& engine, const AssetSource& s, std::
     std::string shader_name = doc["shader"].get<std::string>();
     shader = Shader::Find(engine, shader_name);
     if (!shader && s.lookup) shader = dynamic_cast<Shader*>(s.lookup(shader_name, "Shader"));
-    if (!shader) engine.debug().LogWarning("Material '" + s.name + "': shader '" + shader_name + "' not found");
+    if (!shader) engine.debug().LogWarning(fmt::format("Material '{}': shader '{}' not found", s.name, shader_name));
   }
   Material& material = engine.CreateObject<Material>(AssetObjectName(s.name), shader);
   FillOrDestroy(engine, material, [&](Material& m) {
@@ -144,7 +144,7 @@ std::vector<Object*> MaterialDecoder(Engine& engine, const AssetSource& s, std::
       Texture* t = nullptr;
       if (v.is_string() && s.lookup) t = dynamic_cast<Texture*>(s.lookup(v.get<std::string>(), "Texture"));
       if (!t && v.is_string())
-        engine.debug().LogWarning("Material '" + s.name + "': texture '" + v.get<std::string>() + "' not found");
+        engine.debug().LogWarning(fmt::format("Material '{}': texture '{}' not found", s.name, v.get<std::string>()));
       m.SetTexture(k, t);
     }
     for (const json& k : doc.value("keywords", json::array())) m.EnableKeyword(k.get<std::string>());
@@ -183,7 +183,7 @@ std::vector<Object*> MeshDecoder(Engine& engine, const AssetSource& s, std::stri
   for (size_t i = 0; i < subs.size(); ++i)
     if (!mesh.SetTriangles(subs[i], static_cast<int>(i))) {
       engine.DestroyImmediate(&mesh);
-      error = "sub-mesh " + std::to_string(i) + ": triangle list is not a multiple of 3 or names a missing vertex";
+      error = fmt::format("sub-mesh {}: triangle list is not a multiple of 3 or names a missing vertex", i);
       return {};
     }
   mesh.RecalculateBounds();
@@ -271,7 +271,7 @@ bool AssetDecoders::Knows(std::string_view type) const { return decoders_.count(
 std::vector<Object*> AssetDecoders::Decode(Engine& engine, const AssetSource& source, std::string& error) const {
   auto it = decoders_.find(source.type);
   if (it == decoders_.end()) {
-    error = "unknown asset type '" + source.type + "'";
+    error = fmt::format("unknown asset type '{}'", source.type);
     return {};
   }
   try {

@@ -1,5 +1,7 @@
 #include "kiln/assets/resources.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 
@@ -48,7 +50,7 @@ std::vector<Object*> LoadFile(Engine& engine, const RootFolder& root, const std:
     std::error_code ec;
     auto text = root.ReadAll(name, ec);
     if (!text) {
-      engine.debug().LogError("Resources: cannot read '" + name + "': " + root.Describe(name, ec));
+      engine.debug().LogError(fmt::format("Resources: cannot read '{}': {}", name, root.Describe(name, ec)));
       return {};
     }
     std::vector<uint8_t> bytes(text->begin(), text->end());
@@ -60,7 +62,7 @@ std::vector<Object*> LoadFile(Engine& engine, const RootFolder& root, const std:
     std::string error;
     auto objects = Decoders(engine).Decode(engine, source, error);
     if (objects.empty()) {
-      engine.debug().LogError("Resources: cannot load '" + name + "': " + error);
+      engine.debug().LogError(fmt::format("Resources: cannot load '{}': {}", name, error));
       return {};
     }
     cached.assign(objects.begin(), objects.end());

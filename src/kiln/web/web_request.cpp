@@ -58,7 +58,7 @@ std::string Refusal(const ParsedUrl& url) {
 }
 
 std::chrono::milliseconds NonNegative(std::chrono::milliseconds timeout, const char* what) {
-  if (timeout.count() < 0) throw std::invalid_argument(std::string("web request: negative ") + what);
+  if (timeout.count() < 0) throw std::invalid_argument(fmt::format("web request: negative {}", what));
   return timeout;
 }
 
@@ -76,13 +76,13 @@ WebRequest::~WebRequest() = default;
 
 void WebRequest::RequireUnsent(const char* what) const {
   if (state_ != WebRequestState::Initial)
-    throw std::logic_error(std::string("web request: ") + what + " after Send (" + url_ + ")");
+    throw std::logic_error(fmt::format("web request: {} after Send ({})", what, url_));
 }
 
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
   RequireUnsent("SetRequestHeader");
   if (name.empty() || name.find_first_of(": \t") != std::string::npos || HasBreakingChar(name))
-    throw std::invalid_argument("web request: bad header name \"" + name + "\"");
+    throw std::invalid_argument(fmt::format("web request: bad header name \"{}\"", name));
   if (HasBreakingChar(value)) throw std::invalid_argument("web request: bad value for header " + name);
   headers_.emplace_back(std::move(name), std::move(value));
 }
@@ -139,18 +139,18 @@ void WebRequest::SetMaxBodySize(size_t bytes) {
 void WebRequest::ValidateBody() const {
   const bool has_body = raw_body_ || !form_.empty();
   if (method_ == HttpMethod::Get && has_body)
-    throw std::logic_error("web request: a GET carries no body (" + url_ + ")");
+    throw std::logic_error(fmt::format("web request: a GET carries no body ({})", url_));
   if (raw_body_ && !form_.empty())
-    throw std::logic_error("web request: raw data and form parts together (" + url_ + ")");
+    throw std::logic_error(fmt::format("web request: raw data and form parts together ({})", url_));
   if (!raw_body_ && form_.EffectiveUsage() == FormUsage::RawJson && !form_.parts.empty())
-    throw std::logic_error("web request: a raw JSON form cannot carry binary parts (" + url_ + ")");
+    throw std::logic_error(fmt::format("web request: a raw JSON form cannot carry binary parts ({})", url_));
 }
 
 void WebRequest::Send() {
   RequireUnsent("Send");
   ValidateBody();
   auto core = core_.lock();
-  if (!core) throw std::logic_error("web request: its engine is gone (" + url_ + ")");
+  if (!core) throw std::logic_error(fmt::format("web request: its engine is gone ({})", url_));
 
   const ParsedUrl parsed = Parse(url_);
   refused_ = Refusal(parsed);

@@ -1,5 +1,7 @@
 #include "kiln/web/detail/form_encoding.h"
 
+#include <fmt/format.h>
+
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
@@ -11,7 +13,7 @@ namespace kiln::detail {
 namespace {
 
 void Check(CURLcode rc, const char* what) {
-  if (rc != CURLE_OK) throw std::runtime_error(std::string("web form: ") + what + ": " + curl_easy_strerror(rc));
+  if (rc != CURLE_OK) throw std::runtime_error(fmt::format("web form: {}: {}", what, curl_easy_strerror(rc)));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "kiln/web/detail/web_request_core.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "kiln/debug.h"
+#include "kiln/guarded_call.h"
 #include "kiln/web/detail/web_transfer.h"
 #include "kiln/web/web_request_service.h"
 
@@ -55,7 +58,7 @@ void WebRequestCore::Dispatch() {
     if (!host.empty() && running_per_host_[host] >= max_per_host_) continue;
     if (CURLMcode rc = curl_multi_add_handle(multi_.get(), request->transfer_->easy()); rc != CURLM_OK) {
       request->transfer_->MarkDone(CURLE_FAILED_INIT);
-      debug_.LogError(std::string("web requests: ") + curl_multi_strerror(rc));
+      debug_.LogError(fmt::format("web requests: {}", curl_multi_strerror(rc)));
       continue;
     }
     request->dispatched_ = true;
@@ -83,17 +86,13 @@ void WebRequestCore::Pump() {
   if (active_.empty()) return;
   int running = 0;
   if (CURLMcode rc = curl_multi_perform(multi_.get(), &running); rc != CURLM_OK)
-    debug_.LogError(std::string("web requests: ") + curl_multi_strerror(rc));
+    debug_.LogError(fmt::format("web requests: {}", curl_multi_strerror(rc)));
   CollectFinished();
   // Callbacks may send, abort or drop any request: walk a copy, each entry kept alive.
   const auto snapshot = active_;
-  for (const auto& request : snapshot) {
-    try {
-      request->Advance();
-    } catch (const std::exception& e) {
-      debug_.LogException("web request callback (" + UrlForLog(request->url()) + "): " + e.what());
-    }
-  }
+  for (const auto& request : snapshot)
+    CallCatching(debug_, [&] { return fmt::format("web request callback ({})", UrlForLog(request->url())); },
+                 [&] { request->Advance(); });
 }
 
 void WebRequestCore::CollectFinished() {
@@ -114,11 +113,10 @@ void WebRequestCore::AbortAll() {
 
 void WebRequestCore::SetMaxConnectionsPerHost(int count) {
   if (count < 1 || count > 255)
-    throw std::out_of_range("web requests: connections per host must be 1 to 255, not " +
-                            std::to_string(count));
+    throw std::out_of_range(fmt::format("web requests: connections per host must be 1 to 255, not {}", count));
   if (CURLMcode rc = curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(count));
       rc != CURLM_OK)
-    throw std::runtime_error(std::string("web requests: ") + curl_multi_strerror(rc));
+    throw std::runtime_error(fmt::format("web requests: {}", curl_multi_strerror(rc)));
   max_per_host_ = count;
   Dispatch();
 }

@@ -120,13 +120,13 @@ void WebTransfer::ApplyBody(const TransferSetup& setup) {
 
 void WebTransfer::Set(CURLoption option, long value) {
   if (CURLcode rc = curl_easy_setopt(easy_.get(), option, value); rc != CURLE_OK)
-    throw std::runtime_error(std::string("web request: ") + curl_easy_strerror(rc));
+    throw std::runtime_error(fmt::format("web request: {}", curl_easy_strerror(rc)));
 }
 
 template <class T>
 void WebTransfer::SetPointer(CURLoption option, T value) {
   if (CURLcode rc = curl_easy_setopt(easy_.get(), option, value); rc != CURLE_OK)
-    throw std::runtime_error(std::string("web request: ") + curl_easy_strerror(rc));
+    throw std::runtime_error(fmt::format("web request: {}", curl_easy_strerror(rc)));
 }
 
 WebTransfer* WebTransfer::From(CURL* easy) {
