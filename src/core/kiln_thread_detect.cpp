@@ -1,6 +1,5 @@
 #include "core/kiln_thread_detect.h"
 
-#include <stdexcept>
 #include <utility>
 
 #include "core/kiln_thread_detect_watchdog.h"
@@ -10,9 +9,7 @@ namespace vorn {
 namespace {
 
 ThreadDetectWatchdog& Current() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  if (!engine) throw std::logic_error("KilnThreadDetect needs a current engine");
-  return ThreadDetectWatchdog::Of(*engine);
+  return ThreadDetectWatchdog::Of(kiln::CurrentEngine());
 }
 
 }  // namespace
