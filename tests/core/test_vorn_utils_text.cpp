@@ -50,9 +50,9 @@ TEST(VornUtilsHashing, Md5OfKnownTexts) {
 // Scripts compare the result with stored digests: a failed digest must read
 // as none (and be logged), never as some other text.
 TEST(VornUtilsHashing, AnUnavailableDigestIsLoggedAsAnErrorAndEmpty) {
+  std::vector<std::string> errors;  // outlives the engine and its log callbacks
   kiln::Engine engine;
   engine.MakeCurrent();
-  std::vector<std::string> errors;
   vorn::VornLog::AddLogCallback([&](std::string_view m, std::string_view, vorn::VornLogLevel level) {
     if (level == vorn::VornLogLevel::Error) errors.emplace_back(m);
   });
