@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vorn_log.h"
+#include "support/log_capture.h"
 #include "support/md5_unavailable.h"
 #include "support/temp_dir.h"
 #include "vorn_utils_fixture.h"
@@ -50,12 +50,9 @@ TEST(VornUtilsHashing, Md5OfKnownTexts) {
 // Scripts compare the result with stored digests: a failed digest must read
 // as none (and be logged), never as some other text.
 TEST(VornUtilsHashing, AnUnavailableDigestIsLoggedAsAnErrorAndEmpty) {
-  std::vector<std::string> errors;  // outlives the engine and its log callbacks
   kiln::Engine engine;
   engine.MakeCurrent();
-  vorn::VornLog::AddLogCallback([&](std::string_view m, std::string_view, vorn::VornLogLevel level) {
-    if (level == vorn::VornLogLevel::Error) errors.emplace_back(m);
-  });
+  vorn_test::LogCapture errors(engine, {kiln::LogType::Error});
   Md5Unavailable no_md5;
   EXPECT_EQ(VornUtils::CalcMD5(std::string_view("abc")), "");
   const std::vector<uint8_t> bytes = {'a', 'b', 'c'};
