@@ -4,7 +4,7 @@
 
 #include "kiln/engine.h"
 #include "res/abstract_loader.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 #include "res/loaded_pools.h"
 
 namespace vorn {
@@ -20,7 +20,7 @@ void AbstractLoaded::ReturnLoaded(AbstractLoaded& record) {
 
 void AbstractLoaded::PrintAll() {
   const LoadedPools& pools = LoadedPools::Current();
-  kiln::Debug& log = CurrentEngine().debug();
+  kiln::Debug& log = kiln::CurrentEngine().debug();
   log.Log(pools.FreeText());
   log.Log(pools.CreatedText());
 }

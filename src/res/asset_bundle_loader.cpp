@@ -12,7 +12,7 @@
 #include "kiln/packages/asset_bundle.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/bundle_requests.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 #include "res/download_queue.h"
 #include "res/res_module.h"
 
@@ -26,7 +26,7 @@ struct ManifestSlot {
   kiln::Ref<kiln::AssetBundleManifest> manifest;
 };
 
-ManifestSlot& Slot() { return CurrentEngine().instances().GetOrCreate<ManifestSlot>(); }
+ManifestSlot& Slot() { return kiln::CurrentEngine().instances().GetOrCreate<ManifestSlot>(); }
 
 // The main-thread watchdog's trail through a synchronous load.
 void Breadcrumb(ThreadDetectRecordFuncType where, int32_t step, std::string_view url) {

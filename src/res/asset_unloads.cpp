@@ -13,7 +13,7 @@
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
 #include "kiln/render_texture.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 
 namespace vorn {
 namespace {
@@ -28,7 +28,7 @@ struct HeldAssets {
   std::unordered_map<const kiln::Object*, HeldAsset> counts;
 };
 
-HeldAssets& Held() { return CurrentEngine().instances().GetOrCreate<HeldAssets>(); }
+HeldAssets& Held() { return kiln::CurrentEngine().instances().GetOrCreate<HeldAssets>(); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void AssetUnloads::Drop(kiln::Object* asset) {
   }
   if (--it->second.count > 0) return;
   counts.erase(it);
-  if (IsUnloadedSingly(*asset)) kiln::Resources::UnloadAsset(CurrentEngine(), asset);
+  if (IsUnloadedSingly(*asset)) kiln::Resources::UnloadAsset(kiln::CurrentEngine(), asset);
 }
 
 }  // namespace vorn

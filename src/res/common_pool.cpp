@@ -3,13 +3,13 @@
 #include <string>
 
 #include "kiln/engine.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 
 namespace vorn {
 namespace common_pool_detail {
 
 void LogRecycledTwice(std::type_index itemClass) {
-  kiln::Engine& engine = CurrentEngine();
+  kiln::Engine& engine = kiln::CurrentEngine();
   std::string line = "同一个item回收了多次:";
   line.append(engine.types().NameOf(itemClass));
   engine.debug().LogError(line);
@@ -17,6 +17,6 @@ void LogRecycledTwice(std::type_index itemClass) {
 
 }  // namespace common_pool_detail
 
-CommonPoolMgr& CommonPoolMgr::Current() { return CurrentEngine().instances().GetOrCreate<CommonPoolMgr>(); }
+CommonPoolMgr& CommonPoolMgr::Current() { return kiln::CurrentEngine().instances().GetOrCreate<CommonPoolMgr>(); }
 
 }  // namespace vorn

@@ -1,7 +1,7 @@
 #include "res/download_queue.h"
 
 #include "kiln/engine.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 
 namespace vorn {
 namespace {
@@ -14,12 +14,12 @@ struct DownloadQueueSlot {
 }  // namespace
 
 DownloadQueue* DownloadQueue::Current() {
-  auto* slot = CurrentEngine().instances().Get<DownloadQueueSlot>();
+  auto* slot = kiln::CurrentEngine().instances().Get<DownloadQueueSlot>();
   return slot ? slot->queue.get() : nullptr;
 }
 
 void DownloadQueue::SetCurrent(std::unique_ptr<DownloadQueue> queue) {
-  CurrentEngine().instances().GetOrCreate<DownloadQueueSlot>().queue = std::move(queue);
+  kiln::CurrentEngine().instances().GetOrCreate<DownloadQueueSlot>().queue = std::move(queue);
 }
 
 }  // namespace vorn

@@ -6,12 +6,12 @@
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 
 namespace vorn {
 
 LoadedPools& LoadedPools::Current() {
-  kiln::Engine& engine = CurrentEngine();
+  kiln::Engine& engine = kiln::CurrentEngine();
   return engine.instances().GetOrCreate<LoadedPools>(engine);
 }
 

@@ -5,7 +5,7 @@
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 #include "res/abstract_loader.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 
 namespace vorn {
 namespace {
@@ -15,7 +15,7 @@ struct InstalledTargets {
   LoadedTargets fallback;
 };
 
-InstalledTargets& Slot() { return CurrentEngine().instances().GetOrCreate<InstalledTargets>(); }
+InstalledTargets& Slot() { return kiln::CurrentEngine().instances().GetOrCreate<InstalledTargets>(); }
 
 void Missing(const char* step) { VornLog::Warning("LoadedTargets", "{0} is not provided; nothing was done", step); }
 

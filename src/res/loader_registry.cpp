@@ -6,7 +6,7 @@
 #include "core/vorn_log.h"
 #include "kiln/assets/resources.h"
 #include "kiln/engine.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 
 namespace vorn {
 namespace {
@@ -55,14 +55,14 @@ LoaderRegistry::~LoaderRegistry() {
 }
 
 const std::shared_ptr<LoaderRegistry>& LoaderRegistry::CurrentShared() {
-  kiln::Engine& engine = CurrentEngine();
+  kiln::Engine& engine = kiln::CurrentEngine();
   auto& holder = engine.instances().GetOrCreate<RegistryHolder>();
   if (!holder.registry) holder.registry = std::make_shared<LoaderRegistry>(engine);
   return holder.registry;
 }
 
 LoaderRegistry& LoaderRegistry::Current() {
-  kiln::Engine& engine = CurrentEngine();
+  kiln::Engine& engine = kiln::CurrentEngine();
   if (last_found.expired() || &last_found_raw->engine_ != &engine) {
     const auto& registry = CurrentShared();
     last_found = registry;

@@ -12,7 +12,7 @@
 #include "kiln/engine.h"
 #include "res/abstract_loader.h"
 #include "res/asset_bundle_loader.h"
-#include "res/current_engine.h"
+#include "kiln/engine.h"
 #include "res/web_manager.h"
 
 namespace vorn {
@@ -27,7 +27,7 @@ struct ResModuleState {
   bool downloadEnabled = true;
 };
 
-ResModuleState& State() { return CurrentEngine().instances().GetOrCreate<ResModuleState>(); }
+ResModuleState& State() { return kiln::CurrentEngine().instances().GetOrCreate<ResModuleState>(); }
 
 // Invariant rules: paths are compared byte for byte, so only ASCII folds.
 std::string AsciiLower(std::string_view text) {
