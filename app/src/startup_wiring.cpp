@@ -3,29 +3,28 @@
 #include <string>
 
 #include "core/service_registry.h"
-#include "core/vorn_co_services.h"
+#include "core/core_wiring.h"
 #include "core/vorn_scheduler.h"
 #include "core/vorn_app.h"
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
 #include "kiln/rendering.h"
-#include "net/wrap_socket_connection.h"
+#include "net/net_wiring.h"
 #include "platform/platform_wiring.h"
 #include "platform/vorn_sdk.h"
 #include "quarl/ui_camera.h"
 #include "res/res_module.h"
-#include "res/web_manager.h"
+#include "res/res_wiring.h"
 #include "script/script_wiring.h"
 
 namespace vorn_host {
 
 void WireStartupServices(kiln::Engine& engine) {
   engine.MakeCurrent();
-  // Language, PC and "ko" answers first: the bridge and the registry read them.
-  vorn::VornUtils::WireQueries();
-  vorn::VornUtils::WireStartupSteps();
-  vorn::RegisterWaitServices(vorn::ServiceRegistry::Instance());
+  // Each layer once, lowest first: a layer's wiring may read what the ones
+  // below it set.
+  vorn::WireCore(engine);
   vorn::WireLuaHost(engine);
   vorn::WireWebManager();
   vorn::WireBridge(engine);

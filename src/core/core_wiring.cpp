@@ -1,25 +1,74 @@
-// The seams of other layers that the utilities answer, their step of the
-// start-up sequence, and the watchdog's script API.
+#include "core/core_wiring.h"
 
+#include "core/script_apis.h"
 #include "core/service_registry.h"
-#include "core/wrap_kiln_thread_detect.h"
+#include "core/string_mapping_data.h"
+#include "core/vorn_co.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
+#include "core/vorn_notification.h"
+#include "core/vorn_scheduler.h"
 #include "core/vorn_utils.h"
+#include "core/wrap_file_utils.h"
+#include "core/wrap_kiln_thread_detect.h"
+#include "core/wrap_stream_prefs.h"
+#include "core/wrap_string_mapping_data.h"
+#include "core/wrap_transform_ext.h"
+#include "core/wrap_vorn_app.h"
+#include "core/wrap_vorn_co.h"
+#include "core/wrap_vorn_def.h"
+#include "core/wrap_vorn_notification.h"
+#include "core/wrap_vorn_utils.h"
+#include "kiln/engine.h"
 
 namespace vorn {
+namespace {
 
-void VornUtils::WireQueries() {
-  auto& queries = ServiceRegistry::Instance().queries();
-  queries.IsKo = [] { return IsKo(); };
-  queries.IsGooglePlayGamesOnPC = [] { return IsGooglePlayGamesOnPC(); };
-  VornDef::SetGameLangSource([] { return GetGameLang(); });
-  VornConf::Instance().SetGameLangSource([] { return GetGameLang(); });
+void WireScriptApis() {
+  auto& apis = ScriptApis::Instance();
+  apis.Add("VornApp", RegisterVornApp);
+  apis.Add("VornDef", RegisterVornDef);
+  apis.Add("StreamPrefs", RegisterStreamPrefsApi);
+  apis.Add("StringMappingData", RegisterStringMappingDataApi);
+  apis.Add("VornCo", RegisterVornCoApi);
+  apis.Add("VornUtils", RegisterVornUtils);
+  apis.Add("TransformExt", RegisterTransformExt);
+  apis.Add("FileUtils", RegisterFileUtils);
+  apis.Add("VornNotification", RegisterVornNotification);
+  apis.Add("KilnThreadDetect", RegisterKilnThreadDetect);
 }
 
-void VornUtils::WireStartupSteps() {
-  ServiceRegistry::Instance().SetRun(RunSlot::UICamera, [] { SetChildCameraActive("LQuarl", true); });
-  ServiceRegistry::Instance().SetScriptApi("KilnThreadDetect", RegisterKilnThreadDetect);
+// The components come with the start-up scene; a step before it does nothing.
+void WireStartupSteps(ServiceRegistry& registry) {
+  registry.SetRun(RunSlot::UICamera, [] { VornUtils::SetChildCameraActive("LQuarl", true); });
+  registry.SetReset(ResetSlot::VornScheduler, [] {
+    if (VornScheduler* scheduler = VornScheduler::Instance()) scheduler->Reset();
+  });
+  registry.SetRun(RunSlot::VornScheduler, [] {
+    if (VornScheduler* scheduler = VornScheduler::Instance()) scheduler->Run();
+  });
+  registry.SetReset(ResetSlot::VornCo, [] { VornCo::Reset(); });
+  registry.SetReset(ResetSlot::StringMappingData, [] { StringMappingData::Reset(); });
+  registry.SetReset(ResetSlot::VornNotification, [] {
+    if (VornNotification* notification = VornNotification::Instance()) notification->Reset();
+  });
+  registry.SetRun(RunSlot::VornNotification, [] {
+    if (VornNotification* notification = VornNotification::Instance()) notification->Run();
+  });
+}
+
+}  // namespace
+
+void WireCore(kiln::Engine& engine) {
+  engine.MakeCurrent();
+  auto& registry = ServiceRegistry::Instance();
+  // Language, PC and "ko" answers first: the layers above read them.
+  registry.queries().IsKo = [] { return VornUtils::IsKo(); };
+  registry.queries().IsGooglePlayGamesOnPC = [] { return VornUtils::IsGooglePlayGamesOnPC(); };
+  VornDef::SetGameLangSource([] { return VornUtils::GetGameLang(); });
+  VornConf::Instance().SetGameLangSource([] { return VornUtils::GetGameLang(); });
+  WireStartupSteps(registry);
+  WireScriptApis();
 }
 
 }  // namespace vorn

@@ -95,19 +95,4 @@ void ServiceRegistry::ShowLoading() { Call("UIManager.ShowLoading", show_loading
 void ServiceRegistry::CloseAll() { Call("UIManager.CloseAll", close_all_); }
 void ServiceRegistry::StartLua() { Call("LuaManager.StartInit", start_lua_); }
 
-void ServiceRegistry::SetScriptApi(std::string_view name, ScriptApi api) {
-  for (auto& [known, existing] : script_apis_) {
-    if (known == name) {
-      existing = std::move(api);
-      return;
-    }
-  }
-  script_apis_.emplace_back(std::string(name), std::move(api));
-}
-
-void ServiceRegistry::RegisterScriptApis(lbind::State& state) const {
-  for (const auto& [name, api] : script_apis_)
-    if (api) api(state);
-}
-
 }  // namespace vorn

@@ -21,15 +21,6 @@
 
 #include "lbind/value.h"
 
-namespace lbind {
-class State;
-}
-
-namespace quarl {
-class UISprite;
-class UITexture;
-}  // namespace quarl
-
 namespace vorn {
 
 enum class ResetSlot : int {
@@ -118,21 +109,6 @@ class ServiceRegistry {
     std::function<bool()> IsGooglePlayGamesOnPC;   // the Android build runs on a PC
   };
 
-  // The resource layer's pictures from files, for the utilities' head icons.
-  struct Pictures {
-    std::function<void(quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName)>
-        SetUISpriteRGBA;
-    std::function<void(quarl::UITexture* texture, const std::string& filePath, const std::string& textureName)>
-        SetUITextureRGBA;
-  };
-
-  // Adds the script API of a layer above the Lua host, registered into each
-  // new Lua state after the host's own. A second call with the same name
-  // replaces the first, keeping its place.
-  using ScriptApi = std::function<void(lbind::State& state)>;
-  void SetScriptApi(std::string_view name, ScriptApi api);
-  void RegisterScriptApis(lbind::State& state) const;
-
   static ServiceRegistry& Instance();
 
   void SetReset(ResetSlot slot, Step step);
@@ -144,7 +120,6 @@ class ServiceRegistry {
   void SetStartLua(Step step) { start_lua_ = std::move(step); }
   Bridge& bridge() { return bridge_; }
   Queries& queries() { return queries_; }
-  Pictures& pictures() { return pictures_; }
   LuaHost& luaHost() { return lua_host_; }
 
   void RunReset(ResetSlot slot);
@@ -171,9 +146,7 @@ class ServiceRegistry {
   Step start_lua_;
   Bridge bridge_;
   Queries queries_;
-  Pictures pictures_;
   LuaHost lua_host_;
-  std::vector<std::pair<std::string, ScriptApi>> script_apis_;
 };
 
 }  // namespace vorn

@@ -26,8 +26,6 @@ namespace quarl {
 class EventDelegateList;
 class UILabel;
 class UISlider;
-class UISprite;
-class UITexture;
 }
 
 namespace kiln {
@@ -56,14 +54,6 @@ class VornUtils {
   // Callback ids of the ping-then-upload routine.
   static constexpr int32_t kPingOpCode = 20;
   static constexpr int32_t kUploadOpCode = 21;
-
-  // Fills the seams that other layers ask through: the service registry's
-  // IsKo and IsGooglePlayGamesOnPC and the game-language source of VornDef
-  // and VornConf. Once per engine.
-  static void WireQueries();
-  // Fills the start-up sequence's first run step: enabling the camera under
-  // the object tagged "LQuarl". Once per engine.
-  static void WireStartupSteps();
 
   // --- login funnel and first start ------------------------------------------
   // True when no non-empty "__version__" preference exists (the store with
@@ -226,12 +216,6 @@ class VornUtils {
   static void AddUISliderDragFinish(quarl::UISlider* slider, std::function<void()> handler);
   // Adds up the integer parts of `types` split at "|" (others are skipped).
   static void SetUILabelArabic(quarl::UILabel* label, std::string_view types);
-  // A picture of the persistent data folder on a sprite or texture widget,
-  // as 32-bit RGBA, through the resource layer's picture slots (nothing
-  // while they are empty).
-  static void SetHeadIcon(quarl::UISprite* sprite, const std::string& filePath, const std::string& spriteName);
-  static void SetHeadTexture(quarl::UITexture* texture, const std::string& filePath,
-                             const std::string& textureName);
 
   // --- timeline and tweens -----------------------------------------------------------
   // The speed of the director's root playable; nothing without a graph.

@@ -1,11 +1,9 @@
 #include "core/wrap_vorn_app.h"
 
-#include <optional>
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include "core/vorn_app.h"
-#include "core/vorn_def.h"
 #include "lbind/lbind.h"
 
 namespace vorn {
@@ -26,11 +24,6 @@ std::string GetText() {
 template <std::string VornAppFlags::*M>
 void SetText(std::string value) {
   VornApp::Flags().*M = std::move(value);
-}
-
-template <const std::string_view* P>
-std::string Constant() {
-  return std::string(*P);
 }
 
 }  // namespace
@@ -59,42 +52,6 @@ void RegisterVornApp(lbind::State& state) {
           "ScreenSizeChanged")
       .StaticProperty<&GetFlag<&F::ScreenSizeError>, &SetFlag<&F::ScreenSizeError>>(
           "ScreenSizeError");
-}
-
-void RegisterVornDef(lbind::State& state) {
-  using D = VornDef;
-  state.Global()
-      .Class<D>("VornDef")
-      .Static<&D::GetBuildPlatformName>("GetBuildPlatformName")
-      .Static<&D::GetDefaultLang>("GetDefaultLang")
-      .Static<&D::GetSdkLang>("GetSdkLang")
-      .StaticReadOnly<&Constant<&D::ABExt>>("ABExt")
-      .StaticReadOnly<&Constant<&D::LazyWebDownloadPrefix>>("LazyWebDownloadPrefix")
-      .StaticReadOnly<&Constant<&D::LazyLz4DownloadPrefix>>("LazyLz4DownloadPrefix")
-      .StaticReadOnly<&Constant<&D::LazyLuaDownloadPrefix>>("LazyLuaDownloadPrefix")
-      .StaticReadOnly<&Constant<&D::LuaExt>>("LuaExt")
-      .StaticReadOnly<&Constant<&D::LangFormat>>("LangFormat")
-      .StaticReadOnly<&Constant<&D::PrefLangKey>>("PrefLangKey")
-      .StaticReadOnly<&Constant<&D::LangUS>>("LangUS")
-      .StaticReadOnly<&Constant<&D::LangTW>>("LangTW")
-      .StaticReadOnly<&Constant<&D::LangKR>>("LangKR")
-      .StaticReadOnly<&D::PkgName>("PkgName")
-      .StaticReadOnly<&D::AppPath>("AppPath")
-      .StaticReadOnly<&D::StrPath>("StrPath")
-      .StaticReadOnly<&D::RootPath>("RootPath")
-      .StaticReadOnly<&D::DataPath>("DataPath")
-      .StaticReadOnly<&D::DatabasePath>("DatabasePath")
-      .StaticReadOnly<&D::PicturePath>("PicturePath")
-      .StaticReadOnly<&D::CrashPath>("CrashPath")
-      .StaticReadOnly<&D::LogPath>("LogPath")
-      .StaticReadOnly<&D::StreamPrefsPath>("StreamPrefsPath")
-      .StaticReadOnly<&D::RelativeResPath>("RelativeResPath")
-      .StaticReadOnly<&D::DataResPathNoFileProtocol>("DataResPathNoFileProtocol")
-      .StaticReadOnly<&D::DataResPath>("DataResPath")
-      .StaticReadOnly<&D::AppResPathNoFileProtocol>("AppResPathNoFileProtocol")
-      .StaticReadOnly<&D::AppRawPath>("AppRawPath")
-      .StaticReadOnly<&D::AppResPath>("AppResPath")
-      .StaticReadOnly<&D::IsArabic>("IsArabic");
 }
 
 }  // namespace vorn

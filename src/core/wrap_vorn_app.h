@@ -1,5 +1,5 @@
 #pragma once
-// Script API of the application object and the build definitions.
+// Script API of the application object (class "VornApp").
 
 namespace lbind {
 class State;
@@ -8,6 +8,5 @@ class State;
 namespace vorn {
 
 void RegisterVornApp(lbind::State& state);
-void RegisterVornDef(lbind::State& state);
 
 }  // namespace vorn

@@ -138,15 +138,6 @@ void AddEventDelegate(std::shared_ptr<quarl::EventDelegateList> list, lbind::Del
   U::AddEventDelegate(list.get(), [fn = std::move(callback)] { fn(); }, oneShot);
 }
 void SetUILabelArabic(quarl::UILabel* label, std::string types) { U::SetUILabelArabic(label, types); }
-// Nil texts and destroyed widgets fall under the pictures' rule: nothing.
-void SetHeadIcon(kiln::Ref<quarl::UISprite> sprite, std::optional<std::string> filePath,
-                 std::optional<std::string> spriteName) {
-  U::SetHeadIcon(sprite.get(), filePath.value_or(""), spriteName.value_or(""));
-}
-void SetHeadTexture(kiln::Ref<quarl::UITexture> texture, std::optional<std::string> filePath,
-                    std::optional<std::string> textureName) {
-  U::SetHeadTexture(texture.get(), filePath.value_or(""), textureName.value_or(""));
-}
 void AddUISliderDragFinish(quarl::UISlider* slider, lbind::Delegate<void()> luafunc) {
   if (luafunc.empty()) return;
   U::AddUISliderDragFinish(slider, [fn = std::move(luafunc)] { fn(); });
@@ -317,8 +308,6 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&AddEventDelegate>("AddEventDelegate", lbind::Defaults(false))
       .Static<&AddUISliderDragFinish>("AddUISliderDragFinish")
       .Static<&SetUILabelArabic>("SetUILabelArabic")
-      .Static<&SetHeadIcon>("SetHeadIcon")
-      .Static<&SetHeadTexture>("SetHeadTexture")
       // timeline and tweens
       .Static<&U::SetTimelineSpeed>("SetTimelineSpeed")
       .Static<&SetTimelineBinding>("SetTimelineBinding")

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "core/service_registry.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
 #include "net/socket_connection.h"
@@ -79,10 +78,6 @@ void RegisterSocketConnection(lbind::State& state) {
       .Property<&DisconnectedProperty::Get, &DisconnectedProperty::Set>("OnSocketDisconnected")
       .Property<&ErrorProperty::Get, &ErrorProperty::Set>("OnSocketError")
       .Property<&MessageProperty::Get, &MessageProperty::Set>("OnSocketMessage");
-}
-
-void WireSocketConnectionApi() {
-  ServiceRegistry::Instance().SetScriptApi("SocketConnection", RegisterSocketConnection);
 }
 
 }  // namespace vorn

@@ -11,7 +11,5 @@ class State;
 namespace vorn {
 
 void RegisterSocketConnection(lbind::State& state);
-// Adds it to the current engine's service registry, for the Lua host.
-void WireSocketConnectionApi();
 
 }  // namespace vorn

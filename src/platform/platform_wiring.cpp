@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/script_apis.h"
 #include "core/service_registry.h"
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
@@ -74,7 +75,7 @@ void WireBridge(kiln::Engine& engine) {
   registry.SetReset(ResetSlot::VornSDK, WithBridge([](VornSDK& sdk) { sdk.Reset(); }));
   registry.SetRun(RunSlot::VornSDK, WithBridge([](VornSDK& sdk) { sdk.Run(); }));
   WireRegistryBridge(registry.bridge());
-  registry.SetScriptApi("VornSDK", RegisterVornSDK);
+  ScriptApis::Instance().Add("VornSDK", RegisterVornSDK);
 
   auto& host = SdkHost::Of(engine);
   host.sdk_language = [] { return VornDef::GetSdkLang(); };

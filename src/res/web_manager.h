@@ -39,10 +39,4 @@ class WebManager {
   static void Reset();
 };
 
-// Wires the resource layer into the current engine's service registry: the
-// script APIs of WebManager, HttpRequest and HttpResponse, the reset steps
-// of the picture caches and of HttpRequest, and the picture slots through
-// which the utilities' head-icon helpers reach this layer.
-void WireWebManager();
-
 }  // namespace vorn

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/vorn_utils.h"
 #include "kiln/object.h"
 #include "lbind/lbind.h"
 #include "quarl/ui_sprite.h"
@@ -30,6 +31,13 @@ void SetUITextureRGB(Text path, Texture texture, Text name) {
 void SetUITextureRGBA(Text path, Texture texture, Text name) {
   WebManager::SetUITextureRGBA(path.value_or(""), texture.get(), name.value_or(""));
 }
+// The utilities' head icons: the RGBA pictures, widget first.
+void SetHeadIcon(Sprite sprite, Text path, Text name) {
+  WebManager::SetUISpriteRGBA(path.value_or(""), sprite.get(), name.value_or(""));
+}
+void SetHeadTexture(Texture texture, Text path, Text name) {
+  WebManager::SetUITextureRGBA(path.value_or(""), texture.get(), name.value_or(""));
+}
 
 }  // namespace
 
@@ -44,6 +52,9 @@ void RegisterWebManager(lbind::State& state) {
       .Static<&SetUISpriteRGBA>("SetUISpriteRGBA")
       .Static<&SetUITextureRGB>("SetUITextureRGB")
       .Static<&SetUITextureRGBA>("SetUITextureRGBA");
+  global.Class<VornUtils>("VornUtils")
+      .Static<&SetHeadIcon>("SetHeadIcon")
+      .Static<&SetHeadTexture>("SetHeadTexture");
 }
 
 }  // namespace vorn

@@ -1,5 +1,6 @@
 #pragma once
-// Script API of the pictures from files (class "WebManager").
+// Script API of the pictures from files: the class "WebManager" and the
+// head icons of "VornUtils" (SetHeadIcon, SetHeadTexture).
 
 namespace lbind {
 class State;

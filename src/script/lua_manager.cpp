@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/file_utils.h"
+#include "core/script_apis.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "core/vorn_reporter.h"
@@ -15,7 +16,6 @@
 #include "lbind/lbind.h"
 #include "script/lua_const.h"
 #include "script/wrap_print.h"
-#include "script/lua_registrars.h"
 #include "script/lua_script_source.h"
 #include "script/object_path.h"
 
@@ -133,7 +133,7 @@ void LuaManager::OpenDebugger() {
 }
 
 void LuaManager::Bind() {
-  RegisterScriptApi(*state_);
+  ScriptApis::Instance().RegisterInto(*state_);
   InstallLuaPrint(*state_);
   lbind::InstallRoutines(*state_, *this);
   state_->ModuleAt("vorn");

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/script_apis.h"
 #include "core/service_registry.h"
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_notification.h"
@@ -14,6 +15,8 @@
 #include "quarl/ui_camera.h"
 #include "script/lua_manager.h"
 #include "script/lua_manager_invoke.h"
+#include "script/wrap_forwarders.h"
+#include "script/wrap_lua_manager.h"
 
 namespace vorn {
 
@@ -45,12 +48,9 @@ void WireLuaHost(kiln::Engine& engine) {
     host->luaCallTranslateHasError = false;
     return text;
   };
-  registry.SetReset(ResetSlot::VornNotification, [] {
-    if (VornNotification* notification = VornNotification::Instance()) notification->Reset();
-  });
-  registry.SetRun(RunSlot::VornNotification, [] {
-    if (VornNotification* notification = VornNotification::Instance()) notification->Run();
-  });
+  auto& apis = ScriptApis::Instance();
+  apis.Add("LuaManager", RegisterLuaManager);
+  apis.Add("Forwarders", RegisterForwarders);
 }
 
 void AddLuaHostObjects(kiln::Engine& engine) {

@@ -2,8 +2,6 @@
 
 #include <map>
 
-#include "core/dont_destroy_on_load.h"
-#include "core/vorn_notification.h"
 #include "lbind/lbind.h"
 #include "script/lua_manager.h"
 
@@ -26,11 +24,6 @@ std::map<int32_t, lbind::TableRef> BoundTables(const LuaManager& m) {
 void LuaGC(LuaManager& m) { m.LuaGC(); }
 void RefreshDelegateMap(LuaManager& m) { m.RefreshDelegateMap(); }
 
-VornNotification::NotifyCallback GetOnPause(const VornNotification& n) { return n.onAppPause; }
-void SetOnPause(VornNotification& n, VornNotification::NotifyCallback cb) { n.onAppPause = std::move(cb); }
-VornNotification::NotifyCallback GetOnFocus(const VornNotification& n) { return n.onAppFocus; }
-void SetOnFocus(VornNotification& n, VornNotification::NotifyCallback cb) { n.onAppFocus = std::move(cb); }
-
 }  // namespace
 
 void RegisterLuaManager(lbind::State& state) {
@@ -43,15 +36,6 @@ void RegisterLuaManager(lbind::State& state) {
       .Property<&GetHasError, &SetHasError>("luaCallHasError")
       .Property<&GetTranslateHasError, &SetTranslateHasError>("luaCallTranslateHasError")
       .ReadOnly<&BoundTables>("vornLuaTables");
-}
-
-void RegisterVornNotification(lbind::State& state) {
-  lbind::Module global = state.Global();
-  global.Class<DontDestroyOnLoad>("DontDestroyOnLoad");
-  global.Class<VornNotification>("VornNotification")
-      .StaticReadOnly<&VornNotification::Instance>("Instance")
-      .Property<&GetOnPause, &SetOnPause>("onAppPause")
-      .Property<&GetOnFocus, &SetOnFocus>("onAppFocus");
 }
 
 }  // namespace vorn

@@ -1,6 +1,5 @@
 #pragma once
-// Script API of the Lua host (LuaManager), VornNotification and
-// DontDestroyOnLoad.
+// Script API of the Lua host (class "LuaManager").
 
 namespace lbind {
 class State;
@@ -9,6 +8,5 @@ class State;
 namespace vorn {
 
 void RegisterLuaManager(lbind::State& state);
-void RegisterVornNotification(lbind::State& state);
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_wiring.h"
 #include "core/service_registry.h"
 #include "core/vorn_def.h"
 #include "kiln/assets/shader.h"
@@ -152,12 +153,12 @@ TEST_F(VornUtilsDevice, ServiceUrlsComeFromTheConfiguration) {
   EXPECT_EQ(vorn::VornConf::Instance().ResDomain, "https://res2/");
 }
 
-TEST_F(VornUtilsDevice, WiringAnswersTheRegistryQueriesAndTheLanguageSources) {
+TEST_F(VornUtilsDevice, CoreWiringAnswersTheRegistryQueriesAndTheLanguageSources) {
   Configure(R"({"support_langs": ["en_us", "ko_kr"]})");
   native.Reply("getLang", std::string("ko_kr"));
   native.Reply("getSdkResult", std::string("1"));
   MakeBridge();
-  VornUtils::WireQueries();
+  vorn::WireCore(engine);
   auto& queries = vorn::ServiceRegistry::Instance().queries();
   ASSERT_TRUE(queries.IsKo && queries.IsGooglePlayGamesOnPC);
   EXPECT_TRUE(queries.IsKo());

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/core_wiring.h"
 #include "core/kiln_thread_detect.h"
-#include "core/service_registry.h"
-#include "core/vorn_utils.h"
+#include "core/script_apis.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
 
@@ -83,9 +83,9 @@ TEST_F(LuaKilnThreadDetectTest, BadArgumentsAreLuaErrors) {
 }
 
 TEST_F(LuaKilnThreadDetectTest, CoreWiringAddsTheApiToEveryNewState) {
-  vorn::VornUtils::WireStartupSteps();
+  vorn::WireCore(engine);
   lbind::State fresh;
-  vorn::ServiceRegistry::Instance().RegisterScriptApis(fresh);
+  vorn::ScriptApis::Instance().RegisterInto(fresh);
   ASSERT_TRUE(fresh.DoString("started = type(KilnThreadDetect.Start) .. type(ThreadDetectRecordFuncType)", "=test"));
   EXPECT_EQ(fresh.GetGlobal<std::string>("started"), "functiontable");
 }

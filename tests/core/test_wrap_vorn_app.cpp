@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/vorn_app.h"
-#include "core/vorn_def.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
 
@@ -20,7 +19,6 @@ class LuaVornAppTest : public ::testing::Test {
       return e.requested;
     });
     vorn::RegisterVornApp(state);
-    vorn::RegisterVornDef(state);
   }
   kiln::Engine engine;
   lbind::State state;
@@ -42,17 +40,6 @@ TEST_F(LuaVornAppTest, ReadOnlyValuesRefuseWrites) {
   EXPECT_FALSE(state.DoString("VornApp.NeedRefreshPos = true"));
   EXPECT_FALSE(state.DoString("VornApp.Network = 0"));
   EXPECT_FALSE(vorn::VornApp::Flags().NeedRefreshPos);
-}
-
-TEST_F(LuaVornAppTest, DefinitionsAreReadable) {
-  ASSERT_TRUE(state.DoString("ext = VornDef.ABExt  plat = VornDef.GetBuildPlatformName()  "
-                             "sdk = VornDef.GetSdkLang()  res = VornDef.DataResPathNoFileProtocol  "
-                             "arabic = VornDef.IsArabic"));
-  EXPECT_EQ(state.GetGlobal<std::string>("ext"), ".bytes");
-  EXPECT_EQ(state.GetGlobal<std::string>("plat"), "Android");
-  EXPECT_EQ(state.GetGlobal<std::string>("sdk"), "en_EN");
-  EXPECT_EQ(state.GetGlobal<std::string>("res"), "/data/S/Bundles/Android/");
-  ASSERT_TRUE(state.DoString("assert(arabic == nil)"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "core/wrap_vorn_scheduler_hook.h"
 #include "core/service_registry.h"
-#include "core/vorn_co_services.h"
+#include "core/core_wiring.h"
 #include "core/string_mapping_data.h"
 #include "core/vorn_co.h"
 #include "core/vorn_scheduler.h"
@@ -121,7 +121,7 @@ TEST_F(LuaVornCoTest, AWaitOutlivingItsStateNeverTouchesIt) {
 // state, so every reference is given back while its state is still open.
 TEST_F(LuaVornCoTest, TheRestartResetsReleaseEveryReferenceBeforeTheStateCloses) {
   auto& registry = vorn::ServiceRegistry::Instance();
-  vorn::RegisterWaitServices(registry);
+  vorn::WireCore(engine);
   int refs_at_close = -1;
   registry.SetReset(vorn::ResetSlot::LuaManager, [&] {
     refs_at_close = RegistryRefsTo("f") + RegistryRefsTo("__G__VORNCO_END_OF_FRAME__");

@@ -13,7 +13,7 @@
 #include "http_requests_fixture.h"
 #include "kiln/web/web_request_service.h"
 #include "res/http_response.h"
-#include "res/web_manager.h"
+#include "res/res_wiring.h"
 #include "support/alloc_meter.h"
 #include "support/raw_peer.h"
 #include "support/tls_server.h"

@@ -1,10 +1,10 @@
-#include "res/web_manager.h"
+#include "res/res_wiring.h"
 
 #include <gtest/gtest.h>
 
-#include "core/wrap_vorn_utils.h"
+#include "core/script_apis.h"
 #include "core/service_registry.h"
-#include "core/vorn_utils.h"
+#include "core/wrap_vorn_utils.h"
 #include "lbind/lbind.h"
 #include "loader_fixture.h"
 #include "res/abstract_loader.h"
@@ -15,13 +15,20 @@ namespace {
 
 using HeadIcons = WebPicturesFixture;
 
-TEST_F(HeadIcons, DrawThroughTheResourceLayersSlotsAsRgba) {
+TEST_F(HeadIcons, ScriptsDrawThemAsRgbaThroughVornUtils) {
   vorn::WireWebManager();
+  lbind::State lua;
+  vorn::RegisterVornUtils(lua);
+  vorn::ScriptApis::Instance().RegisterInto(lua);
   WritePng("head.png", 4, 2, {1, 2, 3, 100});
   auto& sprite = MakeSprite();
   auto& widget = MakeTexture();
-  vorn::VornUtils::SetHeadIcon(&sprite, "head.png", "head_1");
-  vorn::VornUtils::SetHeadTexture(&widget, "head.png", "head_1");
+  lua.SetGlobal("sprite", &sprite);
+  lua.SetGlobal("widget", &widget);
+  ASSERT_TRUE(lua.DoString(R"(
+    VornUtils.SetHeadIcon(sprite, "head.png", "head_1")
+    VornUtils.SetHeadTexture(widget, "head.png", "head_1")
+  )", "=test"));
   ASSERT_NE(sprite.atlas(), nullptr);
   EXPECT_EQ(sprite.spriteName(), "head_1");
   auto* texture = dynamic_cast<kiln::Texture2D*>(widget.mainTexture());
@@ -33,35 +40,34 @@ TEST_F(HeadIcons, DrawThroughTheResourceLayersSlotsAsRgba) {
   // The helpers keep the pictures' failure rule: the widget stays as it
   // was, the missing file is reported, the missing widgets are not.
   auto& other = MakeSprite("other");
-  vorn::VornUtils::SetHeadIcon(&other, "missing.png", "head_2");
-  vorn::VornUtils::SetHeadIcon(nullptr, "head.png", "head_3");
-  vorn::VornUtils::SetHeadTexture(nullptr, "head.png", "head_3");
+  lua.SetGlobal("other", &other);
+  ASSERT_TRUE(lua.DoString(R"(
+    VornUtils.SetHeadIcon(other, "missing.png", "head_2")
+    VornUtils.SetHeadIcon(nil, "head.png", "head_3")
+    VornUtils.SetHeadTexture(nil, "head.png", "head_3")
+  )", "=test"));
   EXPECT_EQ(other.atlas(), nullptr);
   ASSERT_EQ(complaints.size(), 1u);
   EXPECT_NE(complaints[0].find("[WebAtlas]"), std::string::npos) << complaints[0];
   EXPECT_NE(complaints[0].find("missing.png"), std::string::npos) << complaints[0];
 }
 
-TEST_F(HeadIcons, DoNothingWhileTheSlotsAreEmpty) {
-  WritePng("head.png", 4, 2, {1, 2, 3, 100});
-  auto& sprite = MakeSprite();
-  auto& widget = MakeTexture();
-  vorn::VornUtils::SetHeadIcon(&sprite, "head.png", "head_1");
-  vorn::VornUtils::SetHeadTexture(&widget, "head.png", "head_1");
-  EXPECT_EQ(sprite.atlas(), nullptr);
-  EXPECT_EQ(widget.mainTexture(), nullptr);
-  EXPECT_EQ(AtlasCount(sprite), 0u);
-  EXPECT_EQ(TextureCount(), 0u);
-
-  // Wiring fills the current engine's registry only.
+TEST_F(HeadIcons, WiringAddsTheApisOfTheCurrentEngineOnly) {
   vorn::WireWebManager();
   {
     kiln::Engine other;
     other.MakeCurrent();
-    EXPECT_FALSE(vorn::ServiceRegistry::Instance().pictures().SetUISpriteRGBA);
+    lbind::State lua;
+    vorn::ScriptApis::Instance().RegisterInto(lua);
+    ASSERT_TRUE(lua.DoString("has = WebManager ~= nil or VornUtils ~= nil", "=test"));
+    EXPECT_EQ(lua.GetGlobal<bool>("has"), false);
   }
   engine.MakeCurrent();
-  EXPECT_TRUE(vorn::ServiceRegistry::Instance().pictures().SetUISpriteRGBA);
+  lbind::State lua;
+  vorn::ScriptApis::Instance().RegisterInto(lua);
+  ASSERT_TRUE(lua.DoString("has = WebManager ~= nil and HttpRequest ~= nil and VornUtils.SetHeadIcon ~= nil",
+                           "=test"));
+  EXPECT_EQ(lua.GetGlobal<bool>("has"), true);
 }
 
 TEST(ResourceStartUp, SetsTheLoaderThresholdsAndReleasesEveryLoaderOnReset) {
@@ -86,6 +92,7 @@ TEST_F(HeadIcons, ScriptsReachThemThroughVornUtils) {
   vorn::WireWebManager();
   lbind::State lua;
   vorn::RegisterVornUtils(lua);
+  vorn::ScriptApis::Instance().RegisterInto(lua);
   WritePng("head.png", 3, 3, {5, 6, 7, 8});
   auto& sprite = MakeSprite();
   auto& widget = MakeTexture();

@@ -8,6 +8,7 @@
 #include "core/service_registry.h"
 #include "kiln/assets/material.h"
 #include "kiln/assets/shader.h"
+#include "res/res_wiring.h"
 #include "res/web_atlas.h"
 #include "res/web_picture.h"
 #include "res/web_texture.h"

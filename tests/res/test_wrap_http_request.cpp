@@ -10,7 +10,7 @@
 #include "http_requests_fixture.h"
 #include "kiln/web/web_request_service.h"
 #include "lbind/lbind.h"
-#include "res/web_manager.h"
+#include "res/res_wiring.h"
 #include "script/lua_host_fixture.h"
 
 namespace vorn_test {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lbind/lbind.h"
+#include "res/res_wiring.h"
 #include "script/lua_host_fixture.h"
 #include "web_pictures_fixture.h"
 

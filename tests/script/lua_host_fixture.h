@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/core_wiring.h"
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
@@ -27,6 +28,7 @@ class LuaHostFixture : public ::testing::Test {
     engine.MakeCurrent();
     engine.application().dataPath = dir.path().string();
     engine.application().persistentDataPath = (dir / "data").string();
+    vorn::WireCore(engine);
     vorn::WireLuaHost(engine);
     // Installs VornLog's engine hook, through which engine errors reach the reporter.
     vorn::VornLog::AddLogCallback([](std::string_view, std::string_view, vorn::VornLogLevel) {});

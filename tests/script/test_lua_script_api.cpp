@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/service_registry.h"
+#include "core/script_apis.h"
 #include "core/vorn_notification.h"
 #include "lbind/lbind.h"
 #include "lua_host_fixture.h"
@@ -53,21 +53,21 @@ TEST_F(LuaScriptApi, ScriptsSetTheNotificationPauseCallback) {
   EXPECT_EQ(Global<bool>("seen_pause"), false);
 }
 
-// The layers above the host add their APIs through the registry; each new
-// state gets them after the host's own, in the order they were first set.
+// Each layer adds its API from its wiring; each new state gets them all,
+// after those already wired, in the order they were first added.
 class LuaScriptApiOfOtherLayers : public LuaHostFixture {};
 
 TEST_F(LuaScriptApiOfOtherLayers, EveryNewStateGetsThemInOrder) {
-  auto& registry = vorn::ServiceRegistry::Instance();
+  auto& apis = vorn::ScriptApis::Instance();
   auto append = [](std::string text) {
     return [text](lbind::State& state) {
       ASSERT_TRUE(state.DoString("order = (order or '') .. '" + text + "'", "=api"));
     };
   };
-  registry.SetScriptApi("first", append("a"));
-  registry.SetScriptApi("second", append("b"));
-  registry.SetScriptApi("first", append("c"));  // replaces, keeps its place
-  registry.SetScriptApi("none", nullptr);        // an empty one is skipped
+  apis.Add("first", append("a"));
+  apis.Add("second", append("b"));
+  apis.Add("first", append("c"));  // replaces, keeps its place
+  apis.Add("none", nullptr);        // an empty one is skipped
   WriteMain("function main() seen_by_main = order end");
   Start();
   EXPECT_EQ(Global<std::string>("seen_by_main"), "cb");

@@ -1,4 +1,4 @@
-#include "core/vorn_co_services.h"
+#include "core/core_wiring.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +20,13 @@ using vorn::ServiceRegistry;
 using vorn::StringMappingData;
 using vorn::VornCo;
 
-class VornCoServicesTest : public ::testing::Test, public vorn_test::VornCoFixture {
+class CoreWiringTest : public ::testing::Test, public vorn_test::VornCoFixture {
  protected:
-  VornCoServicesTest() {
-    vorn::RegisterWaitServices(ServiceRegistry::Instance());
-  }
+  CoreWiringTest() { vorn::WireCore(engine); }
   vorn_test::LogCapture engine_lines{engine};
 };
 
-TEST_F(VornCoServicesTest, TheResetSlotsStopTheWaitsForgetTheNamesAndEmptyTheTable) {
+TEST_F(CoreWiringTest, TheResetSlotsStopTheWaitsForgetTheNamesAndEmptyTheTable) {
   StringMappingData::AddLuaCacheString("name");
   VornCo::WaitForFrame(1, Record("fired"), "x");
   auto& registry = ServiceRegistry::Instance();
@@ -43,7 +41,7 @@ TEST_F(VornCoServicesTest, TheResetSlotsStopTheWaitsForgetTheNamesAndEmptyTheTab
   EXPECT_TRUE(engine_lines.empty());  // every slot was filled and none failed
 }
 
-TEST_F(VornCoServicesTest, TheSchedulerSlotsDoNothingWithoutAScheduler) {
+TEST_F(CoreWiringTest, TheSchedulerSlotsDoNothingWithoutAScheduler) {
   engine.DestroyImmediate(host);
   auto& registry = ServiceRegistry::Instance();
   registry.RunReset(ResetSlot::VornScheduler);

@@ -1,0 +1,11 @@
+#pragma once
+// Connects the resource layer to the start-up of the current engine: the
+// script APIs of WebManager (with VornUtils' head icons), HttpRequest and
+// HttpResponse, the resource module's reset and run (picture caches,
+// loaders) and HttpRequest's reset.
+
+namespace vorn {
+
+void WireWebManager();
+
+}  // namespace vorn
