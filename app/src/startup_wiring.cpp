@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "core/service_registry.h"
 #include "core/core_wiring.h"
-#include "core/vorn_scheduler.h"
 #include "core/vorn_app.h"
-#include "core/vorn_fallwatch.h"
-#include "core/vorn_utils.h"
+#include "core/vorn_scheduler.h"
 #include "kiln/engine.h"
 #include "kiln/rendering.h"
 #include "net/net_wiring.h"
@@ -43,12 +40,6 @@ void BuildStartupObjects(kiln::Engine& engine) {
   ui_camera.AddComponent<quarl::UICamera>();
   engine.CreateGameObject(std::string(vorn::VornSDK::kObjectName)).AddComponent<vorn::VornSDK>();
   vorn::AddLuaHostObjects(engine);
-  if (auto* fallwatch = engine.FindObjectOfType<vorn::VornFallwatch>()) {
-    fallwatch->device_id = [] {
-      const auto& device_id = vorn::ServiceRegistry::Instance().bridge().GetDeviceID;
-      return device_id ? device_id() : std::string();
-    };
-  }
   kiln::GameObject& app = engine.CreateGameObject("VornApp");
   app.AddComponent<vorn::VornScheduler>();  // before the app, whose start-up waits on it
   app.AddComponent<vorn::ResModule>();

@@ -1,9 +1,8 @@
 #pragma once
-// Fills the start-up registry's slots with the subsystems that exist, and
-// builds the start-up scene's objects: the UI root with its camera, the
-// platform bridge, the Lua host and the application object. Slots of
-// subsystems not built yet stay empty and are skipped by the start-up
-// sequence.
+// Calls each layer's wiring once, and builds the start-up scene's objects:
+// the UI root with its camera, the platform bridge, the Lua host and the
+// application object. Slots and calls of layers not built yet stay empty
+// and are skipped by the start-up sequence.
 
 namespace kiln {
 class Engine;

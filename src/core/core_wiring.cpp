@@ -61,13 +61,9 @@ void WireStartupSteps(ServiceRegistry& registry) {
 
 void WireCore(kiln::Engine& engine) {
   engine.MakeCurrent();
-  auto& registry = ServiceRegistry::Instance();
-  // Language, PC and "ko" answers first: the layers above read them.
-  registry.queries().IsKo = [] { return VornUtils::IsKo(); };
-  registry.queries().IsGooglePlayGamesOnPC = [] { return VornUtils::IsGooglePlayGamesOnPC(); };
   VornDef::SetGameLangSource([] { return VornUtils::GetGameLang(); });
   VornConf::Instance().SetGameLangSource([] { return VornUtils::GetGameLang(); });
-  WireStartupSteps(registry);
+  WireStartupSteps(ServiceRegistry::Instance());
   WireScriptApis();
 }
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 #include <memory>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
@@ -11,48 +11,37 @@
 namespace vorn {
 namespace {
 
-constexpr std::array<std::string_view, static_cast<size_t>(ResetSlot::kCount)> kResetNames = {
-    "ResModule.Reset",       "VornScheduler.Reset", "VornCo.Reset",
-    "VornCore.Reset",        "VornSDK.Reset",       "VornNotification.Reset",
-    "ShakeTest.Reset",       "LuaManager.Reset",    "HttpRequest.Reset",
-    "UILabel.ClearSharedZOffsetFontMaterial",       "VolumetricLights.Cleanup",
-    "SceneUtils.Reset",      "StringMappingData.Reset",
-};
-
-constexpr std::array<std::string_view, static_cast<size_t>(RunSlot::kCount)> kRunNames = {
-    "VornUtils.SetChildCameraActive", "ResModule.Run",         "VornScheduler.Run",
-    "VornCore.Run",                   "VornSDK.Run",           "VornNotification.Run",
-    "LuaManager.Run",                 "AudioManager.LoadSFXObj", "ShaderCache.Initialize",
-    "VolumetricLights.Start",
-};
+template <class T>
+std::unique_ptr<T> OrDefault(std::unique_ptr<T> calls) {
+  return calls ? std::move(calls) : std::make_unique<T>();
+}
 
 using kiln::CurrentEngine;
 
 }  // namespace
 
-ServiceRegistry& ServiceRegistry::Instance() {
-  return CurrentEngine().instances().GetOrCreate<ServiceRegistry>();
-}
+ServiceRegistry::ServiceRegistry()
+    : bridge_(std::make_unique<BridgeCalls>()),
+      lua_host_(std::make_unique<LuaHostCalls>()),
+      screens_(std::make_unique<ScreenCalls>()) {}
 
-std::string_view ServiceRegistry::NameOf(ResetSlot slot) {
-  return kResetNames.at(static_cast<size_t>(slot));
-}
-std::string_view ServiceRegistry::NameOf(RunSlot slot) {
-  return kRunNames.at(static_cast<size_t>(slot));
+ServiceRegistry& ServiceRegistry::Instance() {
+  kiln::Engine* engine = kiln::Engine::Current();
+  if (!engine) throw std::logic_error("ServiceRegistry needs a current engine");
+  return engine->instances().GetOrCreate<ServiceRegistry>();
 }
 
 void ServiceRegistry::SetReset(ResetSlot slot, Step step) {
   resets_.at(static_cast<size_t>(slot)) = std::move(step);
 }
-void ServiceRegistry::SetRun(RunSlot slot, Step step) {
-  runs_.at(static_cast<size_t>(slot)) = std::move(step);
-}
+void ServiceRegistry::SetRun(RunSlot slot, Step step) { runs_.at(static_cast<size_t>(slot)) = std::move(step); }
 
-void ServiceRegistry::Call(std::string_view name, const Step& step) {
-  if (!step) {
-    CurrentEngine().debug().Log("[ServiceRegistry] " + std::string(name) + " not provided, skipped");
-    return;
-  }
+void ServiceRegistry::SetBridge(std::unique_ptr<BridgeCalls> calls) { bridge_ = OrDefault(std::move(calls)); }
+void ServiceRegistry::SetLuaHost(std::unique_ptr<LuaHostCalls> calls) { lua_host_ = OrDefault(std::move(calls)); }
+void ServiceRegistry::SetScreens(std::unique_ptr<ScreenCalls> calls) { screens_ = OrDefault(std::move(calls)); }
+
+void ServiceRegistry::Guarded(std::string_view name, const Step& step) {
+  if (!step) return LogNotProvided(name);
   // Each service handles its own failures; one that escapes must not stop
   // the services after it.
   try {
@@ -64,35 +53,36 @@ void ServiceRegistry::Call(std::string_view name, const Step& step) {
   }
 }
 
-void ServiceRegistry::CallScreen(std::string_view name, const ScreenWithDone& show, Done done) {
-  // The sequence goes on exactly once: when the screen is done, or at once
-  // when it is missing or failed to show.
+void ServiceRegistry::GuardedScreen(std::string_view name, void (ScreenCalls::*show)(Done), Done done) {
   auto taken = std::make_shared<bool>(false);
   Done once = [taken, done = std::move(done)] {
     if (std::exchange(*taken, true)) return;
     done();
   };
-  if (!show) {
-    CurrentEngine().debug().Log("[ServiceRegistry] " + std::string(name) + " not provided, skipped");
-    once();
-    return;
-  }
   bool failed = true;
-  Call(name, [&] {
-    show(once);
+  Guarded(name, [&] {
+    (screens_.get()->*show)(once);
     failed = false;
   });
   if (failed) once();
 }
 
-void ServiceRegistry::RunReset(ResetSlot slot) { Call(NameOf(slot), resets_.at(static_cast<size_t>(slot))); }
-void ServiceRegistry::RunRun(RunSlot slot) { Call(NameOf(slot), runs_.at(static_cast<size_t>(slot))); }
-void ServiceRegistry::ShowSplash(Done done) { CallScreen("UIManager.ShowSplash", show_splash_, std::move(done)); }
-void ServiceRegistry::ShowKoInform(Done done) {
-  CallScreen("UIManager.ShowKoInform", show_ko_inform_, std::move(done));
+void ServiceRegistry::RunReset(ResetSlot slot) { Guarded(NameOf(slot), resets_.at(static_cast<size_t>(slot))); }
+void ServiceRegistry::RunRun(RunSlot slot) { Guarded(NameOf(slot), runs_.at(static_cast<size_t>(slot))); }
+void ServiceRegistry::ShowSplash(Done done) {
+  GuardedScreen(ScreenCalls::kShowSplash, &ScreenCalls::ShowSplash, std::move(done));
 }
-void ServiceRegistry::ShowLoading() { Call("UIManager.ShowLoading", show_loading_); }
-void ServiceRegistry::CloseAll() { Call("UIManager.CloseAll", close_all_); }
-void ServiceRegistry::StartLua() { Call("LuaManager.StartInit", start_lua_); }
+void ServiceRegistry::ShowKoInform(Done done) {
+  GuardedScreen(ScreenCalls::kShowKoInform, &ScreenCalls::ShowKoInform, std::move(done));
+}
+void ServiceRegistry::ShowLoading() {
+  Guarded(ScreenCalls::kShowLoading, [this] { screens_->ShowLoading(); });
+}
+void ServiceRegistry::CloseAll() {
+  Guarded(ScreenCalls::kCloseAll, [this] { screens_->CloseAll(); });
+}
+void ServiceRegistry::StartLua() {
+  Guarded(LuaHostCalls::kStartInit, [this] { lua_host_->StartInit(); });
+}
 
 }  // namespace vorn

@@ -1,25 +1,22 @@
 #pragma once
 // The ordered service registry: one named slot per step of the start-up
-// sequence's reset and run lists, plus the screen calls, the start of Lua
-// and the few platform answers the application object needs. A subsystem
-// fills its slots when it is built, so the application object never
-// includes a higher subsystem.
+// sequence's reset and run lists, and the calls into the layers above core
+// (upward_calls.h) that the sequence and the utilities make. Each layer
+// fills its slots and installs its calls from its own wiring, so the
+// application object never includes a higher layer.
 //
-// Running a list calls every slot in order. An empty slot is skipped with a
-// line in the engine log; a slot that throws is logged and the next one
-// still runs. One registry per engine (Instance()). Main thread.
+// Running a step calls it; an empty slot is skipped with the one "not
+// provided, skipped" line; a step, screen or start of Lua that throws is
+// logged and the sequence goes on. One registry per engine (Instance()).
+// Main thread.
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "lbind/value.h"
+#include "core/upward_calls.h"
 
 namespace vorn {
 
@@ -54,99 +51,93 @@ enum class RunSlot : int {
   kCount,
 };
 
+template <class Slot>
+struct SlotName {
+  Slot slot;
+  std::string_view name;
+};
+
+// The name each step goes by in the log, in the order the steps run.
+inline constexpr SlotName<ResetSlot> kResetSlots[] = {
+    {ResetSlot::ResModule, "ResModule.Reset"},
+    {ResetSlot::VornScheduler, "VornScheduler.Reset"},
+    {ResetSlot::VornCo, "VornCo.Reset"},
+    {ResetSlot::VornCore, "VornCore.Reset"},
+    {ResetSlot::VornSDK, "VornSDK.Reset"},
+    {ResetSlot::VornNotification, "VornNotification.Reset"},
+    {ResetSlot::ShakeTest, "ShakeTest.Reset"},
+    {ResetSlot::LuaManager, "LuaManager.Reset"},
+    {ResetSlot::HttpRequest, "HttpRequest.Reset"},
+    {ResetSlot::LabelFontMaterial, "UILabel.ClearSharedZOffsetFontMaterial"},
+    {ResetSlot::VolumetricLights, "VolumetricLights.Cleanup"},
+    {ResetSlot::SceneUtils, "SceneUtils.Reset"},
+    {ResetSlot::StringMappingData, "StringMappingData.Reset"},
+};
+inline constexpr SlotName<RunSlot> kRunSlots[] = {
+    {RunSlot::UICamera, "VornUtils.SetChildCameraActive"},
+    {RunSlot::ResModule, "ResModule.Run"},
+    {RunSlot::VornScheduler, "VornScheduler.Run"},
+    {RunSlot::VornCore, "VornCore.Run"},
+    {RunSlot::VornSDK, "VornSDK.Run"},
+    {RunSlot::VornNotification, "VornNotification.Run"},
+    {RunSlot::LuaManager, "LuaManager.Run"},
+    {RunSlot::SoundEffects, "AudioManager.LoadSFXObj"},
+    {RunSlot::ShaderCache, "ShaderCache.Initialize"},
+    {RunSlot::VolumetricLights, "VolumetricLights.Start"},
+};
+
+template <class Slot, size_t N>
+constexpr bool CoversEverySlotInOrder(const SlotName<Slot> (&table)[N]) {
+  if (N != static_cast<size_t>(Slot::kCount)) return false;
+  for (size_t i = 0; i < N; ++i)
+    if (static_cast<size_t>(table[i].slot) != i) return false;
+  return true;
+}
+static_assert(CoversEverySlotInOrder(kResetSlots), "one name per reset slot, in the enum's order");
+static_assert(CoversEverySlotInOrder(kRunSlots), "one name per run slot, in the enum's order");
+
 class ServiceRegistry {
  public:
   using Step = std::function<void()>;
-  using Done = std::function<void()>;
-  // A screen that calls `done` once, when it has finished (or at once).
-  using ScreenWithDone = std::function<void(Done done)>;
+  using Done = ScreenCalls::Done;
 
-  // A registration the bridge handed out for an opCode reply; 0 is none.
-  using ReplyToken = uint64_t;
-  using Reply = std::function<void(const std::string& json)>;
-
-  // The platform-services calls of the start-up and the utilities. Filled
-  // by the platform layer; each gives the empty answer until the bridge
-  // object exists.
-  struct Bridge {
-    std::function<bool()> Ready;  // the bridge object exists
-    std::function<std::string(int weight_a, int weight_b, const std::string& experiment)>
-        GetDeviceGroups;
-    std::function<void(const std::string& experiment, const std::string& player_id,
-                       const std::string& event, const std::string& value,
-                       const std::string& group)>
-        UploadTargetExperimentalLog;
-    std::function<int()> GetAppMaxWidth;
-    std::function<int()> GetAppMaxHeight;
-    std::function<void(const std::string& text, int stage, const std::string& app_version)>
-        LogGameLoginEvent;
-    std::function<std::string()> GetDeviceID;
-    std::function<std::string()> GetDeviceLang;
-    std::function<std::string(const std::string& path)> ReadSDCardFile;
-    std::function<std::string(const std::string& method, const std::string& param)> CallAndroidSDKResultFunc;
-    std::function<void()> QuitGame;
-    // Both join `reply` beside other users of the opCode; the caller removes
-    // the token when done.
-    std::function<ReplyToken(int32_t op_code, const std::string& urls, bool in_game, Reply reply)> GetPingRes2;
-    std::function<ReplyToken(int32_t op_code, const std::string& player_id, const std::string& log_path,
-                             Reply reply)>
-        UpLoadGameLogFile2;
-    std::function<void(ReplyToken token)> RemoveSdkCallback;
-  };
-
-  // The Lua host's calls, filled by the script layer; nothing (or none)
-  // until the host object exists.
-  struct LuaHost {
-    std::function<void(std::string_view name, std::vector<lbind::Value> args)> CallFunction;
-    // The script translation function "__": none when it is missing, raised
-    // or gave no text.
-    std::function<std::optional<std::string>(std::vector<lbind::Value> args)> Translate;
-  };
-
-  // Answers of helpers outside core.
-  struct Queries {
-    std::function<bool()> IsKo;                    // the game language is "ko_kr"
-    std::function<bool()> IsGooglePlayGamesOnPC;   // the Android build runs on a PC
-  };
+  ServiceRegistry();
 
   static ServiceRegistry& Instance();
 
   void SetReset(ResetSlot slot, Step step);
   void SetRun(RunSlot slot, Step step);
-  void SetShowSplash(ScreenWithDone show) { show_splash_ = std::move(show); }
-  void SetShowKoInform(ScreenWithDone show) { show_ko_inform_ = std::move(show); }
-  void SetShowLoading(Step step) { show_loading_ = std::move(step); }
-  void SetCloseAll(Step step) { close_all_ = std::move(step); }
-  void SetStartLua(Step step) { start_lua_ = std::move(step); }
-  Bridge& bridge() { return bridge_; }
-  Queries& queries() { return queries_; }
-  LuaHost& luaHost() { return lua_host_; }
-
   void RunReset(ResetSlot slot);
   void RunRun(RunSlot slot);
+
+  static std::string_view NameOf(ResetSlot slot) { return kResetSlots[static_cast<size_t>(slot)].name; }
+  static std::string_view NameOf(RunSlot slot) { return kRunSlots[static_cast<size_t>(slot)].name; }
+
+  // The layers above core; null puts back the default that logs each call.
+  void SetBridge(std::unique_ptr<BridgeCalls> calls);
+  void SetLuaHost(std::unique_ptr<LuaHostCalls> calls);
+  void SetScreens(std::unique_ptr<ScreenCalls> calls);
+  BridgeCalls& bridge() { return *bridge_; }
+  LuaHostCalls& luaHost() { return *lua_host_; }
+
+  // The sequence's calls of the screens and the Lua host, each guarded as
+  // a step is. A screen's `done` runs exactly once: when the screen is
+  // done, or at once when it failed to show.
   void ShowSplash(Done done);
   void ShowKoInform(Done done);
   void ShowLoading();
   void CloseAll();
   void StartLua();
 
-  static std::string_view NameOf(ResetSlot slot);
-  static std::string_view NameOf(RunSlot slot);
-
  private:
-  void Call(std::string_view name, const Step& step);
-  void CallScreen(std::string_view name, const ScreenWithDone& show, Done done);
+  void Guarded(std::string_view name, const Step& step);
+  void GuardedScreen(std::string_view name, void (ScreenCalls::*show)(Done), Done done);
 
   std::array<Step, static_cast<size_t>(ResetSlot::kCount)> resets_;
   std::array<Step, static_cast<size_t>(RunSlot::kCount)> runs_;
-  ScreenWithDone show_splash_;
-  ScreenWithDone show_ko_inform_;
-  Step show_loading_;
-  Step close_all_;
-  Step start_lua_;
-  Bridge bridge_;
-  Queries queries_;
-  LuaHost lua_host_;
+  std::unique_ptr<BridgeCalls> bridge_;
+  std::unique_ptr<LuaHostCalls> lua_host_;
+  std::unique_ptr<ScreenCalls> screens_;
 };
 
 }  // namespace vorn

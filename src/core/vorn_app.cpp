@@ -26,10 +26,6 @@ constexpr int kFingers = 5;
 
 using kiln::CurrentEngine;
 
-void LogSkipped(std::string_view name) {
-  CurrentEngine().debug().Log("[ServiceRegistry] " + std::string(name) + " not provided, skipped");
-}
-
 }  // namespace
 
 VornApp* VornApp::Instance() { return CurrentEngine().instances().Get<VornApp>(); }
@@ -40,8 +36,7 @@ int VornApp::Network() { return static_cast<int>(CurrentEngine().application().i
 
 bool VornApp::IsKilnStandaloneOrAndroidOnPC() {
   if (CurrentEngine().application().profile() != kiln::PlatformProfile::Android) return true;
-  const auto& on_pc = ServiceRegistry::Instance().queries().IsGooglePlayGamesOnPC;
-  return on_pc && on_pc();
+  return VornUtils::IsGooglePlayGamesOnPC();
 }
 
 bool VornApp::IsPcHorizontal() {
@@ -104,8 +99,7 @@ void VornApp::StartApp() {
 }
 
 void VornApp::AfterSplash() {
-  const auto& is_ko = ServiceRegistry::Instance().queries().IsKo;
-  if (is_ko && is_ko()) {
+  if (VornUtils::IsKo()) {
     kiln::Ref<VornApp> self(this);
     ServiceRegistry::Instance().ShowKoInform([self] {
       if (self) self->FinishStart();
@@ -124,17 +118,8 @@ void VornApp::FinishStart() {
 void VornApp::InitStreamPrefs() {
   SendStage("VornApp.InitStreamPrefsABStart", -10, true);
   auto& bridge = ServiceRegistry::Instance().bridge();
-  std::string group;
-  if (bridge.GetDeviceGroups) {
-    group = bridge.GetDeviceGroups(kGroupAWeight, kGroupBWeight, std::string(kExperiment));
-  } else {
-    LogSkipped("VornSDK.GetDeviceGroups");
-  }
-  if (bridge.UploadTargetExperimentalLog) {
-    bridge.UploadTargetExperimentalLog(std::string(kExperiment), "", "participation", "", group);
-  } else {
-    LogSkipped("VornSDK.UploadTargetExperimentalLog");
-  }
+  const std::string group = bridge.GetDeviceGroups(kGroupAWeight, kGroupBWeight, std::string(kExperiment));
+  bridge.UploadTargetExperimentalLog(std::string(kExperiment), "", "participation", "", group);
   engine().debug().Log("init stream pref " + group);
   bool group_b = group == "B";
   if (group_b) {
@@ -245,18 +230,6 @@ void VornApp::SetPcHorizontalPlayerPref() {
   }
 }
 
-namespace {
-
-int MaxOf(const std::function<int()>& query, std::string_view name) {
-  if (!query) {
-    LogSkipped(name);
-    return 0;
-  }
-  return query();
-}
-
-}  // namespace
-
 void VornApp::SetResolutionHorizontal() {
   if (!IsKilnStandaloneOrAndroidOnPC()) return;
   auto& prefs = engine().prefs();
@@ -264,8 +237,8 @@ void VornApp::SetResolutionHorizontal() {
   int32_t height = prefs.GetInt(kSolutionHeightKey, 1080);
   bool full = prefs.GetInt(kSolutionFullKey, 0) != 0;
   auto& bridge = ServiceRegistry::Instance().bridge();
-  int max_height = MaxOf(bridge.GetAppMaxHeight, "VornSDK.GetAppMaxHeight");
-  int max_width = MaxOf(bridge.GetAppMaxWidth, "VornSDK.GetAppMaxWidth");
+  const int max_height = bridge.GetAppMaxHeight();
+  const int max_width = bridge.GetAppMaxWidth();
   auto& debug = engine().debug();
   HorizontalSize by_width = SizeHorizontal(width, height, full, max_width, 0);
   if (by_width.width_capped) {
@@ -286,8 +259,7 @@ void VornApp::SetResolution() {
   auto& prefs = engine().prefs();
   bool full = prefs.GetInt(kSolutionFullKey, 0) != 0;
   int32_t setting = prefs.GetInt(kSolutionKey, 1080);
-  int max_height = MaxOf(ServiceRegistry::Instance().bridge().GetAppMaxHeight,
-                         "VornSDK.GetAppMaxHeight");
+  const int max_height = ServiceRegistry::Instance().bridge().GetAppMaxHeight();
   PortraitSize size = SizePortrait(setting, max_height);
   engine().debug().Log(fmt::format("===Screenmanager Screen:{}x{}  {}x{}===", size.width,
                                    size.height, size.scale, setting));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/service_registry.h"
 #include "core/vorn_utils.h"
 #include "ext/crash/crash_reporter.h"
 #include "kiln/engine.h"
@@ -42,7 +43,7 @@ void VornFallwatch::OnChecked(int status_value) {
   }
   reporter.InitDefaultApp();
   engine().instances().GetOrCreate<FallwatchReady>().inited.store(true);
-  VornUtils::SetFallwatchCustomKey(kDeviceIdKey, device_id ? device_id() : std::string());
+  VornUtils::SetFallwatchCustomKey(kDeviceIdKey, ServiceRegistry::Instance().bridge().GetDeviceID());
 }
 
 }  // namespace vorn

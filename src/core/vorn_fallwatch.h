@@ -2,11 +2,10 @@
 // VornFallwatch: starts the crash reporter when it first runs. The
 // reporter's dependency check may finish on a worker thread; its result is
 // taken over on the main thread, where the default instance is set up, the
-// ready flag set and the custom key "device_id" filled.
+// ready flag set and the custom key "device_id" filled from the platform
+// bridge.
 
 #include <atomic>
-#include <functional>
-#include <string>
 
 #include "kiln/behaviour.h"
 
@@ -19,9 +18,6 @@ class VornFallwatch : public kiln::Behaviour {
   // The crash-reporter wrappers of the utilities do nothing until this is
   // set. Any thread.
   static bool CrashReporterInited();
-
-  // The platform device id (the host sets it to the bridge's GetDeviceID).
-  std::function<std::string()> device_id;
 
  protected:
   void Start() override;

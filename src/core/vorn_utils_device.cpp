@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/service_registry.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_core_cache.h"
 #include "core/vorn_def.h"
@@ -17,14 +16,13 @@ namespace vorn {
 namespace {
 
 using vorn_utils_detail::Bridge;
-using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::State;
 
 constexpr double kPadDiagonalInches = 7.0;
 constexpr std::string_view kPlayGamesOnPCMethod = "isGooglePlayGamesOnPC";
 
-std::string DeviceID() { return CallSlot(Bridge().GetDeviceID); }
+std::string DeviceID() { return Bridge().GetDeviceID(); }
 
 }  // namespace
 
@@ -87,8 +85,8 @@ bool VornUtils::IsSupportARGB32() {
 bool VornUtils::IsGooglePlayGamesOnPC() {
   auto& state = State();
   if (state.play_games_on_pc) return *state.play_games_on_pc;
-  if (!CallSlot(Bridge().Ready)) return false;  // asked again once the bridge exists
-  state.play_games_on_pc = CallSlot(Bridge().CallAndroidSDKResultFunc, std::string(kPlayGamesOnPCMethod), "") == "1";
+  if (!Bridge().Ready()) return false;  // asked again once the bridge exists
+  state.play_games_on_pc = Bridge().CallAndroidSDKResultFunc(std::string(kPlayGamesOnPCMethod), "") == "1";
   return *state.play_games_on_pc;
 }
 
@@ -97,7 +95,7 @@ bool VornUtils::IsGooglePlayGamesLogin() {
   return id != "com.hollowpine.kvxdrelm" && id != "com.hollowpine.drelmsagaepic";
 }
 
-void VornUtils::QuitGame() { CallSlot(Bridge().QuitGame); }
+void VornUtils::QuitGame() { Bridge().QuitGame(); }
 
 void VornUtils::SetChildCameraActive(std::string_view tag, bool active) {
   kiln::Engine& engine = CurrentEngine();

@@ -82,8 +82,7 @@ void VornUtils::LogGameLoginEvent(std::string_view desc, int stageId, std::strin
   if (!IsFirstStart()) return;
   std::string text = simple ? std::string(desc) : DeviceSummaryWith(desc);
   CurrentEngine().debug().Log(text);
-  auto& send = ServiceRegistry::Instance().bridge().LogGameLoginEvent;
-  if (send) send(text, stageId, std::string(appV));
+  ServiceRegistry::Instance().bridge().LogGameLoginEvent(text, stageId, std::string(appV));
 }
 
 }  // namespace vorn

@@ -23,14 +23,13 @@ namespace vorn {
 namespace {
 
 using vorn_utils_detail::Bridge;
-using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 
 constexpr int kMaxTranslateArgs = 5;
 
 std::string LangFileName() { return fmt::format("{}.lang", VornDef::PkgName()); }
-std::string LangInSharedFile() { return CallSlot(Bridge().ReadSDCardFile, LangFileName()); }
-std::string DeviceLang() { return CallSlot(Bridge().GetDeviceLang); }
+std::string LangInSharedFile() { return Bridge().ReadSDCardFile(LangFileName()); }
+std::string DeviceLang() { return Bridge().GetDeviceLang(); }
 
 // The configured supported codes in their configured order. The set itself
 // is unordered, so the order comes from the parsed document; codes that
@@ -136,7 +135,7 @@ std::string VornUtils::DoTranslate(const std::vector<std::string>& args) {
     values.reserve(args.size());
     for (const auto& text : args) values.emplace_back(text);
   }
-  return CallSlot(ServiceRegistry::Instance().luaHost().Translate, std::move(values)).value_or("");
+  return ServiceRegistry::Instance().luaHost().Translate(std::move(values)).value_or("");
 }
 
 }  // namespace vorn

@@ -19,7 +19,6 @@ namespace vorn {
 namespace {
 
 using vorn_utils_detail::Bridge;
-using vorn_utils_detail::CallSlot;
 using vorn_utils_detail::CurrentEngine;
 using vorn_utils_detail::kTag;
 using vorn_utils_detail::State;
@@ -37,8 +36,8 @@ struct UploadRun {
   std::string player_id;
   std::string log_path;
   VornUtils::UploadDone done;
-  ServiceRegistry::ReplyToken ping = 0;
-  ServiceRegistry::ReplyToken upload = 0;
+  BridgeCalls::ReplyToken ping = 0;
+  BridgeCalls::ReplyToken upload = 0;
   bool pinged = false;
   bool uploaded = false;
 };
@@ -46,22 +45,22 @@ struct UploadRun {
 void OnUploadReply(const std::shared_ptr<UploadRun>& run, const std::string& json) {
   if (run->uploaded) return;
   run->uploaded = true;
-  CallSlot(Bridge().RemoveSdkCallback, run->upload);
+  Bridge().RemoveSdkCallback(run->upload);
   if (run->done) run->done(json);
 }
 
 void OnPingReply(const std::shared_ptr<UploadRun>& run) {
   if (run->pinged) return;
   run->pinged = true;
-  CallSlot(Bridge().RemoveSdkCallback, run->ping);
-  if (!CallSlot(Bridge().Ready)) return;
+  Bridge().RemoveSdkCallback(run->ping);
+  if (!Bridge().Ready()) return;
   // The reply may arrive while the call is still on the stack, so the
   // token is kept only when the reply has not come yet.
-  const ServiceRegistry::ReplyToken token =
-      CallSlot(Bridge().UpLoadGameLogFile2, VornUtils::kUploadOpCode, run->player_id, run->log_path,
-               [run](const std::string& json) { OnUploadReply(run, json); });
+  const BridgeCalls::ReplyToken token =
+      Bridge().UpLoadGameLogFile2(VornUtils::kUploadOpCode, run->player_id, run->log_path,
+                                  [run](const std::string& json) { OnUploadReply(run, json); });
   if (!run->uploaded) run->upload = token;
-  else CallSlot(Bridge().RemoveSdkCallback, token);
+  else Bridge().RemoveSdkCallback(token);
 }
 
 }  // namespace
@@ -69,9 +68,8 @@ void OnPingReply(const std::shared_ptr<UploadRun>& run) {
 void VornUtils::BigDataRecord(const kiln::GameObject* obj, int32_t type, int32_t actType,
                               std::string_view other) {
   if (!obj || !FilterButtonBD()) return;
-  CallSlot(ServiceRegistry::Instance().luaHost().CallFunction, kBigDataRecord,
-           std::vector<lbind::Value>{lbind::Value(GetFullPath(obj)), lbind::Value(type), lbind::Value(actType),
-                                     lbind::Value(other)});
+  ServiceRegistry::Instance().luaHost().CallFunction(
+      kBigDataRecord, {lbind::Value(GetFullPath(obj)), lbind::Value(type), lbind::Value(actType), lbind::Value(other)});
 }
 
 void VornUtils::SetFallwatchPlayerID(std::string_view playerID) {
@@ -92,7 +90,7 @@ void VornUtils::SetFallwatchLogException(std::string_view text) {
 
 bool VornUtils::UploadGameLogFile2(const std::string& urls, bool inGame, const std::string& playerID,
                                    const std::string& logPath, UploadDone callback) {
-  if (!CallSlot(Bridge().Ready)) {
+  if (!Bridge().Ready()) {
     VornLog::Error(kTag, "UploadGameLogFile2: no platform bridge, the log is not uploaded");
     return false;
   }
@@ -100,10 +98,10 @@ bool VornUtils::UploadGameLogFile2(const std::string& urls, bool inGame, const s
   run->player_id = playerID;
   run->log_path = logPath;
   run->done = std::move(callback);
-  const ServiceRegistry::ReplyToken token =
-      CallSlot(Bridge().GetPingRes2, kPingOpCode, urls, inGame, [run](const std::string&) { OnPingReply(run); });
+  const BridgeCalls::ReplyToken token =
+      Bridge().GetPingRes2(kPingOpCode, urls, inGame, [run](const std::string&) { OnPingReply(run); });
   if (!run->pinged) run->ping = token;
-  else CallSlot(Bridge().RemoveSdkCallback, token);
+  else Bridge().RemoveSdkCallback(token);
   return true;
 }
 

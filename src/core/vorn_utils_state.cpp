@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/service_registry.h"
 #include "core/vorn_core_cache.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
@@ -15,7 +16,7 @@ VornCoreCache& VornCoreCache::Instance() {
 
 namespace vorn_utils_detail {
 
-ServiceRegistry::Bridge& Bridge() { return ServiceRegistry::Instance().bridge(); }
+BridgeCalls& Bridge() { return ServiceRegistry::Instance().bridge(); }
 
 UtilsState& State() { return CurrentEngine().instances().GetOrCreate<UtilsState>(); }
 

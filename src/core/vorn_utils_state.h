@@ -7,10 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <utility>
 
-#include "core/service_registry.h"
+#include "core/upward_calls.h"
 #include "kiln/engine.h"
 
 namespace vorn::vorn_utils_detail {
@@ -24,19 +22,8 @@ struct UtilsState {
   std::string device_info;
 };
 
-// A registry slot's answer, or the empty answer while nobody filled it.
-template <class Slot, class... Args>
-auto CallSlot(const Slot& slot, Args&&... args) {
-  using Result = decltype(slot(std::forward<Args>(args)...));
-  if constexpr (std::is_void_v<Result>) {
-    if (slot) slot(std::forward<Args>(args)...);
-  } else {
-    return slot ? slot(std::forward<Args>(args)...) : Result{};
-  }
-}
-
-// The current engine's registry slots for the platform bridge.
-ServiceRegistry::Bridge& Bridge();
+// The current engine's calls of the platform bridge.
+BridgeCalls& Bridge();
 
 using kiln::CurrentEngine;
 UtilsState& State();

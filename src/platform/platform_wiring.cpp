@@ -1,7 +1,7 @@
 #include "platform/platform_wiring.h"
 
+#include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "core/script_apis.h"
@@ -9,72 +9,78 @@
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
-#include "platform/wrap_vorn_sdk.h"
 #include "platform/sdk_host.h"
 #include "platform/vorn_sdk.h"
+#include "platform/wrap_vorn_sdk.h"
 
 namespace vorn {
 namespace {
 
 // The bridge is a scene object: a call before it exists gets the empty answer.
-template <class F>
-auto WithBridge(F&& call) {
-  return [call = std::forward<F>(call)](auto&&... args) {
-    using Result = decltype(call(*VornSDK::Instance(), args...));
+class SdkBridgeCalls final : public BridgeCalls {
+ public:
+  bool Ready() override { return VornSDK::Instance() != nullptr; }
+  std::string GetDeviceGroups(int weight_a, int weight_b, const std::string& experiment) override {
     VornSDK* sdk = VornSDK::Instance();
-    if constexpr (std::is_void_v<Result>) {
-      if (sdk) call(*sdk, args...);
-    } else {
-      return sdk ? call(*sdk, args...) : Result{};
-    }
-  };
-}
-
-using ReplyToken = ServiceRegistry::ReplyToken;
-using Reply = ServiceRegistry::Reply;
-
-void WireRegistryBridge(ServiceRegistry::Bridge& bridge) {
-  bridge.Ready = [] { return VornSDK::Instance() != nullptr; };
-  bridge.GetDeviceGroups = WithBridge([](VornSDK& sdk, int a, int b, const std::string& key) {
-    return sdk.GetDeviceGroups(a, b, key);
-  });
-  bridge.UploadTargetExperimentalLog =
-      WithBridge([](VornSDK& sdk, const std::string& experiment, const std::string& player, const std::string& event,
-                    const std::string& value, const std::string& group) {
-        sdk.UploadTargetExperimentalLog(experiment, player, event, value, group);
-      });
-  bridge.GetAppMaxWidth = WithBridge([](VornSDK& sdk) { return int{sdk.GetAppMaxWidth()}; });
-  bridge.GetAppMaxHeight = WithBridge([](VornSDK& sdk) { return int{sdk.GetAppMaxHeight()}; });
-  bridge.LogGameLoginEvent =
-      WithBridge([](VornSDK& sdk, const std::string& text, int stage, const std::string& version) {
-        sdk.LogGameLoginEvent(text, stage, version);
-      });
-  bridge.GetDeviceID = WithBridge([](VornSDK& sdk) { return sdk.GetDeviceID(); });
-  bridge.GetDeviceLang = [] { return VornSDK::GetDeviceLang(); };
-  bridge.ReadSDCardFile = [](const std::string& path) { return VornSDK::ReadSDCardFile(path); };
-  bridge.CallAndroidSDKResultFunc = WithBridge([](VornSDK& sdk, const std::string& method, const std::string& param) {
-    return sdk.CallAndroidSDKResultFunc(method, param);
-  });
-  bridge.QuitGame = WithBridge([](VornSDK& sdk) { sdk.QuitGame(); });
-  bridge.GetPingRes2 = WithBridge([](VornSDK& sdk, int32_t op, const std::string& urls, bool in_game, Reply reply) {
-    return static_cast<ReplyToken>(sdk.GetPingRes2(op, urls, in_game, SdkCallback(std::move(reply))));
-  });
-  bridge.UpLoadGameLogFile2 = WithBridge(
-      [](VornSDK& sdk, int32_t op, const std::string& player, const std::string& path, Reply reply) {
-        return static_cast<ReplyToken>(sdk.UpLoadGameLogFile2(op, player, path, SdkCallback(std::move(reply))));
-      });
-  bridge.RemoveSdkCallback =
-      WithBridge([](VornSDK& sdk, ReplyToken token) { sdk.RemoveSdkCallback(static_cast<SdkCallbackToken>(token)); });
-}
+    return sdk ? sdk->GetDeviceGroups(weight_a, weight_b, experiment) : std::string();
+  }
+  void UploadTargetExperimentalLog(const std::string& experiment, const std::string& player_id,
+                                   const std::string& event, const std::string& value,
+                                   const std::string& group) override {
+    if (VornSDK* sdk = VornSDK::Instance()) sdk->UploadTargetExperimentalLog(experiment, player_id, event, value, group);
+  }
+  int GetAppMaxWidth() override {
+    VornSDK* sdk = VornSDK::Instance();
+    return sdk ? sdk->GetAppMaxWidth() : 0;
+  }
+  int GetAppMaxHeight() override {
+    VornSDK* sdk = VornSDK::Instance();
+    return sdk ? sdk->GetAppMaxHeight() : 0;
+  }
+  void LogGameLoginEvent(const std::string& text, int stage, const std::string& app_version) override {
+    if (VornSDK* sdk = VornSDK::Instance()) sdk->LogGameLoginEvent(text, stage, app_version);
+  }
+  std::string GetDeviceID() override {
+    VornSDK* sdk = VornSDK::Instance();
+    return sdk ? sdk->GetDeviceID() : std::string();
+  }
+  std::string GetDeviceLang() override { return VornSDK::GetDeviceLang(); }
+  std::string ReadSDCardFile(const std::string& path) override { return VornSDK::ReadSDCardFile(path); }
+  std::string CallAndroidSDKResultFunc(const std::string& method, const std::string& param) override {
+    VornSDK* sdk = VornSDK::Instance();
+    return sdk ? sdk->CallAndroidSDKResultFunc(method, param) : std::string();
+  }
+  void QuitGame() override {
+    if (VornSDK* sdk = VornSDK::Instance()) sdk->QuitGame();
+  }
+  ReplyToken GetPingRes2(int32_t op_code, const std::string& urls, bool in_game, Reply reply) override {
+    VornSDK* sdk = VornSDK::Instance();
+    return sdk ? static_cast<ReplyToken>(sdk->GetPingRes2(op_code, urls, in_game, SdkCallback(std::move(reply)))) : 0;
+  }
+  ReplyToken UpLoadGameLogFile2(int32_t op_code, const std::string& player_id, const std::string& log_path,
+                                Reply reply) override {
+    VornSDK* sdk = VornSDK::Instance();
+    return sdk ? static_cast<ReplyToken>(
+                     sdk->UpLoadGameLogFile2(op_code, player_id, log_path, SdkCallback(std::move(reply))))
+               : 0;
+  }
+  void RemoveSdkCallback(ReplyToken token) override {
+    if (VornSDK* sdk = VornSDK::Instance()) sdk->RemoveSdkCallback(static_cast<SdkCallbackToken>(token));
+  }
+};
 
 }  // namespace
 
 void WireBridge(kiln::Engine& engine) {
   engine.MakeCurrent();
   auto& registry = ServiceRegistry::Instance();
-  registry.SetReset(ResetSlot::VornSDK, WithBridge([](VornSDK& sdk) { sdk.Reset(); }));
-  registry.SetRun(RunSlot::VornSDK, WithBridge([](VornSDK& sdk) { sdk.Run(); }));
-  WireRegistryBridge(registry.bridge());
+  registry.SetReset(ResetSlot::VornSDK, [] {
+    if (VornSDK* sdk = VornSDK::Instance()) sdk->Reset();
+  });
+  registry.SetRun(RunSlot::VornSDK, [] {
+    if (VornSDK* sdk = VornSDK::Instance()) sdk->Run();
+  });
+  registry.SetBridge(std::make_unique<SdkBridgeCalls>());
   ScriptApis::Instance().Add("VornSDK", RegisterVornSDK);
 
   auto& host = SdkHost::Of(engine);

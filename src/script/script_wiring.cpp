@@ -1,5 +1,6 @@
 #include "script/script_wiring.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,27 +20,15 @@
 #include "script/wrap_lua_manager.h"
 
 namespace vorn {
+namespace {
 
-void WireLuaHost(kiln::Engine& engine) {
-  engine.MakeCurrent();
-  VornReporter::Install(engine);
-  auto& registry = ServiceRegistry::Instance();
-  // The objects come with the start-up scene; a call before it is a no-op.
-  registry.SetReset(ResetSlot::LuaManager, [] {
-    if (LuaManager* host = LuaManager::Instance()) host->Reset();
-  });
-  registry.SetRun(RunSlot::LuaManager, [] {
-    if (LuaManager* host = LuaManager::Instance()) host->Run();
-  });
-  registry.SetStartLua([] {
-    if (LuaManager* host = LuaManager::Instance()) host->StartInit();
-  });
-  quarl::UICamera::SetScreenResizeHook(&LuaManager::OnScreenResize);
-  auto& calls = registry.luaHost();
-  calls.CallFunction = [](std::string_view name, std::vector<lbind::Value> args) {
+// The host object comes with the start-up scene; a call before it is a no-op.
+class HostCalls final : public LuaHostCalls {
+ public:
+  void CallFunction(std::string_view name, std::vector<lbind::Value> args) override {
     if (LuaManager* host = LuaManager::Instance()) host->CallFunction(name, std::move(args));
-  };
-  calls.Translate = [](std::vector<lbind::Value> args) -> std::optional<std::string> {
+  }
+  std::optional<std::string> Translate(std::vector<lbind::Value> args) override {
     LuaManager* host = LuaManager::Instance();
     if (!host) return std::nullopt;
     // Scripts read the flag: clear before and after every translation.
@@ -47,7 +36,26 @@ void WireLuaHost(kiln::Engine& engine) {
     std::optional<std::string> text = host->InvokeFunction<std::string>("__", args);
     host->luaCallTranslateHasError = false;
     return text;
-  };
+  }
+  void StartInit() override {
+    if (LuaManager* host = LuaManager::Instance()) host->StartInit();
+  }
+};
+
+}  // namespace
+
+void WireLuaHost(kiln::Engine& engine) {
+  engine.MakeCurrent();
+  VornReporter::Install(engine);
+  auto& registry = ServiceRegistry::Instance();
+  registry.SetReset(ResetSlot::LuaManager, [] {
+    if (LuaManager* host = LuaManager::Instance()) host->Reset();
+  });
+  registry.SetRun(RunSlot::LuaManager, [] {
+    if (LuaManager* host = LuaManager::Instance()) host->Run();
+  });
+  registry.SetLuaHost(std::make_unique<HostCalls>());
+  quarl::UICamera::SetScreenResizeHook(&LuaManager::OnScreenResize);
   auto& apis = ScriptApis::Instance();
   apis.Add("LuaManager", RegisterLuaManager);
   apis.Add("Forwarders", RegisterForwarders);

@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/service_registry.h"
 #include "core/stream_prefs.h"
+#include "core/vorn_conf.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
@@ -26,9 +29,68 @@ using vorn::ServiceRegistry;
 using vorn::VornApp;
 using Calls = std::vector<std::string>;
 
-// Every slot of the registry records its name in one ordered call log.
+// Every slot of the registry, every screen and the start of Lua record
+// their names in one ordered call log; the bridge records the experiment
+// and the funnel.
 class VornAppTest : public ::testing::Test {
  protected:
+  class RecordingBridge final : public vorn::BridgeCalls {
+   public:
+    explicit RecordingBridge(VornAppTest& test) : test_(test) {}
+    bool Ready() override { return test_.bridge_ready; }
+    std::string GetDeviceGroups(int a, int b, const std::string& experiment) override {
+      test_.calls.push_back("GetDeviceGroups " + std::to_string(a) + " " + std::to_string(b) + " " + experiment);
+      return test_.group;
+    }
+    void UploadTargetExperimentalLog(const std::string& experiment, const std::string& player,
+                                     const std::string& event, const std::string& value,
+                                     const std::string& g) override {
+      test_.calls.push_back("Upload " + experiment + "|" + player + "|" + event + "|" + value + "|" + g);
+    }
+    int GetAppMaxWidth() override { return test_.max_width; }
+    int GetAppMaxHeight() override { return test_.max_height; }
+    void LogGameLoginEvent(const std::string& text, int stage, const std::string& v) override {
+      test_.calls.push_back("stage " + std::to_string(stage));
+      EXPECT_EQ(v, "1.2.3");
+      test_.funnel_texts.push_back(text);
+    }
+    std::string GetDeviceLang() override { return test_.device_lang; }
+    std::string ReadSDCardFile(const std::string&) override { return {}; }
+    std::string CallAndroidSDKResultFunc(const std::string& method, const std::string&) override {
+      return method == "isGooglePlayGamesOnPC" && test_.play_games_on_pc ? "1" : "0";
+    }
+
+   private:
+    VornAppTest& test_;
+  };
+
+  class RecordingScreens final : public vorn::ScreenCalls {
+   public:
+    explicit RecordingScreens(VornAppTest& test) : test_(test) {}
+    void ShowSplash(Done done) override {
+      test_.calls.push_back("ShowSplash");
+      test_.splash_done = std::move(done);
+    }
+    void ShowKoInform(Done done) override {
+      test_.calls.push_back("ShowKoInform");
+      test_.ko_done = std::move(done);
+    }
+    void ShowLoading() override { test_.calls.push_back("ShowLoading"); }
+    void CloseAll() override { test_.calls.push_back("CloseAll"); }
+
+   private:
+    VornAppTest& test_;
+  };
+
+  class RecordingLuaHost final : public vorn::LuaHostCalls {
+   public:
+    explicit RecordingLuaHost(VornAppTest& test) : test_(test) {}
+    void StartInit() override { test_.calls.push_back("StartLua"); }
+
+   private:
+    VornAppTest& test_;
+  };
+
   explicit VornAppTest(kiln::PlatformProfile profile = kiln::PlatformProfile::Android)
       : engine(kiln::EngineOptions{profile}) {
     engine.application().persistentDataPath = dir.path().string();
@@ -42,36 +104,9 @@ class VornAppTest : public ::testing::Test {
       auto slot = static_cast<RunSlot>(i);
       registry.SetRun(slot, [this, slot] { calls.emplace_back(ServiceRegistry::NameOf(slot)); });
     }
-    registry.SetShowSplash([this](ServiceRegistry::Done done) {
-      calls.push_back("ShowSplash");
-      splash_done = std::move(done);
-    });
-    registry.SetShowKoInform([this](ServiceRegistry::Done done) {
-      calls.push_back("ShowKoInform");
-      ko_done = std::move(done);
-    });
-    registry.SetShowLoading([this] { calls.push_back("ShowLoading"); });
-    registry.SetCloseAll([this] { calls.push_back("CloseAll"); });
-    registry.SetStartLua([this] { calls.push_back("StartLua"); });
-    auto& bridge = registry.bridge();
-    bridge.GetDeviceGroups = [this](int a, int b, const std::string& experiment) {
-      calls.push_back("GetDeviceGroups " + std::to_string(a) + " " + std::to_string(b) + " " +
-                      experiment);
-      return group;
-    };
-    bridge.UploadTargetExperimentalLog = [this](const std::string& experiment, const std::string& player,
-                                                const std::string& event, const std::string& value,
-                                                const std::string& g) {
-      calls.push_back("Upload " + experiment + "|" + player + "|" + event + "|" + value + "|" + g);
-    };
-    bridge.GetAppMaxWidth = [this] { return max_width; };
-    bridge.GetAppMaxHeight = [this] { return max_height; };
-    bridge.LogGameLoginEvent = [this](const std::string& text, int stage, const std::string& v) {
-      calls.push_back("stage " + std::to_string(stage));
-      EXPECT_EQ(v, "1.2.3");
-      funnel_texts.push_back(text);
-    };
-    registry.queries().IsKo = [this] { return korean; };
+    registry.SetBridge(std::make_unique<RecordingBridge>(*this));
+    registry.SetScreens(std::make_unique<RecordingScreens>(*this));
+    registry.SetLuaHost(std::make_unique<RecordingLuaHost>(*this));
   }
 
   VornApp& Launch() {
@@ -110,7 +145,9 @@ class VornAppTest : public ::testing::Test {
   vorn_test::LogCapture engine_log{engine};
   vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
   std::string group = "A";
-  bool korean = false;
+  std::string device_lang = "en_us";
+  bool bridge_ready = false;
+  bool play_games_on_pc = false;
   int max_width = 1920;
   int max_height = 1080;
   ServiceRegistry::Done splash_done;
@@ -138,7 +175,8 @@ TEST_F(VornAppTest, FirstStartOnAPhoneRunsEveryStepInOrder) {
 }
 
 TEST_F(VornAppTest, KoreanNoticeComesBetweenSplashAndLoading) {
-  korean = true;
+  vorn::VornConf::Instance().InitConfig(R"({"support_langs": ["en_us", "ko_kr"]})");
+  device_lang = "ko_kr";
   group = "B";
   Launch();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "stage -9"), calls.end());
@@ -177,17 +215,22 @@ TEST_F(VornAppTest, EmptySlotsAreSkippedAndLuaIsStillReached) {
   auto& registry = ServiceRegistry::Instance();
   registry.SetRun(RunSlot::ShaderCache, nullptr);
   registry.SetReset(ResetSlot::VornCo, nullptr);
-  registry.SetShowSplash(nullptr);
+  registry.SetScreens(nullptr);
   Launch();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "StartLua"), 1);
-  EXPECT_TRUE(Logged("ShaderCache.Initialize not provided, skipped"));
-  EXPECT_TRUE(Logged("VornCo.Reset not provided, skipped"));
+  EXPECT_TRUE(Logged("[ServiceRegistry] ShaderCache.Initialize not provided, skipped"));
+  EXPECT_TRUE(Logged("[ServiceRegistry] VornCo.Reset not provided, skipped"));
+  EXPECT_TRUE(Logged("[ServiceRegistry] UIManager.ShowSplash not provided, skipped"));
+  EXPECT_TRUE(Logged("[ServiceRegistry] UIManager.ShowLoading not provided, skipped"));
 }
 
 // No step may be skipped because another one failed.
 TEST_F(VornAppTest, ThrowingSlotIsLoggedAndTheNextOneRuns) {
+  struct ThrowingSplash final : vorn::ScreenCalls {
+    void ShowSplash(Done) override { throw std::runtime_error("no splash"); }
+  };
   ServiceRegistry::Instance().SetRun(RunSlot::VornCore, [] { throw std::runtime_error("core broke"); });
-  ServiceRegistry::Instance().SetShowSplash([](ServiceRegistry::Done) { throw std::runtime_error("no splash"); });
+  ServiceRegistry::Instance().SetScreens(std::make_unique<ThrowingSplash>());
   Launch();
   auto at = std::find(calls.begin(), calls.end(), "VornScheduler.Run");
   ASSERT_NE(at, calls.end());
@@ -248,10 +291,12 @@ TEST(VornAppStore, DecisionTable) {
     if (c.file) MakeStoreFile(dir);
     kiln::Engine engine;
     engine.application().persistentDataPath = dir.path().string();
-    std::string group = c.group;
-    ServiceRegistry::Instance().bridge().GetDeviceGroups = [group](int, int, const std::string&) {
-      return group;
+    struct GroupBridge final : vorn::BridgeCalls {
+      explicit GroupBridge(std::string g) : group(std::move(g)) {}
+      std::string GetDeviceGroups(int, int, const std::string&) override { return group; }
+      std::string group;
     };
+    ServiceRegistry::Instance().SetBridge(std::make_unique<GroupBridge>(c.group));
     auto& go = engine.CreateGameObject("VornApp");
     go.AddComponent<VornApp>().InitStreamPrefs();
     auto& store = vorn::StreamPrefs::Instance();
@@ -407,7 +452,8 @@ TEST_F(VornAppTest, PhoneIgnoresWindowFlagsUnlessThePlatformSaysPc) {
   Step();
   EXPECT_TRUE(flags.NeedRefreshSolution);
   EXPECT_TRUE(engine.screen().requests.empty());
-  ServiceRegistry::Instance().queries().IsGooglePlayGamesOnPC = [] { return true; };
+  bridge_ready = true;
+  play_games_on_pc = true;
   Step();
   EXPECT_FALSE(flags.NeedRefreshSolution);
   EXPECT_EQ(engine.screen().requests.size(), 1u);

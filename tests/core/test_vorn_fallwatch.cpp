@@ -1,10 +1,12 @@
 #include "core/vorn_fallwatch.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/service_registry.h"
 #include "ext/crash/crash_reporter.h"
 #include "kiln/engine.h"
 #include "support/log_capture.h"
@@ -20,8 +22,11 @@ class VornFallwatchTest : public ::testing::Test {
     engine.MakeCurrent();
   }
   void StartFallwatch() {
-    auto& watch = engine.CreateGameObject("Fallwatch").AddComponent<vorn::VornFallwatch>();
-    watch.device_id = [] { return std::string("device-42"); };
+    struct DeviceBridge final : vorn::BridgeCalls {
+      std::string GetDeviceID() override { return "device-42"; }
+    };
+    vorn::ServiceRegistry::Instance().SetBridge(std::make_unique<DeviceBridge>());
+    engine.CreateGameObject("Fallwatch").AddComponent<vorn::VornFallwatch>();
     engine.step(1.0 / 30);  // Start runs the check
     CrashReporter::Of(engine).JoinCheck();
   }

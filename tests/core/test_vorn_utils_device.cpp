@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/core_wiring.h"
-#include "core/service_registry.h"
 #include "core/vorn_def.h"
 #include "kiln/assets/shader.h"
 #include "kiln/assets/texture.h"
@@ -153,16 +152,14 @@ TEST_F(VornUtilsDevice, ServiceUrlsComeFromTheConfiguration) {
   EXPECT_EQ(vorn::VornConf::Instance().ResDomain, "https://res2/");
 }
 
-TEST_F(VornUtilsDevice, CoreWiringAnswersTheRegistryQueriesAndTheLanguageSources) {
+TEST_F(VornUtilsDevice, CoreWiringGivesTheDefinitionsTheGameLanguage) {
   Configure(R"({"support_langs": ["en_us", "ko_kr"]})");
   native.Reply("getLang", std::string("ko_kr"));
   native.Reply("getSdkResult", std::string("1"));
   MakeBridge();
   vorn::WireCore(engine);
-  auto& queries = vorn::ServiceRegistry::Instance().queries();
-  ASSERT_TRUE(queries.IsKo && queries.IsGooglePlayGamesOnPC);
-  EXPECT_TRUE(queries.IsKo());
-  EXPECT_TRUE(queries.IsGooglePlayGamesOnPC());
+  EXPECT_TRUE(VornUtils::IsKo());
+  EXPECT_TRUE(VornUtils::IsGooglePlayGamesOnPC());
   EXPECT_EQ(vorn::VornDef::GetSdkLang(), "ko_KR");
 }
 

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/service_registry.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
@@ -13,19 +12,9 @@ namespace {
 
 using vorn::VornUtils;
 
-struct Sent {
-  std::string text;
-  int stage;
-  std::string version;
-};
-
 class VornUtilsFunnel : public VornUtilsFixture {
  protected:
-  VornUtilsFunnel() {
-    vorn::ServiceRegistry::Instance().bridge().LogGameLoginEvent =
-        [this](const std::string& text, int stage, const std::string& version) { sent.push_back({text, stage, version}); };
-  }
-  std::vector<Sent> sent;
+  VornUtilsFunnel() { RecordFunnel(); }
 };
 
 TEST_F(VornUtilsFunnel, SimpleAndFullFormsOnAFirstStart) {
@@ -33,11 +22,11 @@ TEST_F(VornUtilsFunnel, SimpleAndFullFormsOnAFirstStart) {
   VornUtils::LogGameLoginEvent("VornApp.Start", -14, "1.2.3", true);
   VornUtils::LogGameLoginEvent("VornApp.Run", 1, "1.2.3", false);
   VornUtils::LogGameLoginEvent("UISplash", 2, "1.2.3", false);
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].text, "VornApp.Start");
-  EXPECT_EQ(sent[0].stage, -14);
-  EXPECT_EQ(sent[0].version, "1.2.3");
-  const auto full = nlohmann::ordered_json::parse(sent[2].text);
+  ASSERT_EQ(stages.size(), 3u);
+  EXPECT_EQ(stages[0].text, "VornApp.Start");
+  EXPECT_EQ(stages[0].stage, -14);
+  EXPECT_EQ(stages[0].version, "1.2.3");
+  const auto full = nlohmann::ordered_json::parse(stages[2].text);
   std::vector<std::string> keys;
   for (const auto& item : full.items()) keys.push_back(item.key());
   const std::vector<std::string> expected = {
@@ -52,7 +41,7 @@ TEST_F(VornUtilsFunnel, NothingIsSentOnceAVersionIsStored) {
   engine.prefs().SetString("__version__", "1.2.3");
   EXPECT_FALSE(VornUtils::IsFirstStart());
   for (int stage : {-15, -14, 1, 5, 400, 404}) VornUtils::LogGameLoginEvent("x", stage, "1.2.3", stage < 0);
-  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(stages.empty());
 }
 
 }  // namespace

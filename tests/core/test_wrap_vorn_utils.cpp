@@ -177,12 +177,11 @@ TEST_F(LuaVornUtils, ArraySettersCheckTheScriptsIndex) {
 }
 
 TEST_F(LuaVornUtils, FunnelEventsFromScripts) {
-  std::vector<std::string> sent;
-  vorn::ServiceRegistry::Instance().bridge().LogGameLoginEvent = [&](const std::string& text, int, const std::string&) {
-    sent.push_back(text);
-  };
+  RecordFunnel();
   Run(R"(VornUtils.LogGameLoginEvent("UISplash", 2, "1.0", true))");
-  EXPECT_EQ(sent, std::vector<std::string>{"UISplash"});
+  ASSERT_EQ(stages.size(), 1u);
+  EXPECT_EQ(stages[0].text, "UISplash");
+  EXPECT_EQ(stages[0].stage, 2);
 }
 
 // The calls into the scripts' own functions, through the Lua host.
