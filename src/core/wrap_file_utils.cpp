@@ -1,25 +1,19 @@
 #include "core/wrap_file_utils.h"
 
+#include <string>
+#include <string_view>
+
 #include "core/file_utils.h"
 #include "kiln/assets/texture.h"
 #include "lbind/lbind.h"
 
 namespace vorn {
 
-namespace {
-
-// Lua strings are bytes and text alike: scripts get the text forms of the
-// writes, which raise a Lua error when they fail.
-void WriteResText(const std::string& p, const std::string& text) { FileUtils::WriteRes(p, std::string_view(text)); }
-void WriteFileText(const std::string& p, const std::string& text) { FileUtils::WriteFile(p, std::string_view(text)); }
-void WriteRootText(const std::string& p, const std::string& text) {
-  FileUtils::WriteFile2Root(p, std::string_view(text));
-}
-
-}  // namespace
-
 void RegisterFileUtils(lbind::State& state) {
   using F = FileUtils;
+  // Lua strings are bytes and text alike: scripts get the text forms of the
+  // writes, which raise a Lua error when they fail.
+  using WriteText = void (*)(const std::string&, std::string_view);
   state.Global()
       .Class<FileUtils>("FileUtils")
       .Static<&F::ConcatString>("ConcatString")
@@ -62,9 +56,9 @@ void RegisterFileUtils(lbind::State& state) {
       .Static<&F::GetResTopFilePaths>("GetResTopFilePaths", lbind::Defaults(std::string()))
       .Static<&F::GetResTopDirPaths>("GetResTopDirPaths", lbind::Defaults(std::string()))
       .Static<&F::GetFiles>("GetFiles", lbind::Defaults(std::string("*.*"), 0))
-      .Static<&WriteResText>("WriteRes")
-      .Static<&WriteFileText>("WriteFile")
-      .Static<&WriteRootText>("WriteFile2Root")
+      .Static<static_cast<WriteText>(&F::WriteRes)>("WriteRes")
+      .Static<static_cast<WriteText>(&F::WriteFile)>("WriteFile")
+      .Static<static_cast<WriteText>(&F::WriteFile2Root)>("WriteFile2Root")
       .Static<&F::CreateResDirectory>("CreateResDirectory")
       .Static<&F::CreateFileDirectory>("CreateFileDirectory")
       .Static<&F::DeleteRes>("DeleteRes")

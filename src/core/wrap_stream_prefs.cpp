@@ -2,7 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "core/stream_prefs.h"
 #include "lbind/lbind.h"
@@ -10,38 +11,35 @@
 namespace vorn {
 namespace {
 
-StreamPrefs& Store() { return StreamPrefs::Instance(); }
+// A method of the engine's one store, bound as a static of the class.
+template <auto Method>
+struct OnStore;
+template <class R, class... A, R (StreamPrefs::*Method)(A...)>
+struct OnStore<Method> {
+  static R Call(A... args) { return (StreamPrefs::Instance().*Method)(std::forward<A>(args)...); }
+};
+template <class R, class... A, R (StreamPrefs::*Method)(A...) const>
+struct OnStore<Method> {
+  static R Call(A... args) { return (StreamPrefs::Instance().*Method)(std::forward<A>(args)...); }
+};
+template <auto Method>
+inline constexpr auto kOnStore = &OnStore<Method>::Call;
 
-bool Enabled() { return Store().Enabled(); }
-void SetEnabled(bool enabled) { Store().SetEnabled(enabled); }
-std::string DefaultPath() { return Store().DefaultPath(); }
+// A nil key is ignored, whether the store or the engine's preferences
+// would take the value.
+void SetInt(std::optional<std::string_view> key, int32_t value) {
+  if (key) StreamPrefs::Instance().SetInt(*key, value);
+}
+void SetFloat(std::optional<std::string_view> key, float value) {
+  if (key) StreamPrefs::Instance().SetFloat(*key, value);
+}
+void SetString(std::optional<std::string_view> key, lbind::NilAsEmpty<std::string_view> value, bool include_old) {
+  if (key) StreamPrefs::Instance().SetString(*key, value, include_old);
+}
 
-bool HasStreamPrefsData(std::string path) { return Store().HasStreamPrefsData(path); }
-bool Load(std::string path, bool reload) { return Store().Load(path, reload); }
-bool Save(bool include_old) { return Store().Save(include_old); }
-bool HasKey(std::string key, bool include_old) { return Store().HasKey(key, include_old); }
-int32_t GetInt(std::string key, int32_t default_value) { return Store().GetInt(key, default_value); }
-float GetFloat(std::string key, float default_value) { return Store().GetFloat(key, default_value); }
-std::string GetString(std::string key, std::string default_value, bool include_old) {
-  return Store().GetString(key, default_value, include_old);
-}
-// A nil key is a missing key: ignored, as an empty one is.
-void SetInt(std::optional<std::string> key, int32_t value) {
-  if (key) Store().SetInt(*key, value);
-}
-void SetFloat(std::optional<std::string> key, float value) {
-  if (key) Store().SetFloat(*key, value);
-}
-void SetString(std::optional<std::string> key, std::optional<std::string> value, bool include_old) {
-  if (key) Store().SetString(*key, value.value_or(std::string()), include_old);
-}
-void DeleteKey(std::string key) { Store().DeleteKey(key); }
-void DeleteAll() { Store().DeleteAll(); }
-std::vector<std::string> Keys() { return Store().Keys(); }
-
-bool CheckOutVersionPrefs(std::string key, lbind::Out<std::string> res, lbind::Out<std::string> md5,
+bool CheckOutVersionPrefs(std::string_view key, lbind::Out<std::string> res, lbind::Out<std::string> md5,
                           lbind::Out<int32_t> size) {
-  VersionPrefs record = Store().CheckOutVersionPrefs(key);
+  VersionPrefs record = StreamPrefs::Instance().CheckOutVersionPrefs(key);
   res = std::move(record.res);
   md5 = std::move(record.md5);
   size = record.size;
@@ -51,23 +49,24 @@ bool CheckOutVersionPrefs(std::string key, lbind::Out<std::string> res, lbind::O
 }  // namespace
 
 void RegisterStreamPrefsApi(lbind::State& state) {
+  using P = StreamPrefs;
   state.Global()
       .Class<StreamPrefs>("StreamPrefs")
-      .StaticProperty<&Enabled, &SetEnabled>("Enabled")
-      .StaticReadOnly<&DefaultPath>("DefaultPath")
-      .Static<&HasStreamPrefsData>("HasStreamPrefsData", lbind::Defaults(std::string()))
-      .Static<&Load>("Load", lbind::Defaults(std::string(), false))
-      .Static<&Save>("Save", lbind::Defaults(false))
-      .Static<&HasKey>("HasKey", lbind::Defaults(false))
-      .Static<&GetInt>("GetInt", lbind::Defaults(int32_t{0}))
-      .Static<&GetFloat>("GetFloat", lbind::Defaults(0.0f))
-      .Static<&GetString>("GetString", lbind::Defaults(std::string(), false))
+      .StaticProperty<kOnStore<&P::Enabled>, kOnStore<&P::SetEnabled>>("Enabled")
+      .StaticReadOnly<kOnStore<&P::DefaultPath>>("DefaultPath")
+      .Static<kOnStore<&P::HasStreamPrefsData>>("HasStreamPrefsData", lbind::Defaults(std::string_view()))
+      .Static<kOnStore<&P::Load>>("Load", lbind::Defaults(std::string_view(), false))
+      .Static<kOnStore<&P::Save>>("Save", lbind::Defaults(false))
+      .Static<kOnStore<&P::HasKey>>("HasKey", lbind::Defaults(false))
+      .Static<kOnStore<&P::GetInt>>("GetInt", lbind::Defaults(int32_t{0}))
+      .Static<kOnStore<&P::GetFloat>>("GetFloat", lbind::Defaults(0.0f))
+      .Static<kOnStore<&P::GetString>>("GetString", lbind::Defaults(std::string_view(), false))
       .Static<&SetInt>("SetInt")
       .Static<&SetFloat>("SetFloat")
       .Static<&SetString>("SetString", lbind::Defaults(false))
-      .Static<&DeleteKey>("DeleteKey")
-      .Static<&DeleteAll>("DeleteAll")
-      .Static<&Keys>("Keys")
+      .Static<kOnStore<&P::DeleteKey>>("DeleteKey")
+      .Static<kOnStore<&P::DeleteAll>>("DeleteAll")
+      .Static<kOnStore<&P::Keys>>("Keys")
       .Static<&CheckOutVersionPrefs>("CheckOutVersionPrefs");
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/input_static_ext.h"
@@ -23,24 +23,24 @@ kiln::Transform& T(R& r) {
 }
 
 // One glue per operation, over the three receivers.
-template <class R> kiln::Transform* NodeByName(R& r, std::string name) { return TransformExt::NodeByName(T(r), name); }
+template <class R> kiln::Transform* NodeByName(R& r, std::string_view name) { return TransformExt::NodeByName(T(r), name); }
 template <class R> kiln::Transform* NodeByIndex(R& r, int name) { return TransformExt::NodeByName(T(r), name); }
-template <class R> kiln::Component* ComponentByName(R& r, std::string name, std::string type) {
+template <class R> kiln::Component* ComponentByName(R& r, std::string_view name, std::string_view type) {
   return TransformExt::ComponentByName(T(r), name, type);
 }
 template <class R> kiln::Component* ComponentByIndex(R& r, int name, int type) {
   return TransformExt::ComponentByName(T(r), name, type);
 }
-template <class R> std::vector<kiln::Component*> ComponentsByName(R& r, std::string type) {
+template <class R> std::vector<kiln::Component*> ComponentsByName(R& r, std::string_view type) {
   return TransformExt::ComponentsByName(T(r), type);
 }
-template <class R> kiln::Component* AddComponent(R& r, std::string type) { return TransformExt::AddComponent(T(r), type); }
-template <class R> kiln::Component* GetComponent(R& r, std::string type) { return TransformExt::GetComponent(T(r), type); }
+template <class R> kiln::Component* AddComponent(R& r, std::string_view type) { return TransformExt::AddComponent(T(r), type); }
+template <class R> kiln::Component* GetComponent(R& r, std::string_view type) { return TransformExt::GetComponent(T(r), type); }
 template <class R> kiln::Component* GetComponentByIndex(R& r, int type) { return TransformExt::GetComponent(T(r), type); }
-template <class R> kiln::Component* AttachComponent(R& r, std::string type) {
+template <class R> kiln::Component* AttachComponent(R& r, std::string_view type) {
   return TransformExt::AttachComponent(T(r), type);
 }
-template <class R> void RemoveComponent(R& r, std::string type) { TransformExt::RemoveComponent(T(r), type); }
+template <class R> void RemoveComponent(R& r, std::string_view type) { TransformExt::RemoveComponent(T(r), type); }
 template <class R> void SetActive(R& r, bool active) { TransformExt::SetActive(T(r), active); }
 
 template <class R> void SetLocalPosition(R& r, float x, float y, float z) { TransformExt::SetLocalPosition(T(r), x, y, z); }
@@ -68,11 +68,7 @@ template <class R> void TransformPoint(R& r, float px, float py, float pz, Out x
 template <class R> void InverseTransformPoint(R& r, float px, float py, float pz, Out x, Out y, Out z) {
   TransformExt::InverseTransformPoint(T(r), px, py, pz, *x, *y, *z);
 }
-kiln::Vector3 InverseTransformVector3(kiln::Transform& t, kiln::Vector3 p) { return TransformExt::InverseTransformPoint(t, p); }
 template <class R> void SetObjectName(R& r, int name) { TransformExt::SetObjectName(T(r), name); }
-void AddPosition(kiln::Transform& t, float x, float y, float z, bool isLocal) { TransformExt::AddPosition(t, x, y, z, isLocal); }
-void MulScale(kiln::Transform& t, float x, float y, float z) { TransformExt::MulScale(t, x, y, z); }
-void SetForward(kiln::Transform& t, float x, float y, float z) { TransformExt::SetForward(t, x, y, z); }
 
 // The members every receiver has.
 template <class R>
@@ -149,10 +145,12 @@ void RegisterTransformExt(lbind::State& state) {
   auto transform = global.Class<kiln::Transform>("Transform");
   AddCommon(transform);
   AddComponentAccess(transform);
-  transform.Method<&InverseTransformVector3>("InverseTransformPoint")
-      .Method<&AddPosition>("AddPosition")
-      .Method<&MulScale>("MulScale")
-      .Method<&SetForward>("SetForward")
+  transform
+      .Method<static_cast<kiln::Vector3 (*)(const kiln::Transform&, const kiln::Vector3&)>(
+          &TransformExt::InverseTransformPoint)>("InverseTransformPoint")
+      .Method<&TransformExt::AddPosition>("AddPosition")
+      .Method<&TransformExt::MulScale>("MulScale")
+      .Method<&TransformExt::SetForward>("SetForward")
       .Method<&TransformTweenExt::DOLocalMoveXYZ>("DOLocalMoveXYZ")
       .Method<&TransformTweenExt::DOLocalRotateXYZ>("DOLocalRotateXYZ")
       .Method<&TransformTweenExt::DOLocalJumpXYZ>("DOLocalJumpXYZ")

@@ -1,6 +1,6 @@
 #include "core/wrap_vorn_co.h"
 
-#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/wrap_vorn_scheduler_hook.h"
@@ -20,39 +20,36 @@ VornCo::Callback FromLua(lbind::FunctionRef fn) {
   };
 }
 
-void WaitForTime(float seconds, lbind::FunctionRef fn, std::string name) {
+void WaitForTime(float seconds, lbind::FunctionRef fn, std::string_view name) {
   VornCo::WaitForTime(seconds, FromLua(std::move(fn)), name);
 }
-void WaitForFrame(int frames, lbind::FunctionRef fn, std::string name) {
+void WaitForFrame(int frames, lbind::FunctionRef fn, std::string_view name) {
   VornCo::WaitForFrame(frames, FromLua(std::move(fn)), name);
 }
-void WaitForEndOfFrame(lbind::FunctionRef fn, std::string name) {
+void WaitForEndOfFrame(lbind::FunctionRef fn, std::string_view name) {
   VornCo::WaitForEndOfFrame(FromLua(std::move(fn)), name);
 }
 void WaitForEndOfFrameById(lbind::FunctionRef fn, int name_id) {
   VornCo::WaitForEndOfFrame(FromLua(std::move(fn)), name_id);
 }
-void WaitForFixedUpdate(lbind::FunctionRef fn, std::string name) {
+void WaitForFixedUpdate(lbind::FunctionRef fn, std::string_view name) {
   VornCo::WaitForFixedUpdate(FromLua(std::move(fn)), name);
 }
-bool IsWaitCoroutine(std::string name) { return VornCo::IsWaitCoroutine(name); }
-void StopWait(std::string name) { VornCo::StopWait(name); }
-void StopWaitById(int name_id) { VornCo::StopWait(name_id); }
 
 }  // namespace
 
 void RegisterVornCoApi(lbind::State& state) {
-  const auto unnamed = lbind::Defaults(std::string());
+  const auto unnamed = lbind::Defaults(std::string_view());
   state.Global()
       .Class<VornCo>("VornCo")
-      .Static<&IsWaitCoroutine>("IsWaitCoroutine")
+      .Static<&VornCo::IsWaitCoroutine>("IsWaitCoroutine")
       .Static<&WaitForTime>("WaitForTime", unnamed)
       .Static<&WaitForFrame>("WaitForFrame", unnamed)
       .Static<&WaitForEndOfFrame>("WaitForEndOfFrame", unnamed)
       .Static<&WaitForEndOfFrameById>("WaitForEndOfFrame")
       .Static<&WaitForFixedUpdate>("WaitForFixedUpdate", unnamed)
-      .Static<&StopWait>("StopWait")
-      .Static<&StopWaitById>("StopWait");
+      .Static<static_cast<void (*)(std::string_view)>(&VornCo::StopWait)>("StopWait")
+      .Static<static_cast<void (*)(int)>(&VornCo::StopWait)>("StopWait");
   InstallLuaVornSchedulerHook(state);
 }
 

@@ -28,67 +28,22 @@ namespace vorn {
 namespace {
 
 using U = VornUtils;
+using Text = lbind::NilAsEmpty<std::string_view>;
+using lbind::As;
 
-// Texts from scripts arrive as strings; the utilities take views.
-bool IsSupportLang(std::optional<std::string> lang) { return U::IsSupportLang(lang.value_or("")); }
-std::string DoTranslate(std::vector<std::string> args) { return U::DoTranslate(args); }
-int CompVersion(std::string a, std::string b) { return U::CompVersion(a, b); }
-// Lua strings carry bytes, so one form serves texts and byte arrays.
-std::string CalcMD5(std::string data) { return U::CalcMD5(std::string_view(data)); }
-std::string CalcMD5ByPath(std::string path) { return U::CalcMD5ByPath(path); }
-std::string EscapeDataString(std::optional<std::string> text) {
-  if (!text) return {};
-  return U::EscapeDataString(std::string_view(*text));
-}
-std::vector<uint8_t> Str2Byte(std::string text) { return U::Str2Byte(text); }
-void LogGameLoginEvent(std::string desc, int32_t stageId, std::string appV, bool simple) {
-  U::LogGameLoginEvent(desc, stageId, appV, simple);
-}
-void SetChildCameraActive(std::string tag, bool active) { U::SetChildCameraActive(tag, active); }
-void SetCdnUrl(std::string url, std::string domain) { U::SetCdnUrl(url, domain); }
-void BigDataRecord(kiln::GameObject* obj, int32_t type, int32_t actType, std::optional<std::string> other) {
-  U::BigDataRecord(obj, type, actType, other.value_or(""));
-}
-void SetFallwatchPlayerID(std::string id) { U::SetFallwatchPlayerID(id); }
-void SetFallwatchCustomKey(std::string key, std::string value) { U::SetFallwatchCustomKey(key, value); }
-void SetFallwatchLog(std::string message) { U::SetFallwatchLog(message); }
-void SetFallwatchLogException(std::string text) { U::SetFallwatchLogException(std::string_view(text)); }
 bool UploadGameLogFile2(std::string urls, bool inGame, std::string playerID, std::string logPath,
                         std::optional<lbind::Delegate<void(std::string)>> callback) {
   U::UploadDone done;
   if (callback && !callback->empty()) done = [fn = *callback](const std::string& json) { fn(json); };
   return U::UploadGameLogFile2(urls, inGame, playerID, logPath, std::move(done));
 }
-void SetQuitCntValue(int32_t value) { U::SetQuitCntValue(value); }
-int32_t AddEditorError(int32_t type, std::string errMsg, std::string playerId) {
-  return U::AddEditorError(type, errMsg, playerId);
-}
 void GetLatestCrashLogTimeAndSize(lbind::Out<std::string> time, lbind::Out<std::string> size) {
   U::GetLatestCrashLogTimeAndSize(*time, *size);
 }
-void AddLocalResMd5(std::string path, std::string md5) { U::AddLocalResMd5(path, md5); }
-
-kiln::GameObject* CreateGameObject(std::string name) { return U::CreateGameObject(name); }
-kiln::GameObject* FindGameObject(std::string tag) { return U::FindGameObject(tag); }
-kiln::Transform* FindChild(kiln::Transform* obj, std::string name) { return U::FindChild(obj, name); }
-kiln::Transform* FindDeepChild(kiln::Transform* target, std::string name) { return U::FindDeepChild(target, name); }
-std::string GetFullPath(kiln::GameObject* obj) { return U::GetFullPath(obj); }
-std::string GetChildPath(kiln::GameObject* obj, std::string rootName) { return U::GetChildPath(obj, rootName); }
-
-kiln::Material* CreateMaterialWithShader(std::string name) { return U::CreateMaterialWithShader(name); }
-void PutImageInPrsistent(std::string path) { U::PutImageInPrsistent(path); }
-void DownloadPCFile(std::string path, std::string name) { U::DownloadPCFile(path, name); }
-kiln::Texture2D* CreateTexture2D(int32_t w, int32_t h) { return U::CreateTexture2D(w, h); }
-kiln::Texture2D* CreateTexture2DWith(int32_t w, int32_t h, int32_t format, bool mip) {
-  return U::CreateTexture2D(w, h, format, mip);
-}
-kiln::Texture2D* CreateTexture2DLinear(int32_t w, int32_t h, int32_t format, bool mip, bool linear) {
-  return U::CreateTexture2D(w, h, format, mip, linear);
-}
-std::vector<uint8_t> EncodeToPNG(kiln::Texture2D* texture) { return U::EncodeToPNG(texture); }
 kiln::Mesh* CreatePlane(float w, float h, float px, float pz, kiln::Rect uv, std::optional<kiln::Color> color) {
   return U::CreatePlane(w, h, px, pz, uv, color.value_or(kiln::Color::white));
 }
+// Scripts fill the array through Set...Array; they get nothing back.
 void StartCreateMeshUVArray(int32_t length) { U::StartCreateMeshUVArray(length); }
 void StartCreateMeshColorArray(int32_t length) { U::StartCreateMeshColorArray(length); }
 void StartCreateMeshVerticesArray(int32_t length) { U::StartCreateMeshVerticesArray(length); }
@@ -137,18 +92,11 @@ void AddEventDelegate(std::shared_ptr<quarl::EventDelegateList> list, lbind::Del
   if (callback.empty()) return;
   U::AddEventDelegate(list.get(), [fn = std::move(callback)] { fn(); }, oneShot);
 }
-void SetUILabelArabic(quarl::UILabel* label, std::string types) { U::SetUILabelArabic(label, types); }
 void AddUISliderDragFinish(quarl::UISlider* slider, lbind::Delegate<void()> luafunc) {
   if (luafunc.empty()) return;
   U::AddUISliderDragFinish(slider, [fn = std::move(luafunc)] { fn(); });
 }
-void SetTimelineBinding(ext::timeline::PlayableDirector* director, std::string name, kiln::GameObject* obj) {
-  U::SetTimelineBinding(director, name, obj);
-}
-void SetTimelineControlTrackBinding(ext::timeline::PlayableDirector* director, std::string name, std::string clip,
-                                    kiln::GameObject* obj) {
-  U::SetTimelineControlTrackBinding(director, name, clip, obj);
-}
+// Scripts get no count back.
 void KillAllTweens(bool complete) { U::KillAllTweens(complete); }
 void ClearCachedTweens() { U::ClearCachedTweens(); }
 
@@ -189,21 +137,21 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::GetSetLang>("GetSetLang")
       .Static<&U::GetGameLangCode>("GetGameLangCode")
       .Static<&U::GetTransLangCode>("GetTransLangCode")
-      .Static<&IsSupportLang>("IsSupportLang")
+      .Static<As<bool(Text), &U::IsSupportLang>>("IsSupportLang")
       .Static<&U::IsSupportDeviceLang>("IsSupportDeviceLang")
       .Static<&U::IsArabicLang>("IsArabicLang")
       .Static<&U::IsKo>("IsKo")
-      .Static<&DoTranslate>("DoTranslate")
+      .Static<&U::DoTranslate>("DoTranslate")
       // device numbers
       .Static<&U::GetDeviceID2Int>("GetDeviceID2Int")
       .Static<&U::GetDeviceID2Long>("GetDeviceID2Long")
       .Static<&U::IsInOpeningAB>("IsInOpeningAB")
       // versions, hashing, text and time
-      .Static<&CompVersion>("CompVersion")
-      .Static<&CalcMD5>("CalcMD5")
-      .Static<&CalcMD5ByPath>("CalcMD5ByPath")
-      .Static<&EscapeDataString>("EscapeDataString")
-      .Static<&Str2Byte>("Str2Byte")
+      .Static<&U::CompVersion>("CompVersion")
+      .Static<static_cast<std::string (*)(std::string_view)>(&U::CalcMD5)>("CalcMD5")
+      .Static<&U::CalcMD5ByPath>("CalcMD5ByPath")
+      .Static<&U::EscapeDataString>("EscapeDataString")
+      .Static<&U::Str2Byte>("Str2Byte")
       .Static<&U::TimeStamp>("TimeStamp")
       .Static<&U::GetNowTicks>("GetNowTicks")
       .Static<&U::IntPow>("IntPow")
@@ -219,8 +167,8 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::IsGooglePlayGamesLogin>("IsGooglePlayGamesLogin")
       .Static<&U::QuitGame>("QuitGame")
       .Static<&U::MonoGC>("MonoGC")
-      .Static<&SetChildCameraActive>("SetChildCameraActive")
-      .Static<&LogGameLoginEvent>("LogGameLoginEvent")
+      .Static<&U::SetChildCameraActive>("SetChildCameraActive")
+      .Static<&U::LogGameLoginEvent>("LogGameLoginEvent")
       // service URLs
       .Static<&U::IsTest>("IsTest")
       .Static<&U::VersionCheckUrl>("VersionCheckUrl")
@@ -228,41 +176,43 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::AvatarUrl>("AvatarUrl")
       .Static<&U::ChatResUrl>("ChatResUrl")
       .Static<&U::UploadUrl>("UploadUrl")
-      .Static<&SetCdnUrl>("SetCdnUrl")
+      .Static<&U::SetCdnUrl>("SetCdnUrl")
       // records, crash reporter, upload
-      .Static<&BigDataRecord>("BigDataRecord")
-      .Static<&SetFallwatchPlayerID>("SetFallwatchPlayerID")
-      .Static<&SetFallwatchCustomKey>("SetFallwatchCustomKey")
-      .Static<&SetFallwatchLog>("SetFallwatchLog")
-      .Static<&SetFallwatchLogException>("SetFallwatchLogException")
+      .Static<As<void(const kiln::GameObject*, int32_t, int32_t, Text), &U::BigDataRecord>>("BigDataRecord")
+      .Static<&U::SetFallwatchPlayerID>("SetFallwatchPlayerID")
+      .Static<&U::SetFallwatchCustomKey>("SetFallwatchCustomKey")
+      .Static<&U::SetFallwatchLog>("SetFallwatchLog")
+      .Static<static_cast<void (*)(std::string_view)>(&U::SetFallwatchLogException)>("SetFallwatchLogException")
       .Static<&UploadGameLogFile2>("UploadGameLogFile2")
       // desktop file helpers
       .Static<&U::OpenFileWin>("OpenFileWin")
-      .Static<&PutImageInPrsistent>("PutImageInPrsistent")
-      .Static<&DownloadPCFile>("DownloadPCFile")
+      .Static<&U::PutImageInPrsistent>("PutImageInPrsistent")
+      .Static<&U::DownloadPCFile>("DownloadPCFile")
       // kept without effect
       .Static<&U::SdkTest>("SdkTest")
-      .Static<&SetQuitCntValue>("SetQuitCntValue")
+      .Static<&U::SetQuitCntValue>("SetQuitCntValue")
       .Static<&U::ClearShaderVariants>("ClearShaderVariants")
       .Static<&U::AddSaveOnModeChange>("AddSaveOnModeChange")
-      .Static<&AddEditorError>("AddEditorError")
+      .Static<&U::AddEditorError>("AddEditorError")
       .Static<&U::GetLatestCrashLogPath>("GetLatestCrashLogPath")
       .Static<&GetLatestCrashLogTimeAndSize>("GetLatestCrashLogTimeAndSize")
-      .Static<&AddLocalResMd5>("AddLocalResMd5")
+      .Static<&U::AddLocalResMd5>("AddLocalResMd5")
       // objects and hierarchy
-      .Static<&CreateGameObject>("CreateGameObject")
-      .Static<&FindGameObject>("FindGameObject")
+      .Static<&U::CreateGameObject>("CreateGameObject")
+      .Static<&U::FindGameObject>("FindGameObject")
       .Static<&U::SetTransformParent>("SetTransformParent")
-      .Static<&FindChild>("FindChild")
-      .Static<&FindDeepChild>("FindDeepChild")
-      .Static<&GetFullPath>("GetFullPath")
-      .Static<&GetChildPath>("GetChildPath")
+      .Static<&U::FindChild>("FindChild")
+      .Static<&U::FindDeepChild>("FindDeepChild")
+      .Static<&U::GetFullPath>("GetFullPath")
+      .Static<&U::GetChildPath>("GetChildPath")
       // textures, meshes and arrays
-      .Static<&CreateMaterialWithShader>("CreateMaterialWithShader")
-      .Static<&CreateTexture2D>("CreateTexture2D")
-      .Static<&CreateTexture2DWith>("CreateTexture2D")
-      .Static<&CreateTexture2DLinear>("CreateTexture2D")
-      .Static<&EncodeToPNG>("EncodeToPNG")
+      .Static<&U::CreateMaterialWithShader>("CreateMaterialWithShader")
+      .Static<static_cast<kiln::Texture2D* (*)(int32_t, int32_t)>(&U::CreateTexture2D)>("CreateTexture2D")
+      .Static<static_cast<kiln::Texture2D* (*)(int32_t, int32_t, int32_t, bool)>(&U::CreateTexture2D)>(
+          "CreateTexture2D")
+      .Static<static_cast<kiln::Texture2D* (*)(int32_t, int32_t, int32_t, bool, bool)>(&U::CreateTexture2D)>(
+          "CreateTexture2D")
+      .Static<&U::EncodeToPNG>("EncodeToPNG")
       .Static<&CreatePlane>("CreatePlane")
       .Static<&StartCreateMeshUVArray>("StartCreateMeshUVArray")
       .Static<&U::SetMeshUVArray>("SetMeshUVArray")
@@ -307,11 +257,12 @@ void RegisterVornUtils(lbind::State& state) {
       .Static<&U::GetUICameraLateUpdateFrameCount>("GetUICameraLateUpdateFrameCount")
       .Static<&AddEventDelegate>("AddEventDelegate", lbind::Defaults(false))
       .Static<&AddUISliderDragFinish>("AddUISliderDragFinish")
-      .Static<&SetUILabelArabic>("SetUILabelArabic")
+      .Static<&U::SetUILabelArabic>("SetUILabelArabic")
       // timeline and tweens
       .Static<&U::SetTimelineSpeed>("SetTimelineSpeed")
-      .Static<&SetTimelineBinding>("SetTimelineBinding")
-      .Static<&SetTimelineControlTrackBinding>("SetTimelineControlTrackBinding")
+      .Static<As<void(ext::timeline::PlayableDirector*, std::string_view, kiln::GameObject*), &U::SetTimelineBinding>>(
+          "SetTimelineBinding")
+      .Static<&U::SetTimelineControlTrackBinding>("SetTimelineControlTrackBinding")
       .Static<&U::CreateTweenSequence>("CreateTweenSequence")
       .Static<&ClearCachedTweens>("ClearCachedTweens")
       .Static<&KillAllTweens>("KillAllTweens");

@@ -9,7 +9,8 @@
 // std::string / std::string_view / const char* (embedded NULs kept),
 // byte buffers std::vector<uint8_t> and std::vector<std::byte> (Lua strings),
 // std::vector<T> (1-based tables), std::map / std::unordered_map (tables),
-// std::optional<T> (nil), Nil, Value, FunctionRef, TableRef, and registered
+// std::optional<T> (nil), NilAsEmpty<T> (nil as T{}), Nil, Value,
+// FunctionRef, TableRef, and registered
 // classes: engine objects (T*, T&, kiln::Ref<T>), shared classes
 // (std::shared_ptr<T>), value types (T by value; see IsValueType).
 // Strict: a string is never taken for a number nor a number for a string.
@@ -238,6 +239,26 @@ struct Convert<std::optional<T>> {
   static std::optional<T> get(lua_State* L, int i) {
     if (detail::IsNoneOrNil(L, i)) return std::nullopt;
     return Convert<T>::get(L, i);
+  }
+  static bool match(lua_State* L, int i) { return detail::IsNoneOrNil(L, i) || Convert<T>::match(L, i); }
+  static std::string expected(lua_State* L) { return Convert<T>::expected(L) + " or nil"; }
+};
+
+// A parameter that reads nil, or an argument left out, as the empty value
+// (NilAsEmpty<std::string_view>: nil is ""), and anything else as T does.
+// It converts to T, so bind the function through As (bind_as.h).
+template <class T>
+struct NilAsEmpty {
+  T value{};
+  operator const T&() const { return value; }  // NOLINT: implicit by design
+};
+
+template <class T>
+struct Convert<NilAsEmpty<T>> {
+  static void push(lua_State* L, const NilAsEmpty<T>& v) { Convert<T>::push(L, v.value); }
+  static NilAsEmpty<T> get(lua_State* L, int i) {
+    if (detail::IsNoneOrNil(L, i)) return {};
+    return {Convert<T>::get(L, i)};
   }
   static bool match(lua_State* L, int i) { return detail::IsNoneOrNil(L, i) || Convert<T>::match(L, i); }
   static std::string expected(lua_State* L) { return Convert<T>::expected(L) + " or nil"; }

@@ -38,6 +38,7 @@
 // become Lua errors with their text, a destroyed engine object raises
 // "object of type X has been destroyed" when used.
 
+#include "lbind/bind_as.h"
 #include "lbind/convert.h"
 #include "lbind/delegate.h"
 #include "lbind/error.h"

@@ -75,8 +75,6 @@ void DeleteShared(VornSDK& sdk, std::shared_ptr<SdkCallback> cb) { sdk.DeleteSdk
 void DeleteSharedFn(VornSDK& sdk, LuaCallback fn) { sdk.DeleteSdkCallBack(FromLua(fn)); }
 void AddKeyed(VornSDK& sdk, int32_t op, std::shared_ptr<SdkCallback> cb) { sdk.AddSdkCallback(op, Unwrap(cb)); }
 void AddKeyedFn(VornSDK& sdk, int32_t op, LuaCallback fn) { sdk.AddSdkCallback(op, FromLua(fn)); }
-void RemoveKeyed(VornSDK& sdk, int32_t op) { sdk.RemoveSdkCallback(op); }
-void RemoveAll(VornSDK& sdk) { sdk.RemoveAllSdkCallback(); }
 
 // Reading gives the callbacks as they are now; setting one back later
 // restores exactly those, without calling through the live list.
@@ -87,18 +85,11 @@ std::function<void(std::string)> GetShared(const VornSDK& sdk) {
 }
 void SetShared(VornSDK& sdk, LuaCallback fn) { sdk.onSdkCallback().Set(FromLua(fn)); }
 
-void CallNative(VornSDK& sdk, std::string json) { sdk.CallNative(json); }
-void CallGMNative(VornSDK& sdk, std::string json) { sdk.CallGMNative(json); }
-void CallNativeThread(VornSDK& sdk, std::string json) { sdk.CallNativeThread(std::move(json)); }
-void SetSDKLanguage(VornSDK& sdk) { sdk.SetSDKLanguage(); }
-kiln::Texture2D* GetScreenShot(VornSDK& sdk) { return sdk.GetScreenShot(); }
 void GetScreenMaxSize(const VornSDK& sdk, lbind::Out<int32_t> width, lbind::Out<int32_t> height) {
   auto [w, h] = sdk.GetScreenMaxSize();
   width = w;
   height = h;
 }
-kiln::Texture2D* GetChatTexture(const VornSDK& sdk) { return sdk.chatTexture(); }
-void SetChatTexture(VornSDK& sdk, kiln::Texture2D* texture) { sdk.set_chatTexture(texture); }
 
 void BindOperations(Sdk& c) {
   // Channels.
@@ -260,20 +251,20 @@ void RegisterVornSDK(lbind::State& state) {
       .Static<&VornSDK::DeleteSDCardFile>("DeleteSDCardFile")
       .Static<&VornSDK::SetAppUserModelID>("SetAppUserModelID")
       .Property<&GetShared, &SetShared>("onSdkCallback")
-      .Property<&GetChatTexture, &SetChatTexture>("chatTexture")
+      .Property<&VornSDK::chatTexture, &VornSDK::set_chatTexture>("chatTexture")
       .Method<&AddShared>("AddSdkCallBack")
       .Method<&AddSharedFn>("AddSdkCallBack")
       .Method<&DeleteShared>("DeleteSdkCallBack")
       .Method<&DeleteSharedFn>("DeleteSdkCallBack")
       .Method<&AddKeyed>("AddSdkCallback")
       .Method<&AddKeyedFn>("AddSdkCallback")
-      .Method<&RemoveKeyed>("RemoveSdkCallback")
-      .Method<&RemoveAll>("RemoveAllSdkCallback")
-      .Method<&SetSDKLanguage>("SetSDKLanguage")
-      .Method<&CallNative>("CallNative")
-      .Method<&CallGMNative>("CallGMNative")
-      .Method<&CallNativeThread>("CallNativeThread")
-      .Method<&GetScreenShot>("GetScreenShot")
+      .Method<static_cast<void (VornSDK::*)(int32_t)>(&VornSDK::RemoveSdkCallback)>("RemoveSdkCallback")
+      .Method<&VornSDK::RemoveAllSdkCallback>("RemoveAllSdkCallback")
+      .Method<&VornSDK::SetSDKLanguage>("SetSDKLanguage")
+      .Method<&VornSDK::CallNative>("CallNative")
+      .Method<&VornSDK::CallGMNative>("CallGMNative")
+      .Method<&VornSDK::CallNativeThread>("CallNativeThread")
+      .Method<&VornSDK::GetScreenShot>("GetScreenShot")
       .Method<&GetScreenMaxSize>("GetScreenMaxSize");
   BindOperations(sdk);
 }

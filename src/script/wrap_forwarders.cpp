@@ -50,15 +50,8 @@ lbind::Nil WriteOnly(const T&) {
 }
 
 void SetComplete(LuaParticleEvent& p, ObjectCallback fn) { p.set_complete(Guarded(std::move(fn))); }
-void ResetParticle(LuaParticleEvent& p) { p.Reset(); }
-void PauseParticle(LuaParticleEvent& p, bool value) { p.Pause(value); }
 void SetCallback(LuaAnimationEvent& a, StringCallback fn) { a.set_callback(Guarded(std::move(fn))); }
-void FireAnimationEvent(LuaAnimationEvent& a, std::string name) { a.AnimationEvent(name); }
 
-bool GetTrigger(const kiln::Collider& c) { return c.isTrigger; }
-void SetTrigger(kiln::Collider& c, bool v) { c.isTrigger = v; }
-bool GetTrigger2D(const kiln::Collider2D& c) { return c.isTrigger; }
-void SetTrigger2D(kiln::Collider2D& c, bool v) { c.isTrigger = v; }
 template <class C>
 kiln::GameObject* OwnerOf(const C& c) {
   return &c.gameObject();
@@ -68,10 +61,10 @@ void RegisterCarriedTypes(lbind::Module& global) {
   // Declared (members come from their own registrars) so events can carry them.
   global.Class<kiln::GameObject>("GameObject");
   global.Class<kiln::Collider>("Collider")
-      .Property<&GetTrigger, &SetTrigger>("isTrigger")
+      .Field<&kiln::Collider::isTrigger>("isTrigger")
       .ReadOnly<&OwnerOf<kiln::Collider>>("gameObject");
   global.Class<kiln::Collider2D>("Collider2D")
-      .Property<&GetTrigger2D, &SetTrigger2D>("isTrigger")
+      .Field<&kiln::Collider2D::isTrigger>("isTrigger")
       .ReadOnly<&OwnerOf<kiln::Collider2D>>("gameObject");
   if (!lbind::detail::FindClass(global.state(), lbind::detail::TypeSlot<kiln::Vector3>()))
     lbind::RegisterValueTypes(global);
@@ -94,11 +87,11 @@ void RegisterForwarders(lbind::State& state) {
       .Method<&CameraBrainLuaEvent::CallLuaCameraLateCutFunc>("CallLuaCameraLateCutFunc");
   global.Class<LuaParticleEvent>("LuaParticleEvent")
       .Property<&WriteOnly<LuaParticleEvent>, &SetComplete>("complete")
-      .Method<&ResetParticle>("Reset")
-      .Method<&PauseParticle>("Pause");
+      .Method<&LuaParticleEvent::Reset>("Reset")
+      .Method<&LuaParticleEvent::Pause>("Pause");
   global.Class<LuaAnimationEvent>("LuaAnimationEvent")
       .Property<&WriteOnly<LuaAnimationEvent>, &SetCallback>("callback")
-      .Method<&FireAnimationEvent>("AnimationEvent");
+      .Method<&LuaAnimationEvent::AnimationEvent>("AnimationEvent");
   global.Class<ClearDepthNotify>("ClearDepthNotify")
       .Field<&ClearDepthNotify::Clear>("Clear")
       .Method<&ClearDepthNotify::ClearDepth>("ClearDepth");

@@ -8,11 +8,6 @@
 namespace vorn {
 namespace {
 
-bool GetHasError(const LuaManager& m) { return m.luaCallHasError; }
-void SetHasError(LuaManager& m, bool v) { m.luaCallHasError = v; }
-bool GetTranslateHasError(const LuaManager& m) { return m.luaCallTranslateHasError; }
-void SetTranslateHasError(LuaManager& m, bool v) { m.luaCallTranslateHasError = v; }
-
 // Instance id -> bound table, a snapshot for scripts.
 std::map<int32_t, lbind::TableRef> BoundTables(const LuaManager& m) {
   std::map<int32_t, lbind::TableRef> out;
@@ -21,9 +16,6 @@ std::map<int32_t, lbind::TableRef> BoundTables(const LuaManager& m) {
   return out;
 }
 
-void LuaGC(LuaManager& m) { m.LuaGC(); }
-void RefreshDelegateMap(LuaManager& m) { m.RefreshDelegateMap(); }
-
 }  // namespace
 
 void RegisterLuaManager(lbind::State& state) {
@@ -31,10 +23,10 @@ void RegisterLuaManager(lbind::State& state) {
       .Class<LuaManager>("LuaManager")
       .StaticReadOnly<&LuaManager::Instance>("Instance")
       .Static<&LuaManager::GetErrorTimes>("GetErrorTimes")
-      .Method<&LuaGC>("LuaGC")
-      .Method<&RefreshDelegateMap>("RefreshDelegateMap")
-      .Property<&GetHasError, &SetHasError>("luaCallHasError")
-      .Property<&GetTranslateHasError, &SetTranslateHasError>("luaCallTranslateHasError")
+      .Method<&LuaManager::LuaGC>("LuaGC")
+      .Method<&LuaManager::RefreshDelegateMap>("RefreshDelegateMap")
+      .Field<&LuaManager::luaCallHasError>("luaCallHasError")
+      .Field<&LuaManager::luaCallTranslateHasError>("luaCallTranslateHasError")
       .ReadOnly<&BoundTables>("vornLuaTables");
 }
 

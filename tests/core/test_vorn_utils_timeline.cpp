@@ -54,6 +54,24 @@ TEST_F(VornUtilsTimeline, OnlyTheFirstOutputOfANameIsBound) {
   EXPECT_EQ(director->GetGenericBinding(&second), nullptr);
 }
 
+TEST_F(VornUtilsTimeline, ScriptsBindObjectsToOutputsAndClips) {
+  TrackAsset& track = asset->CreateTrack("Hero");
+  auto control = Control(asset->CreateTrack("Fx"), "burst");
+  kiln::GameObject& hero = engine.CreateGameObject("hero");
+  kiln::GameObject& fx = engine.CreateGameObject("fx");
+  lbind::State lua;
+  vorn::RegisterVornUtils(lua);
+  lua.SetGlobal("director", director);
+  lua.SetGlobal("hero", &hero);
+  lua.SetGlobal("fx", &fx);
+  ASSERT_TRUE(lua.DoString(R"(
+    VornUtils.SetTimelineBinding(director, "Hero", hero)
+    VornUtils.SetTimelineControlTrackBinding(director, "Fx", "burst", fx)
+  )", "=test"));
+  EXPECT_EQ(director->GetGenericBinding(&track), &hero);
+  EXPECT_EQ(control->sourceGameObject.defaultValue.get(), &fx);
+}
+
 TEST_F(VornUtilsTimeline, ControlClipsGetTheirSourceAndOtherClipsAreSkippedWithAWarning) {
   TrackAsset& track = asset->CreateTrack("Fx");
   TrackAsset& later = asset->CreateTrack("Fx");

@@ -60,6 +60,41 @@ TEST_F(LuaVornUtils, PlainOperationsAndFields) {
   EXPECT_EQ(Global<int>("editor"), 0);
 }
 
+// Scripts reach the utilities' own functions: text arguments keep the
+// binding layer's rules, and where nil stood for the empty text it still does.
+TEST_F(LuaVornUtils, TextArgumentsTable) {
+  Configure(R"({"support_langs": ["en_us"]})");
+  struct Case {
+    const char* call;
+    const char* result;  // or the error text when it starts with '!'
+  };
+  const Case cases[] = {
+      {"tostring(VornUtils.IsSupportLang('en_us'))", "true"},
+      {"tostring(VornUtils.IsSupportLang(nil))", "false"},
+      {"tostring(VornUtils.IsSupportLang())", "false"},
+      {"VornUtils.IsSupportLang(5)", "!bad argument #1 to 'IsSupportLang' (string expected, got number)"},
+      {"tostring(VornUtils.CompVersion('2.0', '10.0'))", "-1"},
+      {"VornUtils.CompVersion('2.0')", "!bad argument #2 to 'CompVersion' (string expected, got no value)"},
+      {"VornUtils.CalcMD5('a\\0b')", "70350f6027bce3713f6b76473084309b"},
+      {"VornUtils.CalcMD5(nil)", "!bad argument #1 to 'CalcMD5' (string expected, got nil)"},
+      {"VornUtils.Str2Byte('a\\200')", "a?"},
+      {"VornUtils.GetChildPath(nil, 'x')", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const bool fails = c.result[0] == '!';
+    std::string error;
+    lua.SetErrorHandler([&](const lbind::ErrorEvent& e) {
+      error = e.message;
+      return e.requested;
+    });
+    const bool ran = static_cast<bool>(lua.DoString(std::string("result = ") + c.call, "=test"));
+    EXPECT_EQ(ran, !fails) << error;
+    if (fails) EXPECT_NE(error.find(c.result + 1), std::string::npos) << error;
+    else EXPECT_EQ(Global<std::string>("result"), c.result);
+  }
+}
+
 TEST_F(LuaVornUtils, HierarchyHelpersTakeEngineObjects) {
   kiln::GameObject& layer = engine.CreateGameObject("WindowLayer_2");
   kiln::GameObject& panel = engine.CreateGameObject("Panel");
@@ -226,6 +261,18 @@ TEST_F(VornUtilsThroughTheHost, ClickRecordsOnlyWhenSwitchedOn) {
   VornUtils::BigDataRecord(&btn, 30, 1, "");
   VornUtils::BigDataRecord(nullptr, 30, 1, "");
   EXPECT_EQ(Global<std::string>("records"), "Btn/Panel|30|1|;");
+}
+
+TEST_F(VornUtilsThroughTheHost, ScriptsRecordClicksWithNilAsTheEmptyText) {
+  kiln::GameObject& btn = engine.CreateGameObject("Btn");
+  lua().SetGlobal("btn", &btn);
+  Run(R"(
+    VornUtils.FilterButtonBD = true
+    VornUtils.BigDataRecord(btn, 1, 2)
+    VornUtils.BigDataRecord(btn, 3, 4, nil)
+    VornUtils.BigDataRecord(btn, 5, 6, "x")
+  )");
+  EXPECT_EQ(Global<std::string>("records"), "Btn|1|2|;Btn|3|4|;Btn|5|6|x;");
 }
 
 TEST(VornUtilsWithoutHost, TranslateGivesTheEmptyText) {

@@ -93,6 +93,10 @@ template <class U>
 struct BaseTypeTextOf<std::optional<U>> {
   static std::string get(lua_State* L) { return BaseTypeText<U>(L); }
 };
+template <class U>
+struct BaseTypeTextOf<NilAsEmpty<U>> {
+  static std::string get(lua_State* L) { return BaseTypeText<U>(L); }
+};
 
 // Whether the conversion takes nil, asked of the conversion itself.
 template <class D>

@@ -89,6 +89,8 @@ template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsOptional<NilAsEmpty<T>> : std::true_type {};
 
 [[noreturn]] void ThrowNilObject(lua_State* L, int index, int slot);
 
