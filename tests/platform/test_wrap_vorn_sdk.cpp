@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
 #include "lbind/lbind.h"
 #include "sdk_fixture.h"
 
@@ -121,14 +125,54 @@ TEST_F(LuaVornSDK, SharedCallbackCanBeReadReplacedAndRestored) {
   EXPECT_EQ(Global<std::string>("joined"), "b1,a2");
 }
 
-// Every script-visible row of the operation table must reach scripts.
-TEST_F(LuaVornSDK, EveryScriptOperationIsRegistered) {
+// The script API is the operation table's: every script row a method taking
+// its parameters after self, nothing else under an operation's name, and no
+// internal row at all.
+TEST_F(LuaVornSDK, TheMethodsAreTheScriptRowsOfTheTable) {
+  const lbind::detail::ClassInfo* cls = lbind::detail::FindClass(lua, lbind::detail::TypeSlot<vorn::VornSDK>());
+  ASSERT_NE(cls, nullptr);
+  std::set<std::string> names;
+  std::multiset<std::pair<std::string, int>> expected;
   for (const vorn::Operation& op : vorn::SdkOperations()) {
-    const std::string code = "local ok, v = pcall(function() return VornSDK.Instance." + std::string(op.name) +
-                             " end) is_function = ok and type(v) == 'function'";
-    ASSERT_TRUE(Run(code)) << op.name;
-    EXPECT_EQ(Global<bool>("is_function"), op.script) << op.name;
+    names.emplace(op.name);
+    if (op.script) expected.emplace(op.name, static_cast<int>(op.params.size()));
   }
+  std::multiset<std::pair<std::string, int>> registered;
+  for (const auto& [key, set] : cls->overloads) {
+    if (key.rfind("m:", 0) != 0 || !names.count(key.substr(2))) continue;
+    for (const lbind::detail::Entry& entry : set->entries) {
+      EXPECT_EQ(entry.min_args, entry.max_args) << key;
+      registered.emplace(key.substr(2), entry.max_args - 1);
+    }
+  }
+  EXPECT_EQ(registered, expected);
+  EXPECT_GT(expected.size(), 100u);
+}
+
+TEST_F(LuaVornSDK, BadCallsTable) {
+  struct Case {
+    const char* call;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"sdk:TpBind(5)", "bad argument #1 to 'TpBind' (string expected, got number)"},
+      {"sdk:Tracking('a')", "bad argument #2 to 'Tracking' (string expected, got no value)"},
+      {"sdk:TrackStart(7.5)", "bad argument #1 to 'TrackStart' (number has no integer representation)"},
+      {"sdk:QueryGooglePrice('yes')", "bad argument #1 to 'QueryGooglePrice' (boolean expected, got string)"},
+      {"sdk:Login(true)", "no overload of VornSDK.Login takes (boolean)"},
+      {"sdk:Login(1, 2)", "no overload of VornSDK.Login takes (number, number)"},
+      {"sdk:ShowKeyboard(1)", "no overload of VornSDK.ShowKeyboard takes (number)"},
+      {"sdk.TpBind(nil, 'x')", "bad argument #1 to 'TpBind' (VornSDK expected, got nil)"},
+      {"sdk.TpBind(5, 'x')", "bad argument #1 to 'TpBind' (VornSDK expected, got number)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    ASSERT_TRUE(Run(std::string("local sdk = VornSDK.Instance ok, err = pcall(function() ") + c.call + " end)"));
+    EXPECT_FALSE(Global<bool>("ok"));
+    const std::string error = Global<std::string>("err");
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
+  EXPECT_TRUE(native.calls().empty());
 }
 
 }  // namespace
