@@ -53,4 +53,5 @@
 #include "lbind/value.h"
 #include "lbind/value_types.h"
 #include "lbind/api_listing.h"
+#include "lbind/variant_method.h"
 #include "lbind/detail/call_impl.h"

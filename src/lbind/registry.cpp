@@ -182,7 +182,7 @@ int Dispatch(lua_State* L) {
   auto* set = static_cast<OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
   int nargs = lua_gettop(L);
   for (const Entry& e : set->entries)
-    if (e.match(L, nargs)) return e.body(L, e.defaults);
+    if (e.match(L, nargs, e.defaults)) return e.body(L, e.defaults);
   return Protect(L, [&]() -> int {
     throw std::runtime_error(fmt::format("no overload of {} takes {}", set->name, ArgumentList(L, set->method ? 2 : 1)));
   });
@@ -208,7 +208,7 @@ void AddToSet(lua_State* L, int table_ref_or_index, bool is_ref, OverloadSet& se
   if (State* state = State::From(L)) {
     const Entry& e = set.entries.back();
     std::string short_name(name);
-    state->classes().Name(FnToPtr(e.direct), short_name);
+    if (e.direct) state->classes().Name(FnToPtr(e.direct), short_name);
     if (e.defaults) state->classes().Name(e.defaults, short_name);
     state->classes().Name(&set, short_name);
   }

@@ -16,11 +16,14 @@
 // Every registration is also recorded, with its Lua-facing types, for the
 // API listing (api_listing.h).
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "lbind/convert.h"
 #include "lbind/detail/stub.h"
@@ -136,6 +139,11 @@ class ClassBuilder {
                       detail::EntryOf<F, true>(detail::KeepDefaults(*state_, std::move(defaults.values))));
     return *this;
   }
+  // A method whose parameters are alternatives of the variant V, chosen at
+  // run time by `kinds` (variant_method.h).
+  template <class V, class R>
+  ClassBuilder& VariantMethod(std::string_view name, std::vector<size_t> kinds,
+                              std::function<R(T&, std::vector<V>)> call);
   // Getter: `R (T::*)() const`, `R (*)(const T&)` or a data member pointer.
   template <auto Get>
   ClassBuilder& ReadOnly(std::string_view name) {

@@ -1,8 +1,13 @@
 #include "platform/wrap_vorn_sdk.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "lbind/lbind.h"
 #include "platform/vorn_sdk.h"
@@ -12,21 +17,13 @@ namespace {
 
 using LuaCallback = lbind::Delegate<void(std::string)>;
 using Sdk = lbind::ClassBuilder<VornSDK>;
-using S = std::string;
-using I = int32_t;
-using B = bool;
-using D = double;
-using F = float;
-using L = int64_t;
 
-// An operation name as a template argument, so each operation gets its own
-// plain stub and lbind resolves overloads by count and type.
-template <size_t N>
-struct OpName {
-  char text[N];
-  constexpr OpName(const char (&s)[N]) { std::copy_n(s, N, text); }  // NOLINT: implicit by design
-  constexpr std::string_view view() const { return {text, N - 1}; }
-};
+// A parameter kind is the index of its alternative in OpArg.
+template <ParamKind K, class T>
+constexpr bool kKindIs = std::is_same_v<std::variant_alternative_t<static_cast<size_t>(K), OpArg>, T>;
+static_assert(kKindIs<ParamKind::String, std::string> && kKindIs<ParamKind::Int, int32_t> &&
+              kKindIs<ParamKind::Bool, bool> && kKindIs<ParamKind::Double, double> &&
+              kKindIs<ParamKind::Float, float> && kKindIs<ParamKind::Long, int64_t>);
 
 lbind::Value ToLua(const OpResult& result) {
   return std::visit(
@@ -41,16 +38,6 @@ lbind::Value ToLua(const OpResult& result) {
         }
       },
       result);
-}
-
-template <OpName Name, class... A>
-lbind::Value Op(VornSDK& sdk, A... args) {
-  return ToLua(sdk.Invoke(Name.view(), OpArgs{OpArg(std::move(args))...}));
-}
-
-template <OpName Name, class... A>
-void Bind(Sdk& sdk) {
-  sdk.template Method<&Op<Name, A...>>(Name.view());
 }
 
 // A script function as a bridge callback; its identity is the function's,
@@ -91,147 +78,16 @@ void GetScreenMaxSize(const VornSDK& sdk, lbind::Out<int32_t> width, lbind::Out<
   height = h;
 }
 
-void BindOperations(Sdk& c) {
-  // Channels.
-  Bind<"CallAndroidSDKFunc", S, S>(c);
-  Bind<"CallAndroidSDKResultFunc", S, S>(c);
-  Bind<"CallIOSSDKFunc", S, S>(c);
-  Bind<"CallOSXSDKFunc", S, S>(c);
-  // Login and accounts.
-  Bind<"Login", I, S>(c);
-  Bind<"Login", S>(c);
-  Bind<"TpLoginNew", S>(c);
-  Bind<"TpBind", S>(c);
-  Bind<"TpUnbind", S>(c);
-  Bind<"GetBindTpType">(c);
-  Bind<"DoBeforeSwitch", S>(c);
-  Bind<"DoBeforeSwitch", S, S>(c);
-  Bind<"AfterAutoLogin">(c);
-  Bind<"AfterAutoLogin", S, S, S>(c);
-  Bind<"SetPlayerInfo", S, S, S>(c);
-  Bind<"BindUserEmail", S, S>(c);
-  Bind<"UnbindUserEmail", S>(c);
-  Bind<"QueryUserEmail", S>(c);
-  Bind<"CheckDiscordUserInServer", S>(c);
-  // Payment and subscriptions.
-  Bind<"DoPurchaseWithDefaultMethod", S, S, S, B>(c);
-  Bind<"DoVerticalPay", S, S, S, S, S, S, B>(c);
-  Bind<"buySubscribe", S, S, S>(c);
-  Bind<"CheckSpecialOrder", S, S, S, S>(c);
-  Bind<"OfferSpecialOrder", S, S>(c);
-  Bind<"QueryRefillGiftbags", S>(c);
-  Bind<"CreateRefillOrder", S, S, S>(c);
-  Bind<"QueryGooglePrice", B>(c);
-  Bind<"restoreSubscription", S, S, S>(c);
-  Bind<"DoStandalonePay", I, S, S, S>(c);
-  // Tracking and reports.
-  Bind<"Tracking", S, S>(c);
-  Bind<"FbTracking", S, D, S>(c);
-  Bind<"AfTracking", S, S>(c);
-  Bind<"TrackStart", I>(c);
-  Bind<"LogEvent", S>(c);
-  Bind<"LogProtoEvent", S>(c);
-  Bind<"LogGameLoginEvent", S, I, S>(c);
-  Bind<"AddPlayerState", L, S, S>(c);
-  Bind<"ReportMessage", S>(c);
-  Bind<"ReportMessageWithPingAddress", S, S, S>(c);
-  Bind<"ReportMessageToBackupPlatform", S, S>(c);
-  Bind<"LogNotificationEvent", I, I>(c);
-  // Sharing and social.
-  Bind<"ShareTextToOtherApp", S, S>(c);
-  Bind<"GetInviterInfo">(c);
-  Bind<"FbShare", B, S, S, S, S, S, S, S, S, S>(c);
-  Bind<"TwitterShare", S, S, S, S, S, S>(c);
-  Bind<"VKShare", S, S, S, S, S>(c);
-  Bind<"INSShare", S, S>(c);
-  Bind<"ShowDrelmLikesWindow", S, S>(c);
-  // Notifications and permissions.
-  Bind<"IsNotificationEnabled">(c);
-  Bind<"JumpToAppSettings">(c);
-  Bind<"ClearAllNotify">(c);
-  Bind<"SetServerNotification", B>(c);
-  Bind<"CheckPermission", I, S>(c);
-  Bind<"RequestPermission", I, S>(c);
-  Bind<"PopLocalIntentMsg">(c);
-  Bind<"IsNotificationEnabledOSX">(c);
-  Bind<"SetNotification", S, S>(c);
-  Bind<"SetNotification", S, S, B>(c);
-  // Help pages, forum and chat views.
-  Bind<"OpenHelperActivity", I, I>(c);
-  Bind<"OpenHelperActivityWithTitle", I, S>(c);
-  Bind<"OpenForum", I, S, S>(c);
-  Bind<"InitChatSystem", I, I, I, S>(c);
-  Bind<"ShowOrHideChatView", B>(c);
-  Bind<"InitGMChatSystem", I, I, I, S>(c);
-  Bind<"ShowGMChatView", S>(c);
-  Bind<"ShowGMChatView", S, S>(c);
-  Bind<"HideGMChatView">(c);
-  Bind<"OpenUrlWithLoginStatus", S>(c);
-  Bind<"CloseWebView">(c);
-  // Keyboard and screen.
-  Bind<"GetKeyboardHeight">(c);
-  Bind<"ShowKeyboard", I, B, B, B>(c);
-  Bind<"ShowKeyboard">(c);
-  Bind<"ForceFinishComposing">(c);
-  Bind<"ChangeTopBar", I>(c);
-  Bind<"GetHasNotch">(c);
-  Bind<"GetAppMaxWidth">(c);
-  Bind<"GetAppMaxHeight">(c);
-  Bind<"SetKeyboardHook", S>(c);
-  Bind<"GetCurrentScreenIndex">(c);
-  // Device, network and diagnostics.
-  Bind<"GetDeviceID">(c);
-  Bind<"GetVPNInfo">(c);
-  Bind<"GetLang">(c);
-  Bind<"GetDeviceType">(c);
-  Bind<"IsAndroidPad">(c);
-  Bind<"AndroidOSVersion">(c);
-  Bind<"GetDiskFreeSize">(c);
-  Bind<"GetPingRes", S, B>(c);
-  Bind<"CancelPing">(c);
-  Bind<"UpLoadGameLogFile", S, S>(c);
-  Bind<"TestSpeedFromUrls", S>(c);
-  Bind<"RecommendedCDN">(c);
-  Bind<"GetGPUInfo">(c);
-  Bind<"GetCPUInfo">(c);
-  Bind<"GetMemoryInfo">(c);
-  Bind<"IsAvailableIOS14">(c);
-  Bind<"IsATTStatusAuthorized">(c);
-  Bind<"IsATTSystemDisabled">(c);
-  Bind<"GetServerAppVersion">(c);
-  // Files in shared storage.
-  Bind<"ReadSdcardFile", S>(c);
-  Bind<"WriteSdcardFile", S, S>(c);
-  Bind<"DeleteSdcardFile", S>(c);
-  // Images and screenshots.
-  Bind<"PickupGallery">(c);
-  Bind<"GetImageFromAlbum">(c);
-  Bind<"GetImageFromAlbumToPhotoWall">(c);
-  Bind<"TakePhoto">(c);
-  Bind<"DownloadImageToAlbum", S>(c);
-  Bind<"GetScreenShotBytes", F>(c);
-  Bind<"GetLocalImagePath">(c);
-  // A/B groups and experiments.
-  Bind<"GetExperimentalGroupsByDeviceId", S>(c);
-  Bind<"GetExperimentalGroupsByUserId", S>(c);
-  Bind<"GetExperimentalGroupsByPlayerId", S, S, S, S>(c);
-  Bind<"GetDeviceGroups", I, I, S>(c);
-  Bind<"GetDeviceGroups", S>(c);
-  Bind<"UploadTargetExperimentalLog", S, S, S, S, S>(c);
-  // Performance monitoring.
-  Bind<"InitAPMContext">(c);
-  Bind<"MarkSceneLoad", S>(c);
-  Bind<"MarkSceneFin", I>(c);
-  Bind<"SetTargetFrameRate", I>(c);
-  Bind<"SetAPMPlayerInfo", S>(c);
-  Bind<"SetQualityLevelAndResolution", I, I>(c);
-  // Application.
-  Bind<"QuitGame">(c);
-  Bind<"UpdateAppBySDK">(c);
-  Bind<"TempFunc", S>(c);
-  Bind<"CallLanucherToForeground">(c);
-  Bind<"CloseAndRestart">(c);
-  Bind<"Test">(c);
+// Every script row of the operation table, overloads as the table has them.
+void BindOperations(Sdk& sdk) {
+  for (const Operation& op : SdkOperations()) {
+    if (!op.script) continue;
+    std::vector<size_t> kinds;
+    for (ParamKind kind : op.params) kinds.push_back(static_cast<size_t>(kind));
+    sdk.VariantMethod<OpArg, lbind::Value>(op.name, std::move(kinds), [name = op.name](VornSDK& bridge, OpArgs args) {
+      return ToLua(bridge.Invoke(name, std::move(args)));
+    });
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <variant>
+#include <vector>
 
 #include "kiln/engine.h"
 #include "kiln/math/vector3.h"
@@ -142,6 +144,32 @@ TEST(ApiListing, SameScriptViewSameText) {
   EXPECT_EQ(ListingOf<&ByPointer>(), ListingOf<&ByRef>());
   EXPECT_NE(ListingOf<&WithString>(), ListingOf<&WithInt>());
   EXPECT_NE(ListingOf<&WithInt>(), ListingOf<&WithFloat>());
+}
+
+void WithOptional(std::optional<std::string>) {}
+
+using OpArg = std::variant<std::string, int32_t, bool>;
+lbind::Value TypedOp(Counter&, std::string, int32_t, bool) { return {}; }
+
+template <class Bind>
+std::string CounterListing(Bind bind) {
+  lbind::State state;
+  auto counter = state.ModuleAt("vorn").Class<Counter>("Counter");
+  bind(counter);
+  return lbind::ApiListing(state);
+}
+
+// Glue bound through the adapters, or from a table of operations, lists as
+// the typed binding it replaced: the checked-in listing stays as it was.
+TEST(ApiListing, AdaptersAndDataBoundMethodsListAsTheTypedForm) {
+  EXPECT_EQ((ListingOf<lbind::As<void(lbind::NilAsEmpty<std::string_view>), &WithView>>()),
+            ListingOf<&WithOptional>());
+  const std::string from_data = CounterListing([](auto& counter) {
+    counter.template VariantMethod<OpArg, lbind::Value>(
+        "Op", {0, 1, 2}, [](Counter&, std::vector<OpArg>) { return lbind::Value(); });
+  });
+  EXPECT_EQ(from_data, CounterListing([](auto& counter) { counter.template Method<&TypedOp>("Op"); }));
+  EXPECT_NE(from_data.find("- method `Op(string, integer, boolean) -> any`"), std::string::npos) << from_data;
 }
 
 // Sections and members are sorted, so registering in another order gives

@@ -318,7 +318,7 @@ struct Binder {
       return true;
     }
   }
-  static bool Match(lua_State* L, int nargs) {
+  static bool Match(lua_State* L, int nargs, const void*) {
     return nargs >= kMinArgs && nargs <= kMaxArgs && MatchAll(L, nargs, std::index_sequence_for<P...>{});
   }
 };
@@ -394,10 +394,10 @@ void DescribeValueParam(lua_State* L, const void*, ApiSignature& out) {
 // One callable form of a bound function.
 struct Entry {
   int (*body)(lua_State*, const void* defaults) = nullptr;
-  bool (*match)(lua_State*, int nargs) = nullptr;
+  bool (*match)(lua_State*, int nargs, const void* defaults) = nullptr;
   lua_CFunction direct = nullptr;        // when there are no defaults
   lua_CFunction with_defaults = nullptr;  // reads defaults from upvalue 1
-  const void* defaults = nullptr;
+  const void* defaults = nullptr;  // or the data of a binding made at run time
   DescribeFn describe = nullptr;  // for the API listing
   int min_args = 0;
   int max_args = 0;
