@@ -20,6 +20,8 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 namespace vorn {
 
 template <class T>
@@ -88,7 +90,7 @@ class BufferedList {
     if (start < 0 || start > size_) throw std::out_of_range("BufferedList::Shift: start outside the used part");
     if (delta > 0) {
       if (static_cast<int64_t>(size_) + delta > length_)
-        throw std::out_of_range("BufferedList::Shift: no room for " + std::to_string(delta) + " more");
+        throw std::out_of_range(fmt::format("BufferedList::Shift: no room for {} more", delta));
       std::move_backward(buffer_.get() + start, buffer_.get() + size_, buffer_.get() + size_ + delta);
       size_ += delta;
       return;
@@ -210,8 +212,7 @@ class BufferedList {
 
   size_t Checked(int32_t index) const {
     if (index < 0 || index >= length_)
-      throw std::out_of_range("BufferedList index " + std::to_string(index) + " outside 0.." +
-                              std::to_string(length_ - 1));
+      throw std::out_of_range(fmt::format("BufferedList index {} outside 0..{}", index, length_ - 1));
     return static_cast<size_t>(index);
   }
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "core/apk_utils.h"
 #include "core/vorn_conf.h"
 #include "core/vorn_def.h"
@@ -151,10 +153,10 @@ bool WriteBytes(const std::optional<Place>& place, const Bytes& bytes) {
 }
 
 void WriteText(const std::optional<Place>& place, const std::string& p, std::string_view text) {
-  if (!place) throw std::invalid_argument("path refused: " + p);
+  if (!place) throw std::invalid_argument(fmt::format("path refused: {}", p));
   RootFolder root;
   if (auto ec = WriteWhole(*place, root, std::as_bytes(std::span(text.data(), text.size()))))
-    throw std::system_error(ec, place->shown() + ": " + root.Describe(place->name, ec));
+    throw std::system_error(ec, fmt::format("{}: {}", place->shown(), root.Describe(place->name, ec)));
 }
 
 bool CreateFolder(const std::optional<Place>& place) {
@@ -236,8 +238,9 @@ bool CopyFolder(const std::optional<Place>& src, const std::optional<Place>& des
   std::vector<std::string> not_copied;
   if (!ec) ec = Files().CopyTree(from, src->name, to, dest->name, not_copied);
   for (const std::string& name : not_copied)
-    VornLog::Warning(kTag, "path:" + Place{src->base, name}.shown() + "\nnot a file or a folder: not copied");
-  if (ec) throw std::system_error(ec, src->shown() + " to " + dest->shown() + ": " + to.Describe(dest->name, ec));
+    VornLog::Warning(kTag, fmt::format("path:{}\nnot a file or a folder: not copied", Place{src->base, name}.shown()));
+  if (ec)
+    throw std::system_error(ec, fmt::format("{} to {}: {}", src->shown(), dest->shown(), to.Describe(dest->name, ec)));
   return true;
 }
 
@@ -491,10 +494,10 @@ bool FileUtils::CopyFile2ResDirectory(const std::string& s, const std::string& d
 }
 
 void FileUtils::LogError(const std::exception& exception, const std::string& path) {
-  VornLog::Error(kTag, "path:" + path + "\n" + exception.what());
+  VornLog::Error(kTag, fmt::format("path:{}\n{}", path, exception.what()));
 }
 void FileUtils::LogError(const std::exception& exception, const std::string& src, const std::string& dest) {
-  VornLog::Error(kTag, "path:" + src + "to" + dest + "\n" + exception.what());
+  VornLog::Error(kTag, fmt::format("path:{}to{}\n{}", src, dest, exception.what()));
 }
 
 }  // namespace vorn

@@ -1,19 +1,19 @@
 #include "core/nrbf_cursor.h"
 
+#include <fmt/format.h>
+
 namespace vorn::nrbf {
 
 void Cursor::FailTruncated(size_t n, const char* what) const {
-  Fail(std::string("truncated ") + what + ": needs " + std::to_string(n) + " bytes, " +
-       std::to_string(left()) + " left");
+  Fail(fmt::format("truncated {}: needs {} bytes, {} left", what, n, left()));
 }
 
 int32_t Cursor::Count(const char* what, size_t unit) {
   size_t at = pos_;
   int32_t n = I32(what);
-  if (n < 0) FailAt(at, std::string("negative ") + what + " " + std::to_string(n));
+  if (n < 0) FailAt(at, fmt::format("negative {} {}", what, n));
   if (static_cast<uint64_t>(n) * unit > left())
-    FailAt(at, std::string(what) + " " + std::to_string(n) + " exceeds the " +
-                   std::to_string(left()) + " bytes left");
+    FailAt(at, fmt::format("{} {} exceeds the {} bytes left", what, n, left()));
   return n;
 }
 
@@ -21,15 +21,14 @@ std::string_view Cursor::LengthPrefixedString(const char* what) {
   size_t at = pos_;
   uint32_t length = 0;
   for (int shift = 0;; shift += 7) {
-    if (shift > 28) FailAt(at, std::string("bad length prefix of ") + what);
+    if (shift > 28) FailAt(at, fmt::format("bad length prefix of {}", what));
     uint8_t b = U8(what);
-    if (shift == 28 && b > 0x07) FailAt(at, std::string("length of ") + what + " over 2^31");
+    if (shift == 28 && b > 0x07) FailAt(at, fmt::format("length of {} over 2^31", what));
     length |= static_cast<uint32_t>(b & 0x7F) << shift;
     if (!(b & 0x80)) break;
   }
   if (length > left())
-    FailAt(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " +
-                   std::to_string(left()) + " bytes left");
+    FailAt(at, fmt::format("{} length {} exceeds the {} bytes left", what, length, left()));
   std::string_view text = bytes_.substr(pos_, length);
   pos_ += length;
   return text;
@@ -45,8 +44,7 @@ int32_t Cursor::StreamHeader() {
   int32_t major = I32("major version");
   int32_t minor = I32("minor version");
   if (major != 1 || minor != 0)
-    FailAt(version_at, "unsupported format version " + std::to_string(major) + "." +
-                           std::to_string(minor));
+    FailAt(version_at, fmt::format("unsupported format version {}.{}", major, minor));
   return root_id;
 }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace vorn::nrbf {
 
 enum class RecordType : uint8_t {
@@ -77,7 +79,7 @@ enum class BinaryArrayType : uint8_t {
 class FormatError : public std::runtime_error {
  public:
   FormatError(size_t offset, const std::string& what)
-      : std::runtime_error(what + " at byte offset " + std::to_string(offset)), offset_(offset) {}
+      : std::runtime_error(fmt::format("{} at byte offset {}", what, offset)), offset_(offset) {}
   size_t offset() const { return offset_; }
 
  private:

@@ -4,6 +4,8 @@
 #include <limits>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/nrbf_cursor.h"
 
 namespace vorn::nrbf {
@@ -37,7 +39,7 @@ std::string RecordName(uint8_t code) {
     case RecordType::MethodCall: return "method call";
     case RecordType::MethodReturn: return "method return";
   }
-  return "unknown record type " + std::to_string(code);
+  return fmt::format("unknown record type {}", code);
 }
 
 // Bytes a raw value of `type` takes at least (Char and Decimal vary).
@@ -100,14 +102,14 @@ class Reader : private Cursor {
       } else if (IsObjectRecord(type)) {
         ReadObjectRecord(type, at, 0);
       } else {
-        FailAt(at, "unexpected " + RecordName(code) + " record at top level");
+        FailAt(at, fmt::format("unexpected {} record at top level", RecordName(code)));
       }
     }
     // Bytes after the message end are not part of the stream; the
     // platform's reader ignores them too.
     CheckReferences();
     if (!graph_.Find(graph_.root_id_))
-      FailAt(root_offset_, "root object " + std::to_string(graph_.root_id_) + " is missing");
+      FailAt(root_offset_, fmt::format("root object {} is missing", graph_.root_id_));
     return std::move(graph_);
   }
 
@@ -152,7 +154,7 @@ class Reader : private Cursor {
       case PrimitiveType::UInt16:
       case PrimitiveType::UInt32:
       case PrimitiveType::UInt64: return static_cast<PrimitiveType>(code);
-      default: FailAt(at, "unknown primitive type " + std::to_string(code));
+      default: FailAt(at, fmt::format("unknown primitive type {}", code));
     }
   }
 
@@ -180,7 +182,7 @@ class Reader : private Cursor {
     size_t at = pos();
     uint8_t code = U8("member type");
     if (code > static_cast<uint8_t>(BinaryType::PrimitiveArray))
-      FailAt(at, "unknown member type " + std::to_string(code));
+      FailAt(at, fmt::format("unknown member type {}", code));
     return static_cast<BinaryType>(code);
   }
 
@@ -205,7 +207,7 @@ class Reader : private Cursor {
     if (id == 0) FailAt(at, "object id 0");
     const auto index = static_cast<uint32_t>(graph_.objects_.size());
     if (!graph_.index_.Insert(id, index))
-      FailAt(at, "object id " + std::to_string(id) + " defined twice");
+      FailAt(at, fmt::format("object id {} defined twice", id));
     Object& object = graph_.objects_.emplace_back();
     object.kind = kind;
     object.id = id;
@@ -244,7 +246,7 @@ class Reader : private Cursor {
   // capping the values at the stream's size keeps runs from inflating it.
   void AddNulls(uint32_t count, size_t at) {
     if (graph_.values_.size() + pending_.size() + count > bytes().size())
-      FailAt(at, "run of " + std::to_string(count) + " nulls exceeds the stream's size");
+      FailAt(at, fmt::format("run of {} nulls exceeds the stream's size", count));
     Reserve(pending_, count);
     pending_.resize(pending_.size() + count);
   }
@@ -253,8 +255,7 @@ class Reader : private Cursor {
   // values are read, none allocated ahead of them.
   void CheckValueCount(uint64_t count, size_t at) const {
     if (count > left())
-      FailAt(at, std::to_string(count) + " values exceed the " + std::to_string(left()) +
-                     " bytes left");
+      FailAt(at, fmt::format("{} values exceed the {} bytes left", count, left()));
   }
 
   // Reads the record that starts at `at`, whose type byte was just read,
@@ -274,8 +275,7 @@ class Reader : private Cursor {
         int32_t metadata_id = I32("metadata id");
         const uint32_t* class_index = graph_.class_by_id_.Find(metadata_id);
         if (!class_index)
-          FailAt(meta_at, "class-with-id refers to unknown class metadata " +
-                              std::to_string(metadata_id));
+          FailAt(meta_at, fmt::format("class-with-id refers to unknown class metadata {}", metadata_id));
         ReadClassObject(id, *class_index, at, depth);
         return id;
       }
@@ -326,14 +326,14 @@ class Reader : private Cursor {
         int32_t length = I32("array length");
         PrimitiveType element = ReadPrimitiveType();
         if (length < 0 || static_cast<uint64_t>(length) * MinPrimitiveSize(element) > left())
-          FailAt(length_at, "array length " + std::to_string(length) + " exceeds the bytes left");
+          FailAt(length_at, fmt::format("array length {} exceeds the bytes left", length));
         const uint32_t object = AddObject(Object::Kind::Array, id, at);
         const size_t mark = BeginValues();
         for (int32_t i = 0; i < length; ++i) Push(ReadRawPrimitive(element));
         EndValues(object, mark);
         return id;
       }
-      default: FailAt(at, "unexpected " + RecordName(static_cast<uint8_t>(type)) + " record");
+      default: FailAt(at, fmt::format("unexpected {} record", RecordName(static_cast<uint8_t>(type))));
     }
   }
 
@@ -359,10 +359,10 @@ class Reader : private Cursor {
     size_t kind_at = pos();
     uint8_t kind = U8("array kind");
     if (kind > static_cast<uint8_t>(BinaryArrayType::RectangularOffset))
-      FailAt(kind_at, "unknown array kind " + std::to_string(kind));
+      FailAt(kind_at, fmt::format("unknown array kind {}", kind));
     size_t rank_at = pos();
     int32_t rank = I32("array rank");
-    if (rank < 1 || rank > kMaxRank) FailAt(rank_at, "bad array rank " + std::to_string(rank));
+    if (rank < 1 || rank > kMaxRank) FailAt(rank_at, fmt::format("bad array rank {}", rank));
     uint64_t total = 1;
     for (int32_t i = 0; i < rank; ++i) {
       total *= static_cast<uint64_t>(Count("array length"));
@@ -400,7 +400,7 @@ class Reader : private Cursor {
       Value value = ReadValueRecord(depth, &nulls);
       if (nulls > 0) {
         if (nulls > count - i)
-          FailAt(at, "run of " + std::to_string(nulls) + " nulls overruns the array");
+          FailAt(at, fmt::format("run of {} nulls overruns the array", nulls));
         AddNulls(nulls, at);
         i += nulls;
       } else {
@@ -444,7 +444,7 @@ class Reader : private Cursor {
           *nulls = n;
           return value;
         }
-        default: FailAt(at, "unexpected " + RecordName(code) + " record");
+        default: FailAt(at, fmt::format("unexpected {} record", RecordName(code)));
       }
     }
   }
@@ -452,7 +452,7 @@ class Reader : private Cursor {
   void CheckReferences() const {
     for (const Value& value : graph_.values_) {
       if (value.kind == Value::Kind::Object && !graph_.index_.Find(value.id()))
-        FailAt(value.offset, "reference to missing object " + std::to_string(value.id()));
+        FailAt(value.offset, fmt::format("reference to missing object {}", value.id()));
     }
   }
 

@@ -164,7 +164,7 @@ bool StreamPrefs::Load(std::string_view path, bool reload) {
   kiln::EntryKind kind;
   const std::error_code status = StatusInDataFolder(*name, kind);
   if (kiln::IsLinkInTheWay(status)) {
-    VornLog::Error("StreamPrefs.Load", file + ": a link on the way leads out of the data folder");
+    VornLog::Error("StreamPrefs.Load", fmt::format("{}: a link on the way leads out of the data folder", file));
     return false;
   }
   path_ = file;
@@ -216,13 +216,14 @@ bool StreamPrefs::WriteFile() const {
   std::error_code error = kiln::RootFolder::Make(VornDef::DataPath(), data);
   if (!error) error = data.MakeFolders(folder);
   if (error) {
-    VornLog::Error("StreamPrefs.Save", "cannot create " + std::filesystem::path(path_).parent_path().string() +
-                                           ": " + data.Describe(folder, error));
+    VornLog::Error("StreamPrefs.Save", fmt::format("cannot create {}: {}",
+                                                   std::filesystem::path(path_).parent_path().string(),
+                                                   data.Describe(folder, error)));
     return false;
   }
   error = engine_.files().WriteAtomic(data, *name, bytes);
   if (error) {
-    VornLog::Error("StreamPrefs.Save", path_ + ": " + data.Describe(*name, error));
+    VornLog::Error("StreamPrefs.Save", fmt::format("{}: {}", path_, data.Describe(*name, error)));
     return false;
   }
   return true;

@@ -34,9 +34,9 @@ const Object& Resolve(const Graph& graph, const Value& value) {
 
 int32_t RequireInt32Member(const Graph& graph, const Object& dictionary, std::string_view name) {
   const Value* value = graph.Member(dictionary, name);
-  if (!value) throw FormatError(dictionary.offset, "dictionary has no " + std::string(name));
+  if (!value) throw FormatError(dictionary.offset, fmt::format("dictionary has no {}", name));
   if (!value->is(PrimitiveType::Int32))
-    throw FormatError(value->offset, "dictionary member " + std::string(name) + " is not an integer");
+    throw FormatError(value->offset, fmt::format("dictionary member {} is not an integer", name));
   return value->AsInt32();
 }
 

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace vorn {
 
 std::shared_ptr<ext::tween::Tween> TransformTweenExt::DOLocalMoveXYZ(kiln::Transform& t, float x, float y, float z,
@@ -13,7 +15,7 @@ std::shared_ptr<ext::tween::Tween> TransformTweenExt::DOLocalMoveXYZ(kiln::Trans
 std::shared_ptr<ext::tween::Tween> TransformTweenExt::DOLocalRotateXYZ(kiln::Transform& t, float x, float y, float z,
                                                                        float duration, int mode) {
   if (mode < 0 || mode > static_cast<int>(ext::tween::RotateMode::LocalAxisAdd))
-    throw std::invalid_argument("unknown rotate mode " + std::to_string(mode));
+    throw std::invalid_argument(fmt::format("unknown rotate mode {}", mode));
   return ext::tween::DOLocalRotate(t, {x, y, z}, duration, static_cast<ext::tween::RotateMode>(mode));
 }
 

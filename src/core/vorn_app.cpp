@@ -120,7 +120,7 @@ void VornApp::InitStreamPrefs() {
   auto& bridge = ServiceRegistry::Instance().bridge();
   const std::string group = bridge.GetDeviceGroups(kGroupAWeight, kGroupBWeight, std::string(kExperiment));
   bridge.UploadTargetExperimentalLog(std::string(kExperiment), "", "participation", "", group);
-  engine().debug().Log("init stream pref " + group);
+  engine().debug().Log(fmt::format("init stream pref {}", group));
   bool group_b = group == "B";
   if (group_b) {
     SendStage("VornApp.InitStreamPrefsB", -9, true);

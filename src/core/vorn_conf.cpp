@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include "core/lenient_json.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
@@ -33,8 +35,7 @@ std::string WithSlash(std::string url) {
 }
 
 void WarnIgnored(std::string_view key, const json& node) {
-  VornLog::Warning(kTag, "config.json: \"" + std::string(key) + "\" is " +
-                             lenient_json::KindName(node) + ", ignored");
+  VornLog::Warning(kTag, fmt::format("config.json: \"{}\" is {}, ignored", key, lenient_json::KindName(node)));
 }
 
 // The member, or null when it is absent or JSON null (both leave the
@@ -90,7 +91,7 @@ bool ForEachText(const json& doc, std::string_view key, Add&& add) {
     if (auto text = lenient_json::AsText(element)) {
       add(std::move(*text));
     } else {
-      WarnIgnored(std::string(key) + "[]", element);
+      WarnIgnored(fmt::format("{}[]", key), element);
     }
   }
   return true;
@@ -121,7 +122,7 @@ void ApplyMap(const json& doc, std::string_view key, std::map<std::string, std::
     if (auto text = lenient_json::AsText(value)) {
       built[name] = std::move(*text);
     } else {
-      WarnIgnored(std::string(key) + "." + name, value);
+      WarnIgnored(fmt::format("{}.{}", key, name), value);
     }
   }
   target = std::move(built);
@@ -159,12 +160,11 @@ void VornConf::InitConfig(std::string_view text) {
   try {
     *doc = json::parse(text);
   } catch (const json::exception& e) {
-    VornLog::Error(kTag, std::string("config.json is not valid JSON: ") + e.what());
+    VornLog::Error(kTag, fmt::format("config.json is not valid JSON: {}", e.what()));
     return;
   }
   if (!doc->is_object()) {
-    VornLog::Error(kTag, std::string("config.json holds ") + lenient_json::KindName(*doc) +
-                             ", not an object");
+    VornLog::Error(kTag, fmt::format("config.json holds {}, not an object", lenient_json::KindName(*doc)));
     return;
   }
   Data = doc;
@@ -205,7 +205,7 @@ void VornConf::InitConfig(std::string_view text) {
       if (auto text = lenient_json::AsText(*label)) {
         AccountDesc = std::move(*text);
       } else {
-        WarnIgnored("account_desc." + lang, *label);
+        WarnIgnored(fmt::format("account_desc.{}", lang), *label);
       }
     }
   }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/service_registry.h"
 #include "core/vorn_utils.h"
 #include "ext/crash/crash_reporter.h"
@@ -37,8 +39,8 @@ void VornFallwatch::OnChecked(int status_value) {
   auto status = static_cast<ext::crash::DependencyStatus>(status_value);
   auto& reporter = ext::crash::CrashReporter::Of(engine());
   if (status != ext::crash::DependencyStatus::Available) {
-    engine().debug().LogError("Could not resolve all crash reporter dependencies: " +
-                              std::string(ext::crash::StatusName(status)));
+    engine().debug().LogError(
+        fmt::format("Could not resolve all crash reporter dependencies: {}", ext::crash::StatusName(status)));
     return;
   }
   reporter.InitDefaultApp();

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "core/vorn_def.h"
 #include "kiln/engine.h"
 
@@ -160,7 +162,7 @@ void VornLogState::OnEngineLog(Shared& shared, std::string_view message, std::st
       std::lock_guard lock(shared.mutex);
       reporter = shared.reporter;
     }
-    if (reporter) reporter(message, "stack traceback:\n" + std::string(stack));
+    if (reporter) reporter(message, fmt::format("stack traceback:\n{}", stack));
   } else if (type == kiln::LogType::Warning) {
     level = VornLogLevel::Warning;
   }
@@ -185,7 +187,7 @@ void VornLogState::OnEngineLog(Shared& shared, std::string_view message, std::st
   // Logged after the lock is released, from inside the hook: the engine does
   // not feed it back to us.
   for (const auto& failure : failures) {
-    shared.debug.LogException("Exception: " + failure);
+    shared.debug.LogException(fmt::format("Exception: {}", failure));
   }
 }
 
@@ -208,7 +210,7 @@ void VornLogState::WriteToFile(Shared& shared, std::string_view message, std::st
   auto now = shared.Now();
   std::error_code ec = file->Write(entry, now);
   if (!ec) return;
-  std::string fallback = "LogFileError: " + std::string(message) + ", " + ec.message();
+  std::string fallback = fmt::format("LogFileError: {}, {}", message, ec.message());
   if (!file->Write(fallback, now)) return;
   VornLog::LogConsole_MultiThread("VornLog", "{0}", fallback);
 }

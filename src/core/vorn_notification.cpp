@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/string_ext.h"
 #include "core/vorn_log.h"
 #include "ext/notify/local_notifications.h"
@@ -28,7 +30,7 @@ void VornNotification::CleanNotification() {
   auto& prefs = engine().prefs();
   std::string ids = prefs.GetString(kIdsKey, "");
   prefs.SetString(kIdsKey, "");
-  VornLog::Info(kTag, "clear all " + ids);
+  VornLog::Info(kTag, fmt::format("clear all {}", ids));
   auto& service = ext::notify::LocalNotifications::Of(engine());
   size_t start = 0;
   while (start <= ids.size()) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 
@@ -54,8 +56,8 @@ void DeliverOnMain(kiln::Engine& engine, std::shared_ptr<CrossThread> cross, std
   engine.post([cross, message = std::move(message), stack = std::move(stack)] {
     cross->pending.fetch_sub(1);
     if (size_t dropped = cross->dropped.exchange(0)) {
-      std::string line = "[VornReporter] " + std::to_string(dropped) +
-                         " errors from other threads were not reported: too many waiting";
+      std::string line =
+          fmt::format("[VornReporter] {} errors from other threads were not reported: too many waiting", dropped);
       if (kiln::Engine* current = kiln::Engine::Current()) current->debug().LogWarning(line);
     }
     VornReporter::ERROR2(message, stack);

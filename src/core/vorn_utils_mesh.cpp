@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "core/vorn_log.h"
@@ -55,8 +57,8 @@ MeshArrayState& Arrays() { return CurrentEngine().instances().GetOrCreate<MeshAr
 void CheckSize(int32_t width, int32_t height) {
   const auto fits = [](int32_t v) { return v >= 1 && v <= VornUtils::kMaxTextureSize; };
   if (!fits(width) || !fits(height))
-    throw std::invalid_argument("texture size " + std::to_string(width) + "x" + std::to_string(height) +
-                                " outside 1.." + std::to_string(VornUtils::kMaxTextureSize));
+    throw std::invalid_argument(
+        fmt::format("texture size {}x{} outside 1..{}", width, height, VornUtils::kMaxTextureSize));
 }
 
 kiln::TextureFormat CheckedFormat(int32_t format) {
@@ -67,7 +69,7 @@ kiln::TextureFormat CheckedFormat(int32_t format) {
     case kiln::TextureFormat::ARGB32:
       return static_cast<kiln::TextureFormat>(format);
   }
-  throw std::invalid_argument("unknown texture format " + std::to_string(format));
+  throw std::invalid_argument(fmt::format("unknown texture format {}", format));
 }
 
 template <class T>

@@ -21,8 +21,8 @@ void VornUtils::UpdateMarchLineUV(kiln::MeshFilter* meshFilter, float x1, float 
   if (!meshFilter || !meshFilter->alive() || !meshFilter->sharedMesh()) return;
   kiln::Mesh* mesh = meshFilter->mesh();
   if (mesh->vertexCount() != 8) {
-    VornLog::Warning(kTag, "UpdateMarchLineUV: the mesh has " + std::to_string(mesh->vertexCount()) +
-                               " vertices, not the 8 of a line");
+    VornLog::Warning(kTag, fmt::format("UpdateMarchLineUV: the mesh has {} vertices, not the 8 of a line",
+                                       mesh->vertexCount()));
     return;
   }
   mesh->uv = {{x1, 0.25f}, {x1, 0.75f}, {x2, 0.25f}, {x2, 0.75f},
@@ -32,7 +32,7 @@ void VornUtils::UpdateMarchLineUV(kiln::MeshFilter* meshFilter, float x1, float 
 void VornUtils::SetRendererShadowCastingMode(kiln::Renderer* renderer, int32_t mode) {
   if (!renderer || !renderer->alive()) return;
   if (mode < 0 || mode > 3) {
-    VornLog::Warning(kTag, "SetRendererShadowCastingMode: no shadow casting mode " + std::to_string(mode));
+    VornLog::Warning(kTag, fmt::format("SetRendererShadowCastingMode: no shadow casting mode {}", mode));
     return;
   }
   renderer->shadowCastingMode = static_cast<kiln::ShadowCastingMode>(mode);

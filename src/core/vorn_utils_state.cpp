@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "core/service_registry.h"
 #include "core/vorn_core_cache.h"
 #include "core/vorn_utils.h"
@@ -22,14 +24,12 @@ UtilsState& State() { return CurrentEngine().instances().GetOrCreate<UtilsState>
 
 void CheckLength(std::string_view what, int32_t length) {
   if (length < 0 || length > VornUtils::kMaxMeshArrayLength)
-    throw std::invalid_argument(std::string(what) + " " + std::to_string(length) + " outside 0.." +
-                                std::to_string(VornUtils::kMaxMeshArrayLength));
+    throw std::invalid_argument(fmt::format("{} {} outside 0..{}", what, length, VornUtils::kMaxMeshArrayLength));
 }
 
 void CheckIndex(int32_t index, size_t size) {
   if (index < 0 || static_cast<size_t>(index) >= size)
-    throw std::out_of_range("array index " + std::to_string(index) + " outside 0.." +
-                            std::to_string(static_cast<int64_t>(size) - 1));
+    throw std::out_of_range(fmt::format("array index {} outside 0..{}", index, static_cast<int64_t>(size) - 1));
 }
 
 }  // namespace vorn_utils_detail

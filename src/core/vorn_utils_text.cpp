@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/string_ext.h"
 #include "core/uri_escape.h"
 #include "core/vorn_log.h"
@@ -67,7 +69,7 @@ std::string VornUtils::CalcMD5ByPath(const std::string& path) {
   if (path.empty() || !std::filesystem::is_regular_file(path, error)) return {};
   std::optional<std::string> content = kiln::FileSystem::ReadAll(path, error);
   if (!content) {
-    VornLog::Error(kTag, "cannot read " + path + ": " + error.message());
+    VornLog::Error(kTag, fmt::format("cannot read {}: {}", path, error.message()));
     return {};
   }
   return CalcMD5(std::string_view(*content));

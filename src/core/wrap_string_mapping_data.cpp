@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/string_mapping_data.h"
 #include "lbind/lbind.h"
 
@@ -39,7 +41,7 @@ struct lbind::Convert<vorn::ScriptStringList> {
       if (lua_type(L, -1) != LUA_TSTRING) {
         const std::string type = lua_typename(L, lua_type(L, -1));
         lua_pop(L, 2);
-        throw ArgError(index, "element " + std::to_string(position) + " is a " + type + ", not a string");
+        throw ArgError(index, fmt::format("element {} is a {}, not a string", position, type));
       }
       size_t size = 0;
       const char* text = lua_tolstring(L, -1, &size);

@@ -23,7 +23,9 @@ kiln::Transform& T(R& r) {
 }
 
 // One glue per operation, over the three receivers.
-template <class R> kiln::Transform* NodeByName(R& r, std::string_view name) { return TransformExt::NodeByName(T(r), name); }
+template <class R> kiln::Transform* NodeByName(R& r, std::string_view name) {
+  return TransformExt::NodeByName(T(r), name);
+}
 template <class R> kiln::Transform* NodeByIndex(R& r, int name) { return TransformExt::NodeByName(T(r), name); }
 template <class R> kiln::Component* ComponentByName(R& r, std::string_view name, std::string_view type) {
   return TransformExt::ComponentByName(T(r), name, type);
@@ -34,8 +36,12 @@ template <class R> kiln::Component* ComponentByIndex(R& r, int name, int type) {
 template <class R> std::vector<kiln::Component*> ComponentsByName(R& r, std::string_view type) {
   return TransformExt::ComponentsByName(T(r), type);
 }
-template <class R> kiln::Component* AddComponent(R& r, std::string_view type) { return TransformExt::AddComponent(T(r), type); }
-template <class R> kiln::Component* GetComponent(R& r, std::string_view type) { return TransformExt::GetComponent(T(r), type); }
+template <class R> kiln::Component* AddComponent(R& r, std::string_view type) {
+  return TransformExt::AddComponent(T(r), type);
+}
+template <class R> kiln::Component* GetComponent(R& r, std::string_view type) {
+  return TransformExt::GetComponent(T(r), type);
+}
 template <class R> kiln::Component* GetComponentByIndex(R& r, int type) { return TransformExt::GetComponent(T(r), type); }
 template <class R> kiln::Component* AttachComponent(R& r, std::string_view type) {
   return TransformExt::AttachComponent(T(r), type);

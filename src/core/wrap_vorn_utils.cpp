@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "ext/timeline/timeline.h"
@@ -66,7 +68,7 @@ bool SetMeshDatas(kiln::Mesh* mesh, std::vector<kiln::Vector3> vertices, std::ve
 // engine's arrays are, is the table's field index + 1.
 template <class V>
 void SetArrayElement(const lbind::TableRef& array, int32_t index, const V& value) {
-  if (!array) throw std::invalid_argument("no array to set element " + std::to_string(index) + " of");
+  if (!array) throw std::invalid_argument(fmt::format("no array to set element {} of", index));
   vorn_utils_detail::CheckIndex(index, array.Length());
   array.Set(int64_t{index} + 1, value);
 }

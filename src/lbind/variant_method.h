@@ -23,6 +23,8 @@
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "lbind/convert.h"
 #include "lbind/detail/stub.h"
 #include "lbind/registry.h"
@@ -110,8 +112,8 @@ ClassBuilder<T>& ClassBuilder<T>::VariantMethod(std::string_view name, std::vect
   using Stub = detail::VariantMethodStub<T, V, R>;
   for (size_t kind : kinds)
     if (kind >= Stub::kAlternatives)
-      throw std::logic_error("lbind: " + qualified_ + "." + std::string(name) + " names parameter kind " +
-                             std::to_string(kind) + " of a variant with " + std::to_string(Stub::kAlternatives));
+      throw std::logic_error(fmt::format("lbind: {}.{} names parameter kind {} of a variant with {}", qualified_, name,
+                                         kind, Stub::kAlternatives));
   auto data = std::make_shared<typename Stub::Data>(typename Stub::Data{std::move(kinds), std::move(call)});
   detail::Entry entry;
   entry.body = &Stub::Body;

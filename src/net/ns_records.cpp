@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 namespace vorn {
 
 std::string_view ToString(NSEventType type) {
@@ -33,8 +35,7 @@ std::string_view ToString(NSMessageState state) {
 void CheckSendPayloadSize(uint64_t size) {
   // A silently truncated length would desynchronise the server's stream.
   if (size > kMaxSendPayload)
-    throw std::length_error("payload of " + std::to_string(size) +
-                            " bytes does not fit a frame (at most 4294967295)");
+    throw std::length_error(fmt::format("payload of {} bytes does not fit a frame (at most 4294967295)", size));
 }
 
 NSSendData::NSSendData(uint16_t type, uint32_t sequence_id_f, Bytes data)

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 #include "net/tcp_socket.h"
@@ -13,7 +15,7 @@ constexpr const char* kTag = "SocketConnection";
 }
 
 ObjectDisposedError::ObjectDisposedError(std::string object_name)
-    : std::logic_error("Cannot access a disposed object.\nObject name: '" + object_name + "'."),
+    : std::logic_error(fmt::format("Cannot access a disposed object.\nObject name: '{}'.", object_name)),
       object_name_(std::move(object_name)) {}
 
 SocketConnection& SocketConnection::Create(kiln::Engine& engine) {
@@ -62,8 +64,7 @@ void SocketConnection::Connect(const std::string& host, uint16_t port) {
     done->store(true);
   });
   connect_threads_.push_back({std::move(thread), std::move(done)});
-  LogLine("[SockentConnection] GameConnect: " + host + ":" + std::to_string(port) +
-          ", GameConnect: connection created");
+  LogLine(fmt::format("[SockentConnection] GameConnect: {}:{}, GameConnect: connection created", host, port));
 }
 
 kiln::Expected<void> SocketConnection::Send(uint16_t type, uint32_t sequence_id_f, Bytes data) {
@@ -82,9 +83,9 @@ void SocketConnection::CancelCurrentSend() {
   if (cancelled && cancelled->sent > 0) {
     // Closed before sending resumes, so no byte of the next frame follows
     // the cut one.
-    CloseWithError(generation, "CancelCurrentSend: " + std::to_string(cancelled->sent) + " of " +
-                                   std::to_string(cancelled->frame->FrameSize()) +
-                                   " bytes of the frame were already sent; connection closed");
+    CloseWithError(generation, fmt::format("CancelCurrentSend: {} of {} bytes of the frame were already sent; "
+                                           "connection closed",
+                                           cancelled->sent, cancelled->frame->FrameSize()));
     return;
   }
   pause_sending_.store(false);
@@ -118,15 +119,13 @@ void SocketConnection::Dispose() {
 
 void SocketConnection::set_SendTimeout(int milliseconds) {
   if (milliseconds <= 0 && milliseconds != -1)
-    throw std::invalid_argument("SendTimeout must be positive or -1, not " +
-                                std::to_string(milliseconds));
+    throw std::invalid_argument(fmt::format("SendTimeout must be positive or -1, not {}", milliseconds));
   send_timeout_ms_.store(milliseconds);
 }
 
 void SocketConnection::set_ConnectionTimeout(int seconds) {
   if (seconds < 0)
-    throw std::invalid_argument("ConnectionTimeout must not be negative, not " +
-                                std::to_string(seconds));
+    throw std::invalid_argument(fmt::format("ConnectionTimeout must not be negative, not {}", seconds));
   connection_timeout_s_.store(seconds);
 }
 
@@ -220,7 +219,7 @@ void SocketConnection::ProcessEvent(const NSEvent& event) {
                           event.Message);
         break;
       case NSEventType::Error:
-        LogLine("[SockentConnection] ProcessEvent: game error: " + event.ErrorText);
+        LogLine(fmt::format("[SockentConnection] ProcessEvent: game error: {}", event.ErrorText));
         if (OnSocketError) OnSocketError(*this, event.ErrorText);
         break;
       case NSEventType::Connecting:

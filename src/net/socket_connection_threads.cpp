@@ -125,7 +125,7 @@ void SocketConnection::ConnectThread(uint64_t generation, std::string host, uint
     const kiln::Expected<std::vector<ResolvedAddress>> addresses = ResolveHost(host, port);
     if (!addresses) return OnConnectFailure(generation, addresses.error());
     for (const ResolvedAddress& address : *addresses)
-      LogLine("[SockentConnection] IPAddress: " + address.address);
+      LogLine(fmt::format("[SockentConnection] IPAddress: {}", address.address));
     const ResolvedAddress& address = addresses->front();
     LogLine(address.is_v6 ? "[SockentConnection] Connect InterNetworkV6"
                           : "[SockentConnection] Connect InterNetwork");
@@ -159,8 +159,7 @@ void SocketConnection::ConnectThread(uint64_t generation, std::string host, uint
     lock.unlock();
     LogLine("[SockentConnection] _client dispose");
     socket->Close();
-    LogLine("[SockentConnection] connectcallback: Connect Timed out, timeout:" +
-            std::to_string(timeout_s));
+    LogLine(fmt::format("[SockentConnection] connectcallback: Connect Timed out, timeout:{}", timeout_s));
     DispatchEvent(generation, NSEvent(NSEventType::ConnectTimedout, ""));
   } catch (const std::exception& e) {
     if (socket) DropClientIfOwner(generation, socket);
@@ -304,9 +303,9 @@ void SocketConnection::WriteFrame(uint64_t generation, const SocketPtr& socket,
     if (!send_queue_.RecordProgress(head.frame, sent) && sent > 0) {
       // Cancelled while it was being written: what went out cannot be
       // completed, and the server would read the next frame from its middle.
-      CloseWithError(generation, "CancelCurrentSend: " + std::to_string(sent) + " of " +
-                                     std::to_string(size) +
-                                     " bytes of the frame were already sent; connection closed");
+      CloseWithError(generation, fmt::format("CancelCurrentSend: {} of {} bytes of the frame were already sent; "
+                                             "connection closed",
+                                             sent, size));
       return;
     }
     pause_sending_.store(true);

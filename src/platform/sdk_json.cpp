@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 namespace vorn::sdk_json {
 namespace {
 
@@ -14,7 +16,7 @@ std::string Dump(const Json& json) {
   try {
     return json.dump();
   } catch (const Json::type_error& e) {
-    throw std::invalid_argument(std::string("sdk json: ") + e.what());
+    throw std::invalid_argument(fmt::format("sdk json: {}", e.what()));
   }
 }
 

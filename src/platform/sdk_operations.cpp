@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "kiln/engine.h"
 #include "platform/sdk_json.h"
 #include "platform/vorn_sdk.h"
@@ -303,7 +305,7 @@ std::vector<Operation> BuildTable() {
       Custom("GetDeviceGroups", {I, I, S}, R::String,
              [](VornSDK& sdk, const OpArgs& a) {
                std::string json = sdk_json::DeviceGroups(Int(a, 0), Int(a, 1), Str(a, 2));
-               sdk.engine().debug().Log("=======" + json);
+               sdk.engine().debug().Log(fmt::format("======={}", json));
                return sdk.CallDirect("getSdkResult", R::String, {std::string("devideGroups"), std::move(json)});
              }),
       Channel(Via::SdkResult, "GetDeviceGroups", "devideGroups", {S}, first),
@@ -350,8 +352,7 @@ std::string_view NameOf(ParamKind kind) {
 
 OpArg ConvertArg(const OpArg& arg, ParamKind kind, std::string_view op, size_t index) {
   auto fail = [&]() -> OpArg {
-    throw std::invalid_argument(std::string(op) + ": argument " + std::to_string(index + 1) +
-                                " must be " + std::string(NameOf(kind)));
+    throw std::invalid_argument(fmt::format("{}: argument {} must be {}", op, index + 1, NameOf(kind)));
   };
   auto as_integer = [&](auto lo, auto hi) -> std::optional<int64_t> {
     int64_t v = 0;

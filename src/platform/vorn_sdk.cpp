@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "core/uri_escape.h"
 #include "core/vorn_log.h"
 #include "ext/native/player_class.h"
@@ -47,7 +49,7 @@ ext::native::Arg ToNative(const OpArg& arg, std::string_view op) {
       [op](const auto& v) -> ext::native::Arg {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, int64_t>) {
-          throw std::logic_error(std::string(op) + ": a long cannot cross the native bridge");
+          throw std::logic_error(fmt::format("{}: a long cannot cross the native bridge", op));
         } else {
           return v;
         }
@@ -158,8 +160,7 @@ void VornSDK::CallNativeThread(std::string jsonStr) {
     try {
       activity->Call(OpResultType::Void, "callNative", {EscapeUriData(text)});
     } catch (const std::exception& e) {
-      engine->debug().LogError(std::string("VornSDK: CallNativeThread: native call callNative failed: ") +
-                               e.what());
+      engine->debug().LogError(fmt::format("VornSDK: CallNativeThread: native call callNative failed: {}", e.what()));
     } catch (...) {
       engine->debug().LogError("VornSDK: CallNativeThread: native call callNative failed");
     }
@@ -233,8 +234,7 @@ void VornSDK::MacSDKCallback(const std::string&, const std::string& method, cons
 OpResult VornSDK::Invoke(std::string_view name, OpArgs args) {
   const Operation* op = FindSdkOperation(name, args.size());
   if (!op) {
-    throw std::invalid_argument("VornSDK has no operation " + std::string(name) + " taking " +
-                                std::to_string(args.size()) + " arguments");
+    throw std::invalid_argument(fmt::format("VornSDK has no operation {} taking {} arguments", name, args.size()));
   }
   for (size_t i = 0; i < args.size(); ++i) args[i] = ConvertArg(args[i], op->params[i], name, i);
   switch (op->via) {

@@ -1,5 +1,7 @@
 #include "script/animation_event_forwarder.h"
 
+#include <fmt/format.h>
+
 #include "core/kiln_thread_detect.h"
 #include "kiln/engine.h"
 
@@ -13,7 +15,7 @@ std::string LuaAnimationEvent::BreadcrumbText() const {
   if (!alive() || destroying()) return {};
   const kiln::GameObject& object = gameObject();
   if (const kiln::Transform* parent = object.transform().parent())
-    return object.name() + "   " + parent->gameObject().name();
+    return fmt::format("{}   {}", object.name(), parent->gameObject().name());
   return object.name();
 }
 

@@ -122,7 +122,7 @@ void LuaManager::OpenState() {
 void LuaManager::OpenNativeLibraries() {
   lbind::NativeLibraries libraries = lbind::OpenNativeLibraries(*state_);
   for (const auto& missing : libraries.missing)
-    engine().debug().Log("[LuaManager] native library '" + missing + "' is not in this build");
+    engine().debug().Log(fmt::format("[LuaManager] native library '{}' is not in this build", missing));
   if (LuaConst::openLuaDebugger) OpenDebugger();
 }
 
@@ -280,10 +280,10 @@ void LuaManager::CallOneTableFunction(kiln::Component& component, std::string_vi
 void LuaManager::LogTableError(kiln::Component& component, std::string_view function, bool bound,
                                std::string_view message, std::string_view stack, int32_t id) {
   int times = error_times_[id];
-  std::string text = "go:" + GetFullPath(component.gameObject()) + "\nfunction:" + std::string(function) +
-                     "\nlua_table:" + (bound ? "not null" : "null") + "\nerror_msg:" + std::string(message) + "\n" +
-                     std::string(stack) + "\nerror_times:" + std::to_string(times + 1) +
-                     "\nlua_call_has_error:" + (luaCallHasError ? "True" : "False");
+  std::string text =
+      fmt::format("go:{}\nfunction:{}\nlua_table:{}\nerror_msg:{}\n{}\nerror_times:{}\nlua_call_has_error:{}",
+                  GetFullPath(component.gameObject()), function, bound ? "not null" : "null", message, stack,
+                  times + 1, luaCallHasError ? "True" : "False");
   // Counted first: the log line may reach the scripts' handler, which may call back in.
   error_times_[id] = times + 1;
   VornLog::Error(kEventTag, text);

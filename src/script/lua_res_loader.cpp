@@ -1,7 +1,10 @@
 #include "script/lua_res_loader.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "core/vorn_log.h"
 #include "kiln/assets/resources.h"
@@ -35,7 +38,7 @@ LuaResLoader::LuaResLoader() : hot_folder_(LuaConst::luaResDir()), verified_(hot
 std::optional<std::string> LuaResLoader::ReadFile(std::string_view fileName) {
   // Scripts may not read arbitrary files through require.
   if (IsRooted(fileName) || !IsSafeName(fileName)) {
-    VornLog::Error(kTag, "refused script name: " + std::string(fileName));
+    VornLog::Error(kTag, fmt::format("refused script name: {}", fileName));
     return std::nullopt;
   }
   if (auto text = ReadDownLoadFile(fileName)) return text;
@@ -50,8 +53,8 @@ std::optional<std::string> LuaResLoader::ReadDownLoadFile(std::string_view fileN
   auto text = kiln::FileSystem::ReadAll(std::filesystem::path(hot_folder_) / script, ec);
   if (!text) return std::nullopt;
   if (!verified_.Matches(script, *text)) {
-    VornLog::Error(kTag, "downloaded script " + script +
-                             " does not match its verified digest; using the built-in copy");
+    VornLog::Error(kTag, fmt::format("downloaded script {} does not match its verified digest; using the built-in copy",
+                                     script));
     return std::nullopt;
   }
   return text;
@@ -73,9 +76,10 @@ std::string LuaResLoader::FindFileError(std::string_view fileName) {
   if (name.ends_with(".lua")) name.resize(name.size() - 4);
   std::string text;
   text.reserve(512);
-  for (const std::string& pattern : search_paths()) text += "\n\tno file '" + pattern + "'";
-  text += "\n\tno file './Resources/" + name + ".lua'";
-  text += "\n\tno file '" + hot_folder_ + "/" + name + ".lua'";
+  for (const std::string& pattern : search_paths())
+    fmt::format_to(std::back_inserter(text), "\n\tno file '{}'", pattern);
+  fmt::format_to(std::back_inserter(text), "\n\tno file './Resources/{}.lua'", name);
+  fmt::format_to(std::back_inserter(text), "\n\tno file '{}/{}.lua'", hot_folder_, name);
   ReplaceAll(text, "?", name);
   return text;
 }

@@ -1,6 +1,9 @@
 #include "script/lua_script_source.h"
 
+#include <iterator>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "kiln/engine.h"
 #include "kiln/file_system.h"
@@ -32,9 +35,10 @@ std::optional<std::string> ProductScriptReader::ReadFile(std::string_view name) 
 }
 
 std::string ProductScriptReader::FindFileError(std::string_view name) {
-  if (!IsSafeName(name)) return "\n\trefused module name '" + std::string(name) + "'";
+  if (!IsSafeName(name)) return fmt::format("\n\trefused module name '{}'", name);
   std::string out = LuaResLoader::FindFileError(name);
-  for (const auto& pattern : search_paths()) out += "\n\tno file '" + Resolve(pattern, name).string() + "'";
+  for (const auto& pattern : search_paths())
+    fmt::format_to(std::back_inserter(out), "\n\tno file '{}'", Resolve(pattern, name).string());
   return out;
 }
 
