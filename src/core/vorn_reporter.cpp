@@ -25,7 +25,7 @@ struct CrossThread {
 // Main-thread state of one engine's reporter.
 struct ReporterState {
   std::shared_ptr<CrossThread> cross = std::make_shared<CrossThread>();
-  VornReporter::LuaSide lua;
+  std::unique_ptr<VornReporter::LuaCalls> lua = std::make_unique<VornReporter::LuaCalls>();
   bool in_handler = false;
 };
 
@@ -37,13 +37,13 @@ ReporterState* Current() {
 // Runs the handler with the re-entry guard; errors it causes stay in the log.
 void CallHandler(ReporterState& state, std::string_view prefix, std::string_view message,
                  std::string_view stack) {
-  if (state.in_handler || !state.lua.call) return;
+  if (state.in_handler) return;
   state.in_handler = true;
   struct Leave {
     bool& flag;
     ~Leave() { flag = false; }
   } leave{state.in_handler};
-  state.lua.call(VornReporter::kHandlerName, {std::string(prefix), std::string(message), std::string(stack)});
+  state.lua->Call(VornReporter::kHandlerName, {std::string(prefix), std::string(message), std::string(stack)});
 }
 
 void DeliverOnMain(kiln::Engine& engine, std::shared_ptr<CrossThread> cross, std::string message,
@@ -81,21 +81,17 @@ void VornReporter::Install(kiln::Engine& engine) {
   });
 }
 
-void VornReporter::SetLuaSide(LuaSide side) {
+void VornReporter::SetLuaCalls(std::unique_ptr<LuaCalls> calls) {
   if (auto* engine = kiln::Engine::Current()) {
     auto& state = engine->instances().GetOrCreate<ReporterState>();
     if (state.cross->main_thread == std::thread::id()) state.cross->main_thread = std::this_thread::get_id();
-    state.lua = std::move(side);
+    state.lua = calls ? std::move(calls) : std::make_unique<LuaCalls>();
   }
-}
-
-void VornReporter::ClearLuaSide() {
-  if (auto* state = Current()) state->lua = LuaSide{};
 }
 
 bool VornReporter::ERROR(const LuaError& error) {
   if (auto* state = Current()) {
-    if (state->lua.mark_error) state->lua.mark_error();
+    state->lua->MarkError();
     CallHandler(*state, kLuaErrorPrefix, error.message, error.traceback);
   }
   return error.throw_once;
@@ -125,9 +121,9 @@ void VornReporter::ERROR2(std::string_view message, std::string_view stack) {
 
 void VornReporter::CRASH(std::string_view path) {
   auto* state = Current();
-  if (!state || !state->lua.has_state || !state->lua.has_state() || !state->lua.call) return;
-  std::string stack = state->lua.crash_stack ? state->lua.crash_stack() : std::string();
-  state->lua.call(kCrashHandlerName, {std::string(path), std::move(stack)});
+  if (!state || !state->lua->HasState()) return;
+  std::string stack = state->lua->CrashStack();
+  state->lua->Call(kCrashHandlerName, {std::string(path), std::move(stack)});
 }
 
 size_t VornReporter::PendingReports(kiln::Engine& engine) {

@@ -17,7 +17,7 @@
 // the Lua host, which lives above this layer. One reporter per engine.
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,14 +36,18 @@ class VornReporter {
   static constexpr std::string_view kCrashHandlerName = "__G__TRACKBACK_CRASH__";
   static constexpr size_t kMaxPendingReports = 64;
 
-  struct LuaSide {
+  // The Lua host's side, installed by the host. The default does nothing
+  // and writes nothing: its calls come from inside the log's error path.
+  class LuaCalls {
+   public:
+    virtual ~LuaCalls() = default;
     // Sets the host's luaCallHasError and luaCallTranslateHasError.
-    std::function<void()> mark_error;
+    virtual void MarkError() {}
     // Calls the global `name` with the given texts (no-op without a state).
-    std::function<void(std::string_view name, const std::vector<std::string>& args)> call;
-    std::function<bool()> has_state;
+    virtual void Call(std::string_view /*name*/, const std::vector<std::string>& /*texts*/) {}
+    virtual bool HasState() { return false; }
     // The Lua state's stack trace, for crash reports.
-    std::function<std::string()> crash_stack;
+    virtual std::string CrashStack() { return {}; }
   };
 
   struct LuaError {
@@ -56,8 +60,8 @@ class VornReporter {
   // Main thread. Binds the reporter to the current engine and makes it the
   // destination of VornLog's engine-error hook.
   static void Install(kiln::Engine& engine);
-  static void SetLuaSide(LuaSide side);
-  static void ClearLuaSide();
+  // Main thread, current engine; null puts back the default.
+  static void SetLuaCalls(std::unique_ptr<LuaCalls> calls);
 
   // A Lua error from the binding layer (main thread). True when the error
   // must be raised again to the call that met it.

@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -37,6 +39,31 @@ struct InstanceCache {
 };
 thread_local InstanceCache instance_cache;
 
+// The reporter's way into whichever host is current.
+class ReporterCalls final : public VornReporter::LuaCalls {
+ public:
+  void MarkError() override {
+    if (LuaManager* host = LuaManager::Instance()) {
+      host->luaCallHasError = true;
+      host->luaCallTranslateHasError = true;
+    }
+  }
+  void Call(std::string_view name, const std::vector<std::string>& texts) override {
+    if (LuaManager* host = LuaManager::Instance())
+      host->CallFunction(name, std::vector<lbind::Value>(texts.begin(), texts.end()));
+  }
+  bool HasState() override {
+    LuaManager* host = LuaManager::Instance();
+    return host && host->GetLuaState();
+  }
+  std::string CrashStack() override {
+    LuaManager* host = LuaManager::Instance();
+    lbind::State* state = host ? host->GetLuaState() : nullptr;
+    if (!state || !state->is_open()) return {};
+    return state->GetFunction("debug.traceback").Invoke<std::string>().value_or(std::string());
+  }
+};
+
 }  // namespace
 
 LuaManager* LuaManager::Instance() {
@@ -60,26 +87,7 @@ LuaManager::~LuaManager() = default;
 
 void LuaManager::Awake() {
   BindInstance(true);
-  VornReporter::LuaSide side;
-  side.mark_error = [] {
-    if (LuaManager* host = Instance()) {
-      host->luaCallHasError = true;
-      host->luaCallTranslateHasError = true;
-    }
-  };
-  side.call = [](std::string_view name, const std::vector<std::string>& texts) {
-    if (LuaManager* host = Instance()) host->CallFunction(name, std::vector<lbind::Value>(texts.begin(), texts.end()));
-  };
-  side.has_state = [] {
-    LuaManager* host = Instance();
-    return host && host->state_ != nullptr;
-  };
-  side.crash_stack = [] {
-    LuaManager* host = Instance();
-    if (!host || !host->state_ || !host->state_->is_open()) return std::string();
-    return host->state_->GetFunction("debug.traceback").Invoke<std::string>().value_or(std::string());
-  };
-  VornReporter::SetLuaSide(std::move(side));
+  VornReporter::SetLuaCalls(std::make_unique<ReporterCalls>());
 }
 
 void LuaManager::OnDestroy() {

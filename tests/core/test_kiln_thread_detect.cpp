@@ -381,14 +381,18 @@ TEST(KilnThreadDetectWallClock, AStalledMainLoopGetsItsFreezeReportedToTheScript
   };
   std::vector<Report> reports;  // main thread only
   const auto main_thread = std::this_thread::get_id();
-  vorn::VornReporter::SetLuaSide({.mark_error = [] {},
-                                  .call =
-                                      [&](std::string_view name, const std::vector<std::string>& args) {
-                                        if (name == vorn::VornReporter::kHandlerName)
-                                          reports.push_back({args, std::this_thread::get_id() == main_thread});
-                                      },
-                                  .has_state = [] { return true; },
-                                  .crash_stack = [] { return std::string(); }});
+  struct RecordingLua : vorn::VornReporter::LuaCalls {
+    RecordingLua(std::vector<Report>& reports, std::thread::id main_thread)
+        : reports(reports), main_thread(main_thread) {}
+    void Call(std::string_view name, const std::vector<std::string>& args) override {
+      if (name == vorn::VornReporter::kHandlerName)
+        reports.push_back({args, std::this_thread::get_id() == main_thread});
+    }
+    bool HasState() override { return true; }
+    std::vector<Report>& reports;
+    std::thread::id main_thread;
+  };
+  vorn::VornReporter::SetLuaCalls(std::make_unique<RecordingLua>(reports, main_thread));
   // The frame is reported before the start: reported after it, a first look
   // that runs before the report would count one stall more on a slow machine.
   KilnThreadDetect::SetCheckInterval(50);
@@ -413,7 +417,7 @@ TEST(KilnThreadDetectWallClock, AStalledMainLoopGetsItsFreezeReportedToTheScript
   ASSERT_EQ(reports[0].args.size(), 3u);
   EXPECT_EQ(reports[0].args[0], vorn::VornReporter::kNativeErrorPrefix);
   EXPECT_EQ(reports[0].args[1], freeze);
-  vorn::VornReporter::ClearLuaSide();
+  vorn::VornReporter::SetLuaCalls(nullptr);
 }
 
 }  // namespace
