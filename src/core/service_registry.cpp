@@ -16,8 +16,6 @@ std::unique_ptr<T> OrDefault(std::unique_ptr<T> calls) {
   return calls ? std::move(calls) : std::make_unique<T>();
 }
 
-using kiln::CurrentEngine;
-
 }  // namespace
 
 ServiceRegistry::ServiceRegistry()

@@ -8,6 +8,7 @@
 #include "core/service_registry.h"
 #include "core/vorn_conf.h"
 #include "res/asset_bundle_loader.h"
+#include "res/res_wiring.h"
 #include "res/web_manager.h"
 #include "res_module_fixture.h"
 
