@@ -10,7 +10,8 @@
 #include "quarl/event_delegate.h"
 #include "quarl/ui_camera.h"
 #include "quarl/ui_panel.h"
-#include "quarl/ui_widget.h"
+#include "quarl/ui_label.h"
+#include "quarl/ui_slider.h"
 
 namespace vorn {
 namespace {

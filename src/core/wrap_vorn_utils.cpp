@@ -24,7 +24,8 @@
 #include "quarl/ui_button.h"
 #include "quarl/ui_sprite.h"
 #include "quarl/ui_texture.h"
-#include "quarl/ui_widget.h"
+#include "quarl/ui_label.h"
+#include "quarl/ui_slider.h"
 
 namespace vorn {
 namespace {

@@ -54,6 +54,7 @@ void Input::NewFrame(float delta_time) {
   mouse_up_.clear();
   keys_down_.clear();
   keys_up_.clear();
+  input_string_.clear();
   mouse_position_ = pending_mouse_;
 
   auto events = std::move(queued_);
@@ -90,6 +91,9 @@ void Input::NewFrame(float delta_time) {
       case Kind::KeyUp:
         std::erase(keys_, e.key);
         keys_up_.push_back(e.key);
+        break;
+      case Kind::Text:
+        input_string_ += e.key;
         break;
     }
   }

@@ -40,6 +40,8 @@ class Input {
   bool GetKeyDown(std::string_view key) const;
   bool GetKeyUp(std::string_view key) const;
   float GetAxis(std::string_view axis) const;
+  // The text typed this frame (UTF-8), as a keyboard delivers characters.
+  const std::string& inputString() const { return input_string_; }
   Vector3 acceleration;
 
   // --- feeding events (applied at the next frame start) ----------------------
@@ -52,12 +54,13 @@ class Input {
   void ReleaseMouse(int button) { queued_.push_back({Kind::MouseUp, button, {}, {}}); }
   void PressKey(std::string key) { queued_.push_back({Kind::KeyDown, 0, std::move(key), {}}); }
   void ReleaseKey(std::string key) { queued_.push_back({Kind::KeyUp, 0, std::move(key), {}}); }
+  void TypeText(std::string text) { queued_.push_back({Kind::Text, 0, std::move(text), {}}); }
   void SetAxis(std::string axis, float value) { axes_[std::move(axis)] = value; }
 
   void NewFrame(float delta_time);  // by the engine
 
  private:
-  enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, MouseDown, MouseUp, KeyDown, KeyUp };
+  enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, MouseDown, MouseUp, KeyDown, KeyUp, Text };
   struct Event {
     Kind kind;
     int id;
@@ -73,6 +76,7 @@ class Input {
   Vector3 pending_mouse_;
   std::vector<int> mouse_, mouse_down_, mouse_up_;
   std::vector<std::string> keys_, keys_down_, keys_up_;
+  std::string input_string_;
   std::map<std::string, float, std::less<>> axes_;
 };
 

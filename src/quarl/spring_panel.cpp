@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "kiln/engine.h"
+#include "quarl/ui_panel.h"
+#include "quarl/ui_scroll_view.h"
 
 namespace quarl {
 
@@ -15,18 +17,29 @@ SpringPanel& SpringPanel::Begin(kiln::GameObject& go, const kiln::Vector3& pos, 
   return *panel;
 }
 
+void SpringPanel::MoveTo(const kiln::Vector3& position) {
+  const kiln::Vector3 before = transform().localPosition();
+  transform().set_localPosition(position);
+  if (UIPanel* panel = gameObject().GetComponent<UIPanel>()) {
+    const kiln::Vector3 moved = position - before;
+    panel->set_clipOffset(panel->clipOffset() - kiln::Vector2(moved.x, moved.y));
+  }
+  if (UIScrollView* view = gameObject().GetComponent<UIScrollView>()) view->UpdateScrollbars(false);
+}
+
 void SpringPanel::Update() {
-  const float dt = engine().time().deltaTime();
+  const float dt = engine().time().unscaledDeltaTime();
   const kiln::Vector3 current = transform().localPosition();
   // Frame-rate independent exponential approach.
   const float keep = std::exp(-strength * dt);
   const kiln::Vector3 next = target + (current - target) * keep;
   if ((next - target).sqrMagnitude() < 1e-6f) {
-    transform().set_localPosition(target);
+    MoveTo(target);
     set_enabled(false);
+    if (auto done = onFinished) done();
     return;
   }
-  transform().set_localPosition(next);
+  MoveTo(next);
 }
 
 }  // namespace quarl

@@ -1,6 +1,10 @@
 #pragma once
 // Moves an object's local position toward a target with a spring of the
-// given strength, on the engine's clock; disables itself on arrival.
+// given strength, on the engine's unscaled clock; disables itself on
+// arrival and runs onFinished. On a panel it moves the clip offset the
+// other way, so a scroll view's content moves under its fixed window.
+
+#include <functional>
 
 #include "kiln/behaviour.h"
 #include "kiln/game_object.h"
@@ -15,9 +19,13 @@ class SpringPanel : public kiln::Behaviour {
 
   kiln::Vector3 target;
   float strength = 10.0f;
+  std::function<void()> onFinished;
 
  protected:
   void Update() override;
+
+ private:
+  void MoveTo(const kiln::Vector3& position);
 };
 
 }  // namespace quarl

@@ -7,23 +7,30 @@
 #include <vector>
 
 #include "kiln/assets/material.h"
-#include "kiln/behaviour.h"
+#include "quarl/ui_behaviour.h"
 
 namespace quarl {
 
 // One sprite of an atlas: a rectangle of the atlas texture in pixels, from
-// the top-left corner as the toolkit counts.
+// the top-left corner as the toolkit counts, and the borders a sliced
+// sprite keeps unstretched.
 struct UISpriteData {
   std::string name = "Sprite";
   int x = 0;
   int y = 0;
   int width = 0;
   int height = 0;
+  int borderLeft = 0;
+  int borderRight = 0;
+  int borderTop = 0;
+  int borderBottom = 0;
+
+  bool hasBorder() const { return (borderLeft | borderRight | borderTop | borderBottom) != 0; }
 };
 
-class UIAtlas : public kiln::Behaviour {
+class UIAtlas : public UIBehaviour {
  public:
-  kiln::Ref<kiln::Material> spriteMaterial;
+  ObjectLink<kiln::Material> spriteMaterial;
   std::vector<UISpriteData> spriteList;
 
   // The sprite material's main texture, or null.
@@ -32,6 +39,10 @@ class UIAtlas : public kiln::Behaviour {
   // list changes.
   UISpriteData* GetSprite(std::string_view name);
   const UISpriteData* GetSprite(std::string_view name) const;
+
+ protected:
+  // "sprites": [{"name", "x", "y", "width", "height", "border": [l, b, r, t]}]
+  void VisitProperties(PropertyVisitor& visitor) override;
 };
 
 }  // namespace quarl

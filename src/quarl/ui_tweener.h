@@ -1,27 +1,58 @@
 #pragma once
 // The UI toolkit's tweeners: play from `from` to `to` over `duration`
-// seconds of the engine's clock, once, writing the object's local
-// position, Euler angles or scale.
+// seconds of the engine's clock (unscaled unless told otherwise), after
+// `delay`, once, looping or back and forth, along an easing curve. A
+// tweener that ends disables itself and runs onFinished; enabling one that
+// stands at its end starts it over.
 
-#include "kiln/behaviour.h"
+#include <memory>
+
 #include "kiln/math/vector3.h"
+#include "quarl/event_delegate.h"
+#include "quarl/ui_behaviour.h"
 
 namespace quarl {
 
-class UITweener : public kiln::Behaviour {
+class UITweener : public UIBehaviour {
  public:
+  enum class Method : int { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, BounceIn = 4, BounceOut = 5 };
+  enum class Style : int { Once = 0, Loop = 1, PingPong = 2 };
+
+  Method method = Method::Linear;
+  Style style = Style::Once;
   float duration = 1.0f;
+  float delay = 0;
+  bool ignoreTimeScale = true;
+  int tweenGroup = 0;
+  const std::shared_ptr<EventDelegateList> onFinished = std::make_shared<EventDelegateList>();
+
   float factor() const { return factor_; }
+  // 1 forward, -1 in reverse.
+  int direction() const { return direction_; }
   // Applies the value at `factor` (0..1) at once.
   void Sample(float factor);
+  void Play(bool forward);
+  void PlayForward() { Play(true); }
+  void PlayReverse() { Play(false); }
+  void Toggle() { Play(direction_ < 0); }
+  // Back to the start of the current direction, the delay counting again.
+  void ResetToBeginning();
+
+  // The curve's value at `factor`.
+  static float Ease(Method method, float factor);
 
  protected:
-  void OnEnable() override { factor_ = 0; }
+  void OnEnable() override;
   void Update() override;
-  virtual void OnUpdate(float factor) = 0;
+  void VisitProperties(PropertyVisitor& visitor) override;
+  virtual void OnUpdate(float value) = 0;
 
  private:
+  void Finish();
+
   float factor_ = 0;
+  int direction_ = 1;
+  double start_time_ = -1;  // when playing begins, after the delay; -1 until the first frame
 };
 
 template <class Apply>
@@ -31,7 +62,12 @@ class Vector3Tweener : public UITweener {
   kiln::Vector3 to;
 
  protected:
-  void OnUpdate(float factor) override { Apply{}(transform(), from + (to - from) * factor); }
+  void OnUpdate(float value) override { Apply{}(transform(), from + (to - from) * value); }
+  void VisitProperties(PropertyVisitor& visitor) override {
+    UITweener::VisitProperties(visitor);
+    visitor.Field("from", from);
+    visitor.Field("to", to);
+  }
 };
 
 struct ApplyLocalPosition {

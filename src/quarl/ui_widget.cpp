@@ -1,11 +1,132 @@
 #include "quarl/ui_widget.h"
 
+#include <algorithm>
+
+#include "kiln/engine.h"
+#include "quarl/ui_hooks.h"
+#include "quarl/ui_panel.h"
+
 namespace quarl {
 
-void UISlider::FinishDrag() {
-  const auto handlers = onDragFinished;  // a handler may add another
-  for (const auto& handler : handlers)
-    if (handler) handler();
+kiln::Vector2 PivotOffset(Pivot pivot) {
+  const int i = static_cast<int>(pivot);
+  return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
+}
+
+void UIWidget::set_width(int width) { SetDimensions(width, height_); }
+void UIWidget::set_height(int height) { SetDimensions(width_, height); }
+
+void UIWidget::SetDimensions(int width, int height) {
+  width = std::max(width, kMinSize);
+  height = std::max(height, kMinSize);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  OnResize();
+}
+
+void UIWidget::set_pivot(Pivot pivot) {
+  if (pivot == pivot_) return;
+  const kiln::Vector2 before = pivotOffset(), after = PivotOffset(pivot);
+  pivot_ = pivot;
+  const kiln::Vector3 scale = transform().localScale();
+  kiln::Vector3 p = transform().localPosition();
+  p.x += (after.x - before.x) * static_cast<float>(width_) * scale.x;
+  p.y += (after.y - before.y) * static_cast<float>(height_) * scale.y;
+  transform().set_localPosition(p);
+}
+
+float UIWidget::finalAlpha() const {
+  const UIPanel* p = panel();
+  return color.a * (p ? p->alpha : 1.0f);
+}
+
+void UIWidget::set_material(kiln::Material* material) {
+  material_ = material;
+  Hooks(engine()).OnPictureSet(*this, PictureKind::Material);
+}
+
+kiln::Texture* UIWidget::mainTexture() const {
+  const kiln::Material* m = material();
+  return m ? m->mainTexture() : nullptr;
+}
+
+UIPanel* UIWidget::AddToPanel() {
+  UIPanel* nearest = UIPanel::Find(transform());
+  if (nearest == panel_.get()) return nearest;
+  RemoveFromPanel();
+  if (nearest) nearest->AddWidget(*this);
+  panel_ = nearest;
+  return nearest;
+}
+
+void UIWidget::RemoveFromPanel() {
+  if (UIPanel* p = panel_.get()) p->RemoveWidget(*this);
+  panel_ = nullptr;
+  visible_ = false;
+}
+
+Corners UIWidget::localCorners() const {
+  const kiln::Vector2 o = pivotOffset();
+  const float x0 = -o.x * static_cast<float>(width_), y0 = -o.y * static_cast<float>(height_);
+  const float x1 = x0 + static_cast<float>(width_), y1 = y0 + static_cast<float>(height_);
+  return {kiln::Vector3(x0, y0, 0), kiln::Vector3(x0, y1, 0), kiln::Vector3(x1, y1, 0), kiln::Vector3(x1, y0, 0)};
+}
+
+Corners UIWidget::worldCorners() const {
+  Corners c = localCorners();
+  for (kiln::Vector3& p : c) p = transform().TransformPoint(p);
+  return c;
+}
+
+Edges UIWidget::ParentEdges() const {
+  const kiln::Vector3 p = transform().localPosition(), s = transform().localScale();
+  const kiln::Vector2 o = pivotOffset();
+  const float w = static_cast<float>(width_) * s.x, h = static_cast<float>(height_) * s.y;
+  return {p.x - o.x * w, p.y - o.y * h, p.x - o.x * w + w, p.y - o.y * h + h};
+}
+
+void UIWidget::ApplyEdges(const Edges& e) {
+  const kiln::Vector3 s = transform().localScale();
+  const kiln::Vector2 o = pivotOffset();
+  const float sx = s.x != 0 ? s.x : 1.0f, sy = s.y != 0 ? s.y : 1.0f;
+  SetDimensions(kiln::Mathf::RoundToInt((e.right - e.left) / sx), kiln::Mathf::RoundToInt((e.top - e.bottom) / sy));
+  kiln::Vector3 p = transform().localPosition();
+  p.x = kiln::Mathf::LerpUnclamped(e.left, e.right, o.x);
+  p.y = kiln::Mathf::LerpUnclamped(e.bottom, e.top, o.y);
+  transform().set_localPosition(p);
+}
+
+void UIWidget::OnEnable() {
+  UIRect::OnEnable();
+  AddToPanel();
+}
+
+void UIWidget::OnDisable() {
+  RemoveFromPanel();
+  UIRect::OnDisable();
+}
+
+void UIWidget::OnDestroy() { Hooks(engine()).OnWidgetDestroyed(*this); }
+
+void UIWidget::VisitProperties(PropertyVisitor& v) {
+  UIRect::VisitProperties(v);
+  v.Field("depth", depth_);
+  int w = width_, h = height_;
+  v.Field("width", w);
+  v.Field("height", h);
+  width_ = std::max(w, kMinSize);
+  height_ = std::max(h, kMinSize);
+  v.Enum("pivot", pivot_, kPivotCount);
+  v.Field("color", color);
+  v.Field("material", material_);
+  v.Field("raycastTarget", raycastTarget);
+  v.Field("customRenderer", customRenderer);
+  v.Field("boundRenderer", boundRenderer);
+  v.Field("checkSize", checkSize);
+  v.Field("stencilRef", stencilRef);
+  v.Field("stencilComp", stencilComp);
+  v.Field("stencilOp", stencilOp);
 }
 
 }  // namespace quarl

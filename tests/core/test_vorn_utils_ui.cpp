@@ -6,7 +6,8 @@
 #include "quarl/ui_button.h"
 #include "quarl/ui_camera.h"
 #include "quarl/ui_panel.h"
-#include "quarl/ui_widget.h"
+#include "quarl/ui_label.h"
+#include "quarl/ui_slider.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
