@@ -64,9 +64,12 @@ void UILayout::Run() {
     rect->anchor_once_ = false;
     rect->AnchorForFrame(frame);
   }
+  const std::vector<UIPanel*> sorted = panels();
+  // Widgets that moved between panels first, so each is drawn by its own.
+  for (UIPanel* panel : sorted) panel->Rehome();
   bool first = true;
   int queue = 0;
-  for (UIPanel* panel : panels()) {
+  for (UIPanel* panel : sorted) {
     if (!panel->alive()) continue;
     panel->Refresh();
     if (first) queue = panel->startingRenderQueue, first = false;

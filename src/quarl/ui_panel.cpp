@@ -107,19 +107,21 @@ void UIPanel::ReleaseMaterials() {
   triangle_count_ = 0;
 }
 
-void UIPanel::Refresh() {
+void UIPanel::Rehome() {
   // Widgets moved under another panel, or gone, leave this one.
-  std::vector<kiln::Ref<UIWidget>> members;
-  for (const auto& ref : widgets_) {
+  std::erase_if(widgets_, [this](const kiln::Ref<UIWidget>& ref) {
     UIWidget* w = ref.get();
-    if (!w || !w->isActiveAndEnabled()) continue;
-    if (Find(w->transform()) != this) {
-      w->panel_ = nullptr;
-      w->AddToPanel();
-      continue;
-    }
-    members.push_back(ref);
-  }
+    if (!w || !w->isActiveAndEnabled()) return true;
+    if (Find(w->transform()) == this) return false;
+    w->panel_ = nullptr;
+    w->AddToPanel();
+    return true;
+  });
+}
+
+void UIPanel::Refresh() {
+  Rehome();
+  std::vector<kiln::Ref<UIWidget>> members = widgets_;
   std::stable_sort(members.begin(), members.end(), [](const kiln::Ref<UIWidget>& a, const kiln::Ref<UIWidget>& b) {
     if (a->depth() != b->depth()) return a->depth() < b->depth();
     return MaterialOrder(*a) < MaterialOrder(*b);

@@ -78,6 +78,7 @@ class UIPanel : public UIRect {
   void AddWidget(UIWidget& widget);
   void RemoveWidget(UIWidget& widget);
   void ReleaseMaterials();
+  void Rehome();
   bool hasRegion() const;
 
   int depth_ = 0;
