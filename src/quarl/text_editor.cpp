@@ -28,6 +28,7 @@ bool TextEditor::EraseSelection() {
 }
 
 bool TextEditor::Insert(std::u32string_view text, size_t limit, const Filter& filter) {
+  text_.reserve(text_.size() + (limit > 0 ? std::min(text.size(), limit) : text.size()));
   bool changed = false;
   for (char32_t c : text) {
     if (limit > 0 && text_.size() - (selectionEnd() - selectionStart()) >= limit) break;

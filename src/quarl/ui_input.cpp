@@ -189,23 +189,22 @@ void UIInput::ApplyTypedText() {
   if (input.GetKeyDown("home")) editor_.MoveCaret(0, shift);
   if (input.GetKeyDown("end")) editor_.MoveCaret(editor_.text().size(), shift);
   const std::u32string typed = utf8::Decode(input.inputString());
-  std::u32string run;
+  const std::u32string_view view(typed);
   kiln::Ref<UIInput> self(this);
-  for (char32_t c : typed) {
-    if (c != '\b' && c != '\n' && c != '\r') {
-      run.push_back(c);
+  size_t start = 0;
+  for (size_t i = 0; i <= view.size(); ++i) {
+    const bool end = i == view.size();
+    if (!end && view[i] != '\b' && view[i] != '\n' && view[i] != '\r') continue;
+    Type(view.substr(start, i - start));
+    start = i + 1;
+    if (end) break;
+    if (view[i] == '\b') {
+      if (editor_.Backspace()) Changed();
       continue;
     }
-    Type(run);
-    run.clear();
-    if (c == '\b') {
-      if (editor_.Backspace()) Changed();
-    } else {
-      Return();
-      if (!self || !isSelected()) return;  // a submit handler may end the focus
-    }
+    Return();
+    if (!self || !isSelected()) return;  // a submit handler may end the focus
   }
-  Type(run);
   if (input.GetKeyDown("return") || input.GetKeyDown("enter")) Return();
 }
 
@@ -224,6 +223,11 @@ void UIInput::Changed() {
 void UIInput::UpdateLabel() {
   UILabel* l = label.get();
   if (!l) return;
+  // The label's authored text is the default, read once it is known.
+  if (!default_taken_) {
+    default_taken_ = true;
+    if (defaultText.empty()) defaultText = l->text();
+  }
   const std::u32string& text = editor_.text();
   if (text.empty() && !isSelected()) l->set_text(defaultText);
   else if (inputType == InputType::Password) l->set_text(std::string(text.size(), '*'));
@@ -232,7 +236,6 @@ void UIInput::UpdateLabel() {
 
 void UIInput::Awake() {
   UIBehaviour::Awake();
-  if (const UILabel* l = label.get(); l && defaultText.empty()) defaultText = l->text();
   UpdateLabel();
 }
 

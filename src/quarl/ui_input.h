@@ -91,6 +91,7 @@ class UIInput : public UIBehaviour, public UIEventReceiver {
   TextEditor editor_;
   // The client's keyboard while focused; it outlives the focus.
   UIKeyboard* keyboard_ = nullptr;
+  bool default_taken_ = false;
 };
 
 }  // namespace quarl
