@@ -13,17 +13,24 @@ SpringPanel& SpringPanel::Begin(kiln::GameObject& go, const kiln::Vector3& pos, 
   if (!panel) panel = &go.AddComponent<SpringPanel>();
   panel->target = pos;
   panel->strength = strength;
+  panel->CaptureWindow();
   panel->set_enabled(true);
   return *panel;
 }
 
-void SpringPanel::MoveTo(const kiln::Vector3& position) {
-  const kiln::Vector3 before = transform().localPosition();
-  transform().set_localPosition(position);
-  if (UIPanel* panel = gameObject().GetComponent<UIPanel>()) {
-    const kiln::Vector3 moved = position - before;
-    panel->set_clipOffset(panel->clipOffset() - kiln::Vector2(moved.x, moved.y));
+void SpringPanel::CaptureWindow() {
+  if (const UIPanel* clip = gameObject().GetComponent<UIPanel>()) {
+    const kiln::Vector3 at = transform().localPosition();
+    window_ = kiln::Vector2(at.x, at.y) + clip->clipOffset();
   }
+}
+
+void SpringPanel::MoveTo(const kiln::Vector3& position) {
+  transform().set_localPosition(position);
+  // From the window's place, not step by step: many small steps would let
+  // the window drift off by rounding.
+  if (UIPanel* panel = gameObject().GetComponent<UIPanel>())
+    panel->set_clipOffset(window_ - kiln::Vector2(position.x, position.y));
   if (UIScrollView* view = gameObject().GetComponent<UIScrollView>()) view->UpdateScrollbars(false);
 }
 

@@ -8,6 +8,7 @@
 
 #include "kiln/behaviour.h"
 #include "kiln/game_object.h"
+#include "kiln/math/vector2.h"
 #include "kiln/math/vector3.h"
 
 namespace quarl {
@@ -22,10 +23,16 @@ class SpringPanel : public kiln::Behaviour {
   std::function<void()> onFinished;
 
  protected:
+  void OnEnable() override { CaptureWindow(); }
   void Update() override;
 
  private:
+  void CaptureWindow();
   void MoveTo(const kiln::Vector3& position);
+
+  // On a panel: where the clip window stands in the parent's space
+  // (position plus clip offset), which the spring keeps.
+  kiln::Vector2 window_;
 };
 
 }  // namespace quarl

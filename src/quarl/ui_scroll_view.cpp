@@ -1,6 +1,7 @@
 #include "quarl/ui_scroll_view.h"
 
 #include <cmath>
+#include <utility>
 
 #include "kiln/engine.h"
 #include "quarl/spring_panel.h"
@@ -102,6 +103,7 @@ void UIScrollView::MoveAbsolute(const kiln::Vector3& absolute) {
 }
 
 void UIScrollView::UpdateScrollbars(bool recalculateBounds) {
+  HearScrollBars();
   if (recalculateBounds) InvalidateBounds();
   const UIPanel* p = panel();
   const auto b = bounds();
@@ -217,15 +219,23 @@ void UIScrollView::Scroll(float delta) {
   if (restrictWithinPanel && p->clips()) RestrictWithinBounds(true);
 }
 
-void UIScrollView::Start() {
-  for (UIProgressBar* bar : {horizontalScrollBar.get(), verticalScrollBar.get()}) {
-    if (!bar) continue;
+void UIScrollView::Start() { UpdateScrollbars(true); }
+
+// Bars set after the view woke are heard too; a bar the view no longer
+// uses is not.
+void UIScrollView::HearScrollBars() {
+  for (auto [bar, heard] : {std::pair{horizontalScrollBar.get(), &heard_horizontal_},
+                            std::pair{verticalScrollBar.get(), &heard_vertical_}}) {
+    if (!bar || heard->get() == bar) continue;
+    *heard = bar;
     kiln::Ref<UIScrollView> self(this);
-    bar->onChange->Add([self] {
-      if (UIScrollView* view = self.get()) view->OnScrollBarChange();
+    kiln::Ref<UIProgressBar> from(bar);
+    bar->onChange->Add([self, from] {
+      UIScrollView* view = self.get();
+      if (view && from && (view->horizontalScrollBar.get() == from.get() || view->verticalScrollBar.get() == from.get()))
+        view->OnScrollBarChange();
     });
   }
-  UpdateScrollbars(true);
 }
 
 void UIScrollView::OnScrollBarChange() {

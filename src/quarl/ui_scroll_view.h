@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "kiln/math/bounds.h"
+#include "quarl/ui_progress_bar.h"
 #include "quarl/ui_behaviour.h"
 #include "quarl/ui_widget.h"
 
@@ -95,6 +96,7 @@ class UIScrollView : public UIBehaviour {
   kiln::Vector3 ConstrainOffset();
   kiln::Vector3 Allowed(kiln::Vector3 move) const;
   void OnScrollBarChange();
+  void HearScrollBars();
 
   std::optional<kiln::Bounds> bounds_;
   kiln::Vector3 momentum_;
@@ -103,6 +105,8 @@ class UIScrollView : public UIBehaviour {
   bool dragged_this_frame_ = false;
   bool moving_ = false;
   bool updating_bars_ = false;
+  kiln::Ref<UIProgressBar> heard_horizontal_;
+  kiln::Ref<UIProgressBar> heard_vertical_;
 };
 
 }  // namespace quarl
