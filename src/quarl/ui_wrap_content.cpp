@@ -96,8 +96,6 @@ void UIWrapContent::WrapContent() {
       } else {
         within = false;
       }
-    } else if (mFirstTime) {
-      UpdateItem(t, static_cast<int>(i));
     }
     if (bounded && (row <= minIndex || row >= maxIndex)) within = false;
     indexDict.emplace(row, t);
