@@ -34,9 +34,8 @@ void UIButton::SetButtonText(std::string_view text, bool fitToButton) {
   UILabel* l = label();
   if (!l) return;
   if (fitToButton) {
-    if (const UIWidget* own = gameObject().GetComponent<UIWidget>(); own && own != l)
-      l->set_width(own->width());
     l->set_overflowMethod(UILabel::Overflow::ShrinkContent);
+    if (const UIWidget* own = gameObject().GetComponent<UIWidget>(); own && own != l) l->set_width(own->width());
   }
   l->set_text(std::string(text));
 }
