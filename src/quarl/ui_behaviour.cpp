@@ -17,15 +17,6 @@ using nlohmann::json;
   throw std::invalid_argument(fmt::format("{}: expected {}", name, expected));
 }
 
-template <size_t N>
-void ReadFloats(const json& v, std::string_view name, float (&out)[N], size_t minimum) {
-  if (!v.is_array() || v.size() < minimum || v.size() > N) Wrong(name, fmt::format("an array of {} numbers", N));
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) Wrong(name, "numbers");
-    out[i] = v[i].get<float>();
-  }
-}
-
 // The object a template names, checked against the link's type.
 void ReadLink(kiln::Engine& engine, std::string_view name, const json& v, ObjectLinkBase& link) {
   link.set_pendingPath({});
@@ -184,8 +175,8 @@ class Resolver final : public PropertyVisitor {
 
 }  // namespace
 
-void PropertyVisitor::CheckEnum(std::string_view name, int value, int count) {
-  if (value < 0 || value >= count) Wrong(name, fmt::format("a value 0..{}", count - 1));
+void PropertyVisitor::CheckEnum(std::string_view name, int value, int first, int last) {
+  if (value < first || value > last) Wrong(name, fmt::format("a value {}..{}", first, last));
 }
 
 void UIBehaviour::ReadProperties(const json& properties) {

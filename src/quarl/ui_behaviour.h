@@ -46,14 +46,18 @@ class PropertyVisitor {
   // Enum values 0..count-1.
   template <class E>
   void Enum(std::string_view name, E& value, int count) {
+    Enum(name, value, 0, count - 1);
+  }
+  template <class E>
+  void Enum(std::string_view name, E& value, int first, int last) {
     int v = static_cast<int>(value);
     Field(name, v);
-    CheckEnum(name, v, count);
+    CheckEnum(name, v, first, last);
     value = static_cast<E>(v);
   }
 
  private:
-  static void CheckEnum(std::string_view name, int value, int count);
+  static void CheckEnum(std::string_view name, int value, int first, int last);
 };
 
 class UIBehaviour : public kiln::Behaviour, public kiln::AuthoredComponent {

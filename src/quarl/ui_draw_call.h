@@ -38,8 +38,8 @@ struct UIDrawCall {
   kiln::Vector4 clipRegion;  // center and size in the panel's space
   kiln::Ref<kiln::Renderer> renderer;  // for a widget standing for one
   int stencilRef = -1;
-  int stencilComp = -1;
-  int stencilOp = -1;
+  int stencilComp = -1;  // StencilCompare
+  int stencilOp = -1;    // StencilOp
 };
 
 // The materials draw calls draw with, kept for reuse once their draw call

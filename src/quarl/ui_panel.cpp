@@ -16,7 +16,8 @@ const char* const kDefaultShader = "Unlit/Transparent Colored";
 
 bool SameBatch(const UIDrawCall& dc, const UIWidget& w, const kiln::Material* material, const kiln::Texture* texture) {
   return !dc.renderer && !w.customRenderer && dc.baseMaterial.get() == material && dc.mainTexture.get() == texture &&
-         dc.stencilRef == w.stencilRef && dc.stencilComp == w.stencilComp && dc.stencilOp == w.stencilOp;
+         dc.stencilRef == w.stencilRef && dc.stencilComp == static_cast<int>(w.stencilComp) &&
+         dc.stencilOp == static_cast<int>(w.stencilOp);
 }
 
 int MaterialOrder(const UIWidget& w) {
@@ -153,8 +154,8 @@ void UIPanel::Refresh() {
       dc.clipRegion = finalClipRegion();
       dc.renderer = w.customRenderer ? w.boundRenderer.get() : nullptr;
       dc.stencilRef = w.stencilRef;
-      dc.stencilComp = w.stencilComp;
-      dc.stencilOp = w.stencilOp;
+      dc.stencilComp = static_cast<int>(w.stencilComp);
+      dc.stencilOp = static_cast<int>(w.stencilOp);
       kiln::Material& drawn = materials.Take(engine(), material, dc.shaderName);
       if (texture) drawn.set_mainTexture(texture);
       if (dc.clipped) {

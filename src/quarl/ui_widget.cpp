@@ -125,8 +125,8 @@ void UIWidget::VisitProperties(PropertyVisitor& v) {
   v.Field("boundRenderer", boundRenderer);
   v.Field("checkSize", checkSize);
   v.Field("stencilRef", stencilRef);
-  v.Field("stencilComp", stencilComp);
-  v.Field("stencilOp", stencilOp);
+  v.Enum("stencilComp", stencilComp, -1, 8);
+  v.Enum("stencilOp", stencilOp, -1, 7);
 }
 
 }  // namespace quarl

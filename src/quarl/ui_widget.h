@@ -22,6 +22,12 @@ constexpr int kPivotCount = 9;
 // x: 0 left to 1 right; y: 0 bottom to 1 top.
 kiln::Vector2 PivotOffset(Pivot pivot);
 
+// Stencil settings in the engine's numbering; Unset leaves the material's own.
+enum class StencilCompare : int { Unset = -1, Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4,
+                                  Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
+enum class StencilOp : int { Unset = -1, Keep = 0, Zero = 1, Replace = 2, IncrementSaturate = 3,
+                             DecrementSaturate = 4, Invert = 5, IncrementWrap = 6, DecrementWrap = 7 };
+
 class UIWidget : public UIRect {
  public:
   static constexpr int kMinSize = 2;
@@ -59,8 +65,8 @@ class UIWidget : public UIRect {
   ObjectLink<kiln::Renderer> boundRenderer;
   bool checkSize = false;
   int stencilRef = kUnsetStencil;
-  int stencilComp = kUnsetStencil;
-  int stencilOp = kUnsetStencil;
+  StencilCompare stencilComp = StencilCompare::Unset;
+  StencilOp stencilOp = StencilOp::Unset;
 
   // Takes touches even without a handler of its own, so they go no further.
   bool raycastTarget = false;

@@ -66,7 +66,7 @@ TEST_F(QuarlDrawCalls, StencilledWidgetsAndOutsideRenderersGetTheirOwnDrawCalls)
   Sprite("a", 0);
   quarl::UISprite& masked = Sprite("masked", 1);
   masked.stencilRef = 1;
-  masked.stencilComp = 3;
+  masked.stencilComp = quarl::StencilCompare::Equal;
   Sprite("b", 2);
   kiln::GameObject& fx = Child(panel->gameObject(), "fx");
   auto& renderer = fx.AddComponent<kiln::MeshRenderer>();
