@@ -1,31 +1,14 @@
 #include "quarl/ui_button.h"
 
-#include "kiln/engine.h"
+#include "quarl/ui_current.h"
 #include "quarl/ui_label.h"
 
 namespace quarl {
-namespace {
 
-struct CurrentButton {
-  kiln::Ref<UIButton> button;
-};
-
-}  // namespace
-
-UIButton* UIButton::current() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  return engine ? engine->instances().GetOrCreate<CurrentButton>().button.get() : nullptr;
-}
+UIButton* UIButton::current() { return CurrentOf<UIButton>(); }
 
 void UIButton::OnClick() {
-  if (!acceptsInput()) return;
-  auto& slot = engine().instances().GetOrCreate<CurrentButton>();
-  const kiln::Ref<UIButton> outer = slot.button;
-  slot.button = this;
-  // The list may outlive the button when a handler destroys it.
-  const std::shared_ptr<EventDelegateList> list = onClick;
-  list->Execute(&gameObject());
-  slot.button = outer;
+  if (acceptsInput()) RunAsCurrent(*this, onClick);
 }
 
 UILabel* UIButton::label() const { return gameObject().GetComponentInChildren<UILabel>(true); }

@@ -54,6 +54,7 @@ class UIFont {
 
 // The fonts of one engine: the toolkit's default font, read once from the
 // DejaVu Sans file found at build time, and a measuring font per font asset.
+// Main thread.
 class UIFonts {
  public:
   static UIFonts& Of(kiln::Engine& engine);

@@ -2,31 +2,19 @@
 
 #include <algorithm>
 
-#include "quarl/ui_scroll_view.h"
 
 namespace quarl {
 
 std::vector<kiln::Transform*> UIGrid::GetChildList() const {
-  std::vector<kiln::Transform*> list;
-  for (kiln::Transform* child : transform().children())
-    if (!hideInactive || child->gameObject().activeSelf()) list.push_back(child);
-  auto by = [&](auto less) { std::stable_sort(list.begin(), list.end(), less); };
-  switch (sorting) {
-    case Sorting::Alphabetic:
-      by([](const kiln::Transform* a, const kiln::Transform* b) { return a->gameObject().name() < b->gameObject().name(); });
-      break;
-    case Sorting::Horizontal:
-      by([](const kiln::Transform* a, const kiln::Transform* b) { return a->localPosition().x < b->localPosition().x; });
-      break;
-    case Sorting::Vertical:
-      by([](const kiln::Transform* a, const kiln::Transform* b) { return a->localPosition().y > b->localPosition().y; });
-      break;
-    case Sorting::Custom:
-      if (onCustomSort) by(onCustomSort);
-      break;
-    case Sorting::None:
-      break;
-  }
+  std::vector<kiln::Transform*> list = Children(sorting == Sorting::Alphabetic, sorting == Sorting::Custom);
+  if (sorting == Sorting::Horizontal)
+    std::stable_sort(list.begin(), list.end(), [](const kiln::Transform* a, const kiln::Transform* b) {
+      return a->localPosition().x < b->localPosition().x;
+    });
+  else if (sorting == Sorting::Vertical)
+    std::stable_sort(list.begin(), list.end(), [](const kiln::Transform* a, const kiln::Transform* b) {
+      return a->localPosition().y > b->localPosition().y;
+    });
   return list;
 }
 
@@ -42,7 +30,6 @@ int UIGrid::GetIndex(const kiln::Transform* child) const {
 }
 
 void UIGrid::Reposition() {
-  repositionNow = false;
   const auto list = GetChildList();
   int along = 0, across = 0, max_along = 0, max_across = 0;
   std::vector<std::pair<kiln::Transform*, kiln::Vector2>> cells;
@@ -64,28 +51,17 @@ void UIGrid::Reposition() {
     const float z = child->localPosition().z;
     child->set_localPosition({column * cellWidth + shift_x, -row * cellHeight + shift_y, z});
   }
-  if (keepWithinPanel)
-    if (UIScrollView* view = gameObject().GetComponentInParent<UIScrollView>()) view->RestrictWithinBounds(true);
-  if (auto done = onReposition) done();
-}
-
-void UIGrid::Start() { Reposition(); }
-
-void UIGrid::Update() {
-  if (repositionNow) Reposition();
+  Repositioned();
 }
 
 void UIGrid::VisitProperties(PropertyVisitor& v) {
-  UIBehaviour::VisitProperties(v);
+  UIArrangement::VisitProperties(v);
   v.Enum("arrangement", arrangement, 2);
   v.Enum("sorting", sorting, 5);
   v.Enum("pivot", pivot, kPivotCount);
   v.Field("maxPerLine", maxPerLine);
   v.Field("cellWidth", cellWidth);
   v.Field("cellHeight", cellHeight);
-  v.Field("hideInactive", hideInactive);
-  v.Field("keepWithinPanel", keepWithinPanel);
-  v.Field("repositionNow", repositionNow);
 }
 
 }  // namespace quarl

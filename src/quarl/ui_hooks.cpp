@@ -5,6 +5,7 @@
 namespace quarl {
 namespace {
 
+// Per engine, main thread.
 struct HookSlot {
   std::unique_ptr<UIHooks> hooks = std::make_unique<UIHooks>();
 };

@@ -2,6 +2,7 @@
 
 #include "kiln/engine.h"
 #include "quarl/ui_camera.h"
+#include "quarl/ui_current.h"
 #include "quarl/ui_hooks.h"
 #include "quarl/ui_label.h"
 #include "quarl/utf8.h"
@@ -9,9 +10,9 @@
 namespace quarl {
 namespace {
 
+// Per engine, main thread: the field taking typed text.
 struct InputFocus {
   kiln::Ref<UIInput> selection;
-  kiln::Ref<UIInput> current;
 };
 
 InputFocus* FocusOf(kiln::Engine* engine) { return engine ? &engine->instances().GetOrCreate<InputFocus>() : nullptr; }
@@ -55,20 +56,21 @@ UIInput* UIInput::selection() {
   return f ? f->selection.get() : nullptr;
 }
 
-UIInput* UIInput::current() {
-  InputFocus* f = FocusOf(kiln::Engine::Current());
-  return f ? f->current.get() : nullptr;
-}
+UIInput* UIInput::current() { return CurrentOf<UIInput>(); }
 
 std::string UIInput::value() const { return utf8::Encode(editor_.text()); }
 
 void UIInput::set_value(std::string_view text) {
+  if (Assign(text)) Changed();
+  UpdateLabel();
+}
+
+bool UIInput::Assign(std::string_view text) {
   const std::u32string before = editor_.text();
   editor_.set_text({});
   editor_.Insert(utf8::Decode(text), static_cast<size_t>(std::max(characterLimit, 0)),
                  [this](const std::u32string& t, size_t pos, char32_t c) { return Validate(t, pos, c); });
-  if (editor_.text() != before) Changed();
-  UpdateLabel();
+  return editor_.text() != before;
 }
 
 bool UIInput::isSelected() const { return FocusOf(&engine())->selection.get() == this; }
@@ -111,14 +113,7 @@ void UIInput::Type(std::u32string_view text) {
   if (changed) Changed();
 }
 
-void UIInput::Submit() {
-  InputFocus& f = *FocusOf(&engine());
-  const kiln::Ref<UIInput> outer = f.current;
-  f.current = this;
-  const std::shared_ptr<EventDelegateList> list = onSubmit;
-  list->Execute(&gameObject());
-  f.current = outer;
-}
+void UIInput::Submit() { RunAsCurrent(*this, onSubmit); }
 
 void UIInput::RemoveFocus() {
   if (UICamera::selectedObject() == &gameObject()) UICamera::set_selectedObject(nullptr);
@@ -215,10 +210,7 @@ void UIInput::Update() {
   if (alive()) UpdateLabel();
 }
 
-void UIInput::Changed() {
-  const std::shared_ptr<EventDelegateList> list = onChange;
-  list->Execute(&gameObject());
-}
+void UIInput::Changed() { RunAsCurrent(*this, onChange); }
 
 void UIInput::UpdateLabel() {
   UILabel* l = label.get();
@@ -253,7 +245,8 @@ void UIInput::VisitProperties(PropertyVisitor& v) {
   v.Field("defaultText", defaultText);
   std::string text = value();
   v.Field("value", text);
-  if (text != value()) editor_.set_text(utf8::Decode(text));
+  // A template's value is checked like typed text.
+  if (text != value()) Assign(text);
   v.Field("onSubmit", *onSubmit);
   v.Field("onChange", *onChange);
 }

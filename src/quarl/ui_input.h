@@ -80,6 +80,8 @@ class UIInput : public UIBehaviour, public UIEventReceiver {
 
  private:
   char32_t Validate(const std::u32string& text, size_t pos, char32_t c) const;
+  // The value set without telling anyone; true when it changed.
+  bool Assign(std::string_view text);
   bool multiLine() const;
   void Type(std::u32string_view text);
   void ApplyKeyboard(UIKeyboard& keyboard);

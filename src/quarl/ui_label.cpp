@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kFitSlack = 0.01f;
 
-// Per engine: the font materials labels share, by font (0: the toolkit's).
+// Per engine, main thread: the font materials labels share, by font (0: the toolkit's).
 struct LabelMaterials {
   std::unordered_map<int32_t, kiln::Ref<kiln::Material>> plain;
   std::unordered_map<int32_t, kiln::Ref<kiln::Material>> z_offset;

@@ -130,8 +130,6 @@ void UIPanel::Refresh() {
   widgets_ = members;
 
   ReleaseMaterials();
-  UIDrawCallMaterials& materials = UIDrawCallMaterials::Of(engine());
-  UIHooks& hooks = Hooks(engine());
   for (const auto& ref : members) {
     UIWidget& w = *ref;
     w.UpdateGeometry();
@@ -140,37 +138,41 @@ void UIPanel::Refresh() {
     if (!w.visible_) continue;
     kiln::Material* material = w.material();
     kiln::Texture* texture = w.mainTexture();
-    if (draw_calls_.empty() || !SameBatch(draw_calls_.back(), w, material, texture)) {
-      UIDrawCall dc;
-      dc.baseMaterial = material;
-      dc.mainTexture = texture;
-      const kiln::Shader* shader = material ? material->shader() : nullptr;
-      dc.shaderName = shader ? shader->name() : kDefaultShader;
-      if (w.stencilRef != UIWidget::kUnsetStencil)
-        if (std::string replaced = hooks.ReplacementShader(dc.shaderName); !replaced.empty()) dc.shaderName = replaced;
-      dc.depthStart = dc.depthEnd = w.depth();
-      dc.firstTriangle = triangle_count_;
-      dc.clipped = clips();
-      dc.clipRegion = finalClipRegion();
-      dc.renderer = w.customRenderer ? w.boundRenderer.get() : nullptr;
-      dc.stencilRef = w.stencilRef;
-      dc.stencilComp = static_cast<int>(w.stencilComp);
-      dc.stencilOp = static_cast<int>(w.stencilOp);
-      kiln::Material& drawn = materials.Take(engine(), material, dc.shaderName);
-      if (texture) drawn.set_mainTexture(texture);
-      if (dc.clipped) {
-        drawn.SetVector("_ClipRange0", dc.clipRegion);
-        drawn.SetVector("_ClipArgs0", {clipSoftness.x, clipSoftness.y, 0, 0});
-      }
-      dc.dynamicMaterial = &drawn;
-      draw_calls_.push_back(std::move(dc));
-    }
+    if (draw_calls_.empty() || !SameBatch(draw_calls_.back(), w, material, texture))
+      draw_calls_.push_back(NewDrawCall(w, material, texture));
     UIDrawCall& dc = draw_calls_.back();
     dc.widgets.push_back(ref);
     dc.depthEnd = w.depth();
     dc.triangleCount += triangles;
     triangle_count_ += triangles;
   }
+}
+
+UIDrawCall UIPanel::NewDrawCall(const UIWidget& w, kiln::Material* material, kiln::Texture* texture) {
+  UIDrawCall dc;
+  dc.baseMaterial = material;
+  dc.mainTexture = texture;
+  const kiln::Shader* shader = material ? material->shader() : nullptr;
+  dc.shaderName = shader ? shader->name() : kDefaultShader;
+  if (w.stencilRef != UIWidget::kUnsetStencil)
+    if (std::string replaced = Hooks(engine()).ReplacementShader(dc.shaderName); !replaced.empty())
+      dc.shaderName = replaced;
+  dc.depthStart = dc.depthEnd = w.depth();
+  dc.firstTriangle = triangle_count_;
+  dc.clipped = clips();
+  dc.clipRegion = finalClipRegion();
+  dc.renderer = w.customRenderer ? w.boundRenderer.get() : nullptr;
+  dc.stencilRef = w.stencilRef;
+  dc.stencilComp = static_cast<int>(w.stencilComp);
+  dc.stencilOp = static_cast<int>(w.stencilOp);
+  kiln::Material& drawn = UIDrawCallMaterials::Of(engine()).Take(engine(), material, dc.shaderName);
+  if (texture) drawn.set_mainTexture(texture);
+  if (dc.clipped) {
+    drawn.SetVector("_ClipRange0", dc.clipRegion);
+    drawn.SetVector("_ClipArgs0", {clipSoftness.x, clipSoftness.y, 0, 0});
+  }
+  dc.dynamicMaterial = &drawn;
+  return dc;
 }
 
 void UIPanel::OnEnable() {

@@ -79,6 +79,7 @@ class UIPanel : public UIRect {
   void RemoveWidget(UIWidget& widget);
   void ReleaseMaterials();
   void Rehome();
+  UIDrawCall NewDrawCall(const UIWidget& widget, kiln::Material* material, kiln::Texture* texture);
   bool hasRegion() const;
 
   int depth_ = 0;

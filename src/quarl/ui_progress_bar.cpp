@@ -2,23 +2,13 @@
 
 #include <cmath>
 
-#include "kiln/engine.h"
+#include "quarl/ui_current.h"
 #include "quarl/ui_sprite.h"
 #include "quarl/ui_widget.h"
 
 namespace quarl {
-namespace {
 
-struct CurrentBar {
-  kiln::Ref<UIProgressBar> bar;
-};
-
-}  // namespace
-
-UIProgressBar* UIProgressBar::current() {
-  kiln::Engine* engine = kiln::Engine::Current();
-  return engine ? engine->instances().GetOrCreate<CurrentBar>().bar.get() : nullptr;
-}
+UIProgressBar* UIProgressBar::current() { return CurrentOf<UIProgressBar>(); }
 
 void UIProgressBar::Awake() {
   UIBehaviour::Awake();
@@ -35,13 +25,7 @@ void UIProgressBar::Set(float value, bool notify) {
   const bool changed = kiln::Mathf::Abs(value - value_) > 1e-6f;
   value_ = value;
   ForceUpdate();
-  if (!changed || !notify) return;
-  auto& slot = engine().instances().GetOrCreate<CurrentBar>();
-  const kiln::Ref<UIProgressBar> outer = slot.bar;
-  slot.bar = this;
-  const std::shared_ptr<EventDelegateList> list = onChange;
-  list->Execute(&gameObject());
-  slot.bar = outer;
+  if (changed && notify) RunAsCurrent(*this, onChange);
 }
 
 float UIProgressBar::fullLength() const {

@@ -2,26 +2,11 @@
 
 #include <algorithm>
 
-#include "quarl/ui_scroll_view.h"
 #include "quarl/ui_tools.h"
 
 namespace quarl {
 
-std::vector<kiln::Transform*> UITable::GetChildList() const {
-  std::vector<kiln::Transform*> list;
-  for (kiln::Transform* child : transform().children())
-    if (!hideInactive || child->gameObject().activeSelf()) list.push_back(child);
-  if (sorting == Sorting::Alphabetic)
-    std::stable_sort(list.begin(), list.end(), [](const kiln::Transform* a, const kiln::Transform* b) {
-      return a->gameObject().name() < b->gameObject().name();
-    });
-  else if (sorting == Sorting::Custom && onCustomSort)
-    std::stable_sort(list.begin(), list.end(), onCustomSort);
-  return list;
-}
-
 void UITable::Reposition() {
-  repositionNow = false;
   const auto list = GetChildList();
   const size_t per_row = columns > 0 ? static_cast<size_t>(columns) : std::max<size_t>(list.size(), 1);
   const size_t rows = (list.size() + per_row - 1) / per_row;
@@ -48,26 +33,15 @@ void UITable::Reposition() {
     }
     y += sign * (heights[row] + 2 * padding.y);
   }
-  if (keepWithinPanel)
-    if (UIScrollView* view = gameObject().GetComponentInParent<UIScrollView>()) view->RestrictWithinBounds(true);
-  if (auto done = onReposition) done();
-}
-
-void UITable::Start() { Reposition(); }
-
-void UITable::Update() {
-  if (repositionNow) Reposition();
+  Repositioned();
 }
 
 void UITable::VisitProperties(PropertyVisitor& v) {
-  UIBehaviour::VisitProperties(v);
+  UIArrangement::VisitProperties(v);
   v.Field("columns", columns);
   v.Enum("direction", direction, 2);
   v.Enum("sorting", sorting, 3);
   v.Field("padding", padding);
-  v.Field("hideInactive", hideInactive);
-  v.Field("keepWithinPanel", keepWithinPanel);
-  v.Field("repositionNow", repositionNow);
 }
 
 }  // namespace quarl

@@ -55,19 +55,25 @@ class UITweener : public UIBehaviour {
   double start_time_ = -1;  // when playing begins, after the delay; -1 until the first frame
 };
 
-template <class Apply>
-class Vector3Tweener : public UITweener {
+// A tweener between two values of one type.
+template <class T>
+class ValueTweener : public UITweener {
  public:
-  kiln::Vector3 from;
-  kiln::Vector3 to;
+  T from{};
+  T to{};
 
  protected:
-  void OnUpdate(float value) override { Apply{}(transform(), from + (to - from) * value); }
   void VisitProperties(PropertyVisitor& visitor) override {
     UITweener::VisitProperties(visitor);
     visitor.Field("from", from);
     visitor.Field("to", to);
   }
+};
+
+template <class Apply>
+class Vector3Tweener : public ValueTweener<kiln::Vector3> {
+ protected:
+  void OnUpdate(float value) override { Apply{}(transform(), from + (to - from) * value); }
 };
 
 struct ApplyLocalPosition {

@@ -6,7 +6,7 @@
 namespace quarl {
 namespace {
 
-// One tweener of the kind per object, playing from the start.
+// One tweener of the kind per object, playing once from the start.
 template <class T>
 T& Prepare(kiln::GameObject& go, float duration) {
   T* tween = go.GetComponent<T>();
@@ -16,9 +16,10 @@ T& Prepare(kiln::GameObject& go, float duration) {
   return *tween;
 }
 
-// Plays it, or applies the end at once when there is no time to play.
-template <class T>
-T& PlayFromStart(T& tween, float duration) {
+template <class T, class V>
+T& PlayFromStart(T& tween, float duration, V from, V to) {
+  tween.from = from;
+  tween.to = to;
   tween.PlayForward();
   tween.ResetToBeginning();
   if (duration <= 0) {
@@ -28,7 +29,11 @@ T& PlayFromStart(T& tween, float duration) {
   return tween;
 }
 
-int Lerp(int a, int b, float t) { return kiln::Mathf::RoundToInt(static_cast<float>(a) + static_cast<float>(b - a) * t); }
+template <class T>
+T& BeginDimension(kiln::GameObject& go, float duration, int target, int (UIWidget::*get)() const) {
+  const UIWidget* w = go.GetComponent<UIWidget>();
+  return PlayFromStart(Prepare<T>(go, duration), duration, w ? (w->*get)() : target, target);
+}
 
 }  // namespace
 
@@ -46,15 +51,7 @@ void TweenAlpha::OnUpdate(float v) {
 
 TweenAlpha& TweenAlpha::Begin(kiln::GameObject& go, float duration, float alpha) {
   TweenAlpha& t = Prepare<TweenAlpha>(go, duration);
-  t.from = t.value();
-  t.to = alpha;
-  return PlayFromStart(t, duration);
-}
-
-void TweenAlpha::VisitProperties(PropertyVisitor& v) {
-  UITweener::VisitProperties(v);
-  v.Field("from", from);
-  v.Field("to", to);
+  return PlayFromStart(t, duration, t.value(), alpha);
 }
 
 kiln::Color TweenColor::value() const {
@@ -70,51 +67,24 @@ void TweenColor::OnUpdate(float v) {
 
 TweenColor& TweenColor::Begin(kiln::GameObject& go, float duration, const kiln::Color& color) {
   TweenColor& t = Prepare<TweenColor>(go, duration);
-  t.from = t.value();
-  t.to = color;
-  return PlayFromStart(t, duration);
+  return PlayFromStart(t, duration, t.value(), color);
 }
 
-void TweenColor::VisitProperties(PropertyVisitor& v) {
-  UITweener::VisitProperties(v);
-  v.Field("from", from);
-  v.Field("to", to);
+template <int (UIWidget::*Get)() const, void (UIWidget::*Set)(int)>
+void DimensionTweener<Get, Set>::OnUpdate(float v) {
+  if (UIWidget* w = gameObject().GetComponent<UIWidget>())
+    (w->*Set)(kiln::Mathf::RoundToInt(static_cast<float>(from) + static_cast<float>(to - from) * v));
 }
 
-void TweenWidth::OnUpdate(float v) {
-  if (UIWidget* w = gameObject().GetComponent<UIWidget>()) w->set_width(Lerp(from, to, v));
-}
+template class DimensionTweener<&UIWidget::width, &UIWidget::set_width>;
+template class DimensionTweener<&UIWidget::height, &UIWidget::set_height>;
 
 TweenWidth& TweenWidth::Begin(kiln::GameObject& go, float duration, int width) {
-  TweenWidth& t = Prepare<TweenWidth>(go, duration);
-  const UIWidget* w = go.GetComponent<UIWidget>();
-  t.from = w ? w->width() : width;
-  t.to = width;
-  return PlayFromStart(t, duration);
-}
-
-void TweenWidth::VisitProperties(PropertyVisitor& v) {
-  UITweener::VisitProperties(v);
-  v.Field("from", from);
-  v.Field("to", to);
-}
-
-void TweenHeight::OnUpdate(float v) {
-  if (UIWidget* w = gameObject().GetComponent<UIWidget>()) w->set_height(Lerp(from, to, v));
+  return BeginDimension<TweenWidth>(go, duration, width, &UIWidget::width);
 }
 
 TweenHeight& TweenHeight::Begin(kiln::GameObject& go, float duration, int height) {
-  TweenHeight& t = Prepare<TweenHeight>(go, duration);
-  const UIWidget* w = go.GetComponent<UIWidget>();
-  t.from = w ? w->height() : height;
-  t.to = height;
-  return PlayFromStart(t, duration);
-}
-
-void TweenHeight::VisitProperties(PropertyVisitor& v) {
-  UITweener::VisitProperties(v);
-  v.Field("from", from);
-  v.Field("to", to);
+  return BeginDimension<TweenHeight>(go, duration, height, &UIWidget::height);
 }
 
 }  // namespace quarl

@@ -13,6 +13,7 @@
 #include "quarl/quarl_types.h"
 #include "quarl/ui_camera.h"
 #include "quarl/ui_layout.h"
+#include "quarl/ui_panel.h"
 #include "quarl/ui_root.h"
 #include "quarl/ui_tools.h"
 #include "quarl/ui_widget.h"
@@ -46,6 +47,13 @@ class QuarlFixture : public ::testing::Test {
     camera.transform().SetParent(&go.transform(), false);
     camera.AddComponent<quarl::UICamera>();
     return root;
+  }
+
+  // A panel under a new root, for widgets to go in.
+  kiln::GameObject& PanelUnderRoot() {
+    kiln::GameObject& go = Child(MakeRoot().gameObject(), "panel");
+    go.AddComponent<quarl::UIPanel>();
+    return go;
   }
 
   kiln::GameObject& Child(kiln::GameObject& parent, const std::string& name) {

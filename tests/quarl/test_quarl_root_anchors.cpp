@@ -76,9 +76,7 @@ TEST_F(QuarlRootAnchors, ARootIgnoringScreenSizeKeepsItsScaleUntilTheFlagIsClear
 }
 
 TEST_F(QuarlRootAnchors, EdgesFollowTheirTargetsWithRelativeAndAbsoluteOffsets) {
-  quarl::UIRoot& root = MakeRoot();
-  kiln::GameObject& panel_go = Child(root.gameObject(), "panel");
-  panel_go.AddComponent<quarl::UIPanel>();
+  kiln::GameObject& panel_go = PanelUnderRoot();
   quarl::UIWidget& frame = Widget(panel_go, "frame", 400, 200);
   frame.transform().set_localPosition({100, 50, 0});
   quarl::UIWidget& inner = Widget(frame.gameObject(), "inner", 10, 10);
@@ -112,9 +110,8 @@ TEST_F(QuarlRootAnchors, EdgesFollowTheirTargetsWithRelativeAndAbsoluteOffsets) 
 }
 
 TEST_F(QuarlRootAnchors, OneAnchoredEdgeMovesOnlyThatEdge) {
-  quarl::UIRoot& root = MakeRoot();
-  kiln::GameObject& panel_go = Child(root.gameObject(), "panel");
-  panel_go.AddComponent<quarl::UIPanel>();
+  kiln::GameObject& panel_go = PanelUnderRoot();
+  quarl::UIRoot& root = *quarl::UIRoot::list().front();
   quarl::UIWidget& bar = Widget(panel_go, "bar", 100, 50);
   bar.leftAnchor.Set(&root.transform(), 0, 20);
   bar.UpdateAnchors();
@@ -126,9 +123,7 @@ TEST_F(QuarlRootAnchors, OneAnchoredEdgeMovesOnlyThatEdge) {
 
 // A cycle of anchors must end, or the frame would never finish.
 TEST_F(QuarlRootAnchors, AnchorCyclesSettleWithoutHanging) {
-  quarl::UIRoot& root = MakeRoot();
-  kiln::GameObject& panel_go = Child(root.gameObject(), "panel");
-  panel_go.AddComponent<quarl::UIPanel>();
+  kiln::GameObject& panel_go = PanelUnderRoot();
   quarl::UIWidget& a = Widget(panel_go, "a", 100, 100);
   quarl::UIWidget& b = Widget(panel_go, "b", 100, 100);
   a.SetAnchor(&b.gameObject(), 10, 10, 10, 10);
@@ -142,9 +137,7 @@ TEST_F(QuarlRootAnchors, AnchorCyclesSettleWithoutHanging) {
 }
 
 TEST_F(QuarlRootAnchors, AnchorsSetToUpdateOnEnableApplyOnceEachEnable) {
-  quarl::UIRoot& root = MakeRoot();
-  kiln::GameObject& panel_go = Child(root.gameObject(), "panel");
-  panel_go.AddComponent<quarl::UIPanel>();
+  kiln::GameObject& panel_go = PanelUnderRoot();
   quarl::UIWidget& frame = Widget(panel_go, "frame", 400, 200);
   quarl::UIWidget& inner = Widget(panel_go, "inner", 10, 10);
   inner.updateAnchors = quarl::UIRect::AnchorUpdate::OnEnable;

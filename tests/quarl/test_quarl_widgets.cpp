@@ -174,9 +174,7 @@ TEST_F(QuarlWidgets, WidgetTweensBeginFromTheCurrentValue) {
 }
 
 TEST_F(QuarlWidgets, ButtonsShowTheirStateInColourOnTheClock) {
-  MakeRoot();
-  auto& panel = Child(quarl::UIRoot::list().front()->gameObject(), "panel").AddComponent<quarl::UIPanel>();
-  kiln::GameObject& go = Child(panel.gameObject(), "btn");
+  kiln::GameObject& go = Child(PanelUnderRoot(), "btn");
   auto& w = go.AddComponent<quarl::UIWidget>();
   w.SetDimensions(200, 200);
   w.color = kiln::Color::blue;
@@ -221,9 +219,7 @@ TEST_F(QuarlWidgets, ButtonTextsFitTheButtonWhenAsked) {
 }
 
 TEST_F(QuarlWidgets, BarsStepTellOnlyWhenAskedAndFollowTheFinger) {
-  MakeRoot();
-  auto& panel = Child(quarl::UIRoot::list().front()->gameObject(), "panel").AddComponent<quarl::UIPanel>();
-  kiln::GameObject& go = Child(panel.gameObject(), "slider");
+  kiln::GameObject& go = Child(PanelUnderRoot(), "slider");
   auto& bg = go.AddComponent<quarl::UIWidget>();
   bg.SetDimensions(400, 40);
   auto& fg = Child(go, "fg").AddComponent<quarl::UIWidget>();
