@@ -40,7 +40,10 @@ class Reader final : public PropertyVisitor {
   Reader(const json& j, kiln::Engine& engine) : j_(j), engine_(engine) {}
 
   void Field(std::string_view name, bool& value) override {
-    if (const json* v = Find(name)) value = v->is_boolean() ? v->get<bool>() : (Wrong(name, "true or false"), false);
+    if (const json* v = Find(name)) {
+      if (!v->is_boolean()) Wrong(name, "true or false");
+      value = v->get<bool>();
+    }
   }
   void Field(std::string_view name, int& value) override {
     if (const json* v = Find(name)) {
@@ -49,10 +52,16 @@ class Reader final : public PropertyVisitor {
     }
   }
   void Field(std::string_view name, float& value) override {
-    if (const json* v = Find(name)) value = v->is_number() ? v->get<float>() : (Wrong(name, "a number"), 0.0f);
+    if (const json* v = Find(name)) {
+      if (!v->is_number()) Wrong(name, "a number");
+      value = v->get<float>();
+    }
   }
   void Field(std::string_view name, std::string& value) override {
-    if (const json* v = Find(name)) value = v->is_string() ? v->get<std::string>() : (Wrong(name, "a string"), "");
+    if (const json* v = Find(name)) {
+      if (!v->is_string()) Wrong(name, "a string");
+      value = v->get<std::string>();
+    }
   }
   void Field(std::string_view name, kiln::Vector2& value) override { Floats(name, &value.x, 2, 2); }
   void Field(std::string_view name, kiln::Vector3& value) override { Floats(name, &value.x, 3, 2); }
