@@ -58,7 +58,8 @@ class UICamera : public kiln::Behaviour {
   static void set_currentTouchID(int id);
   // The touch being handled while an event is delivered, else null.
   static const UITouch* currentTouch();
-  // True when the point (pixels) hits a UI element of the current camera.
+  // True when the point (pixels) hits a UI element: by the current
+  // camera's hit_test when the scene set one, else as Hit finds it.
   static bool Raycast(kiln::Vector2 screen_point);
   // The object the point (pixels) hits, through every enabled camera.
   static kiln::GameObject* Hit(kiln::Vector2 screen_point);
