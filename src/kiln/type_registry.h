@@ -42,6 +42,11 @@ class TypeRegistry {
     }
     Add(std::move(info));
   }
+  // Leaves a name registered before (by another layer, or an earlier call) as it is.
+  template <class T>
+  void RegisterOnce(std::string name) {
+    if (!FindByName(name)) Register<T>(std::move(name));
+  }
 
   const TypeInfo* FindByName(std::string_view name) const;
   const TypeInfo* FindByType(std::type_index type) const;

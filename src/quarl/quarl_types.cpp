@@ -22,47 +22,39 @@
 #include "quarl/ui_wrap_content.h"
 
 namespace quarl {
-namespace {
-
-template <class T>
-void Once(kiln::TypeRegistry& types, const char* name) {
-  if (!types.FindByName(name)) types.Register<T>(name);
-}
-
-}  // namespace
 
 void RegisterQuarlTypes(kiln::TypeRegistry& types) {
-  Once<UIRoot>(types, "UIRoot");
-  Once<UICamera>(types, "UICamera");
-  Once<UIRect>(types, "UIRect");
-  Once<UIPanel>(types, "UIPanel");
-  Once<UIWidget>(types, "UIWidget");
-  Once<UILabel>(types, "UILabel");
-  Once<UISprite>(types, "UISprite");
-  Once<UITexture>(types, "UITexture");
-  Once<UIAtlas>(types, "UIAtlas");
-  Once<UIButtonColor>(types, "UIButtonColor");
-  Once<UIButton>(types, "UIButton");
-  Once<UIEventListener>(types, "UIEventListener");
-  Once<UIPlaySound>(types, "UIPlaySound");
-  Once<UIProgressBar>(types, "UIProgressBar");
-  Once<UISlider>(types, "UISlider");
-  Once<UIScrollBar>(types, "UIScrollBar");
-  Once<UIScrollView>(types, "UIScrollView");
-  Once<UIDragScrollView>(types, "UIDragScrollView");
-  Once<UIGrid>(types, "UIGrid");
-  Once<UITable>(types, "UITable");
-  Once<UIWrapContent>(types, "UIWrapContent");
-  Once<UIInput>(types, "UIInput");
-  Once<SpringPanel>(types, "SpringPanel");
-  Once<UITweener>(types, "UITweener");
-  Once<TweenPosition>(types, "TweenPosition");
-  Once<TweenRotation>(types, "TweenRotation");
-  Once<TweenScale>(types, "TweenScale");
-  Once<TweenAlpha>(types, "TweenAlpha");
-  Once<TweenColor>(types, "TweenColor");
-  Once<TweenWidth>(types, "TweenWidth");
-  Once<TweenHeight>(types, "TweenHeight");
+  types.RegisterOnce<UIRoot>("UIRoot");
+  types.RegisterOnce<UICamera>("UICamera");
+  types.RegisterOnce<UIRect>("UIRect");
+  types.RegisterOnce<UIPanel>("UIPanel");
+  types.RegisterOnce<UIWidget>("UIWidget");
+  types.RegisterOnce<UILabel>("UILabel");
+  types.RegisterOnce<UISprite>("UISprite");
+  types.RegisterOnce<UITexture>("UITexture");
+  types.RegisterOnce<UIAtlas>("UIAtlas");
+  types.RegisterOnce<UIButtonColor>("UIButtonColor");
+  types.RegisterOnce<UIButton>("UIButton");
+  types.RegisterOnce<UIEventListener>("UIEventListener");
+  types.RegisterOnce<UIPlaySound>("UIPlaySound");
+  types.RegisterOnce<UIProgressBar>("UIProgressBar");
+  types.RegisterOnce<UISlider>("UISlider");
+  types.RegisterOnce<UIScrollBar>("UIScrollBar");
+  types.RegisterOnce<UIScrollView>("UIScrollView");
+  types.RegisterOnce<UIDragScrollView>("UIDragScrollView");
+  types.RegisterOnce<UIGrid>("UIGrid");
+  types.RegisterOnce<UITable>("UITable");
+  types.RegisterOnce<UIWrapContent>("UIWrapContent");
+  types.RegisterOnce<UIInput>("UIInput");
+  types.RegisterOnce<SpringPanel>("SpringPanel");
+  types.RegisterOnce<UITweener>("UITweener");
+  types.RegisterOnce<TweenPosition>("TweenPosition");
+  types.RegisterOnce<TweenRotation>("TweenRotation");
+  types.RegisterOnce<TweenScale>("TweenScale");
+  types.RegisterOnce<TweenAlpha>("TweenAlpha");
+  types.RegisterOnce<TweenColor>("TweenColor");
+  types.RegisterOnce<TweenWidth>("TweenWidth");
+  types.RegisterOnce<TweenHeight>("TweenHeight");
 }
 
 }  // namespace quarl

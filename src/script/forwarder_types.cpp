@@ -8,21 +8,13 @@
 #include "script/particle_event_forwarder.h"
 
 namespace vorn {
-namespace {
-
-template <class T>
-void RegisterOnce(kiln::TypeRegistry& types, const char* name) {
-  if (!types.FindByName(name)) types.Register<T>(name);
-}
-
-}  // namespace
 
 void RegisterForwarderTypes(kiln::TypeRegistry& types) {
-  RegisterOnce<LuaBehaviourEvent>(types, "LuaBehaviourEvent");
-  RegisterOnce<CameraBrainLuaEvent>(types, "CameraBrainLuaEvent");
-  RegisterOnce<LuaParticleEvent>(types, "LuaParticleEvent");
-  RegisterOnce<LuaAnimationEvent>(types, "LuaAnimationEvent");
-  RegisterOnce<ClearDepthNotify>(types, "ClearDepthNotify");
+  types.RegisterOnce<LuaBehaviourEvent>("LuaBehaviourEvent");
+  types.RegisterOnce<CameraBrainLuaEvent>("CameraBrainLuaEvent");
+  types.RegisterOnce<LuaParticleEvent>("LuaParticleEvent");
+  types.RegisterOnce<LuaAnimationEvent>("LuaAnimationEvent");
+  types.RegisterOnce<ClearDepthNotify>("ClearDepthNotify");
 }
 
 }  // namespace vorn
