@@ -1,6 +1,7 @@
 #include "kiln/text.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace kiln {
@@ -73,6 +74,17 @@ std::string ToValidUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+Utf8Char Utf8CharAt(std::string_view text, size_t at) {
+  if (at >= text.size()) throw std::out_of_range("Utf8CharAt: offset past the text");
+  size_t invalid = 0;
+  const size_t length = CharacterAt(text, at, invalid);
+  if (length == 0) return {0xFFFD, invalid};
+  static constexpr uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code_point = static_cast<uint8_t>(text[at]) & kLeadBits[length];
+  for (size_t i = 1; i < length; ++i) code_point = (code_point << 6) | (static_cast<uint8_t>(text[at + i]) & 0x3F);
+  return {code_point, length};
 }
 
 std::string QuotedName(std::string_view name, size_t limit) {

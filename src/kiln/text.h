@@ -15,6 +15,15 @@ bool IsValidUtf8(std::string_view text);
 // one U+FFFD.
 std::string ToValidUtf8(std::string_view text);
 
+// The character starting at byte `at` (< text.size()): its code point and
+// length, or U+FFFD and the length of the invalid subsequence there, so
+// that reading on from `at + length` sees text as ToValidUtf8 keeps it.
+struct Utf8Char {
+  char32_t codePoint;
+  size_t length;
+};
+Utf8Char Utf8CharAt(std::string_view text, size_t at);
+
 // "\"name\"" with any NUL shown as "\0"; a name longer than `limit` bytes
 // is cut at a character's start and followed by "...\" (N bytes)", so a
 // message never quotes a whole hostile input.

@@ -1,8 +1,7 @@
 #pragma once
 // Text as the toolkit counts it: in code points. Bytes that are not
-// well-formed UTF-8 (overlong forms, surrogates, values past U+10FFFF, cut
-// sequences) read as U+FFFD, one per bad byte, so no text from a server or
-// a script can stop a label or a text field.
+// well-formed UTF-8 read as U+FFFD, as kiln::ToValidUtf8 replaces them, so
+// no text from a server or a script can stop a label or a text field.
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace kiln {
@@ -12,6 +13,16 @@ const std::string kFffd = "\xEF\xBF\xBD";
 std::string Fffd(int count) {
   std::string out;
   for (int i = 0; i < count; ++i) out += kFffd;
+  return out;
+}
+
+std::u32string CodePoints(std::string_view text) {
+  std::u32string out;
+  for (size_t at = 0; at < text.size();) {
+    const Utf8Char c = Utf8CharAt(text, at);
+    out.push_back(c.codePoint);
+    at += c.length;
+  }
   return out;
 }
 
@@ -51,7 +62,16 @@ TEST(Utf8Text, ReplacesEachMaximalInvalidSubsequence) {
     EXPECT_EQ(ToValidUtf8(c.bytes), c.stored);
     EXPECT_EQ(IsValidUtf8(c.bytes), c.bytes == c.stored);
     EXPECT_TRUE(IsValidUtf8(c.stored));
+    // Read a character at a time, the bytes say what the repaired text says.
+    EXPECT_EQ(CodePoints(c.bytes), CodePoints(c.stored));
   }
+}
+
+TEST(Utf8Text, CharactersReadAsTheirCodePoints) {
+  EXPECT_EQ(CodePoints("\x7F \xC2\x80 \xE0\xA0\x80 \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF"),
+            U"\x7F \x80 \x800 \x10000 \x10FFFF");
+  EXPECT_EQ(CodePoints("\xE2\x82\xAC\xE2\x82"), U"\x20AC\xFFFD");
+  EXPECT_THROW(Utf8CharAt("ab", 2), std::out_of_range);
 }
 
 TEST(QuotedName, CutAtAboutAHundredBytesWithNulsShown) {
