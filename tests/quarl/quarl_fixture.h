@@ -17,6 +17,7 @@
 #include "quarl/ui_root.h"
 #include "quarl/ui_tools.h"
 #include "quarl/ui_widget.h"
+#include "support/log_capture.h"
 
 namespace vorn_test {
 
@@ -26,9 +27,6 @@ class QuarlFixture : public ::testing::Test {
 
   QuarlFixture() {
     engine.MakeCurrent();
-    engine.debug().AddHook([this](std::string_view m, std::string_view, kiln::LogType type) {
-      if (type != kiln::LogType::Log) problems.emplace_back(m);
-    });
     quarl::RegisterQuarlTypes(engine.types());
     engine.screen().width = 1080;
     engine.screen().height = 1920;
@@ -102,10 +100,10 @@ class QuarlFixture : public ::testing::Test {
     Frame();
   }
 
-  // Logged errors and warnings (template faults, missing fonts); before
-  // the engine, which may log while it shuts down.
-  std::vector<std::string> problems;
   kiln::Engine engine;
+  // Logged errors and warnings (template faults, missing fonts).
+  LogCapture problems{engine, {kiln::LogType::Error, kiln::LogType::Assert, kiln::LogType::Warning,
+                               kiln::LogType::Exception}};
 };
 
 }  // namespace vorn_test

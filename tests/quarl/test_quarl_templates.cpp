@@ -22,11 +22,6 @@ class QuarlTemplates : public QuarlFixture {
   json One(const std::string& type, json properties) {
     return {{"name", "t"}, {"components", {{{"type", type}, {"properties", std::move(properties)}}}}};
   }
-  bool Logged(const std::string& part) {
-    for (const auto& p : problems)
-      if (p.find(part) != std::string::npos) return true;
-    return false;
-  }
 };
 
 TEST_F(QuarlTemplates, WrongValuesAreClearErrors) {
@@ -59,7 +54,7 @@ TEST_F(QuarlTemplates, WrongValuesAreClearErrors) {
     SCOPED_TRACE(c.error);
     problems.clear();
     kiln::GameObject& copy = Instantiate(One(c.type, c.properties), engine.CreateGameObject("parent"));
-    EXPECT_TRUE(Logged(c.error)) << (problems.empty() ? "nothing logged" : problems.front());
+    EXPECT_TRUE(problems.Contains(c.error)) << (problems.empty() ? "nothing logged" : problems.front());
     EXPECT_NE(copy.GetComponent(c.type), nullptr) << "the component is still there";
   }
 }
@@ -75,14 +70,14 @@ TEST_F(QuarlTemplates, LinksThatLeadNowhereAreReportedWhenTheCopyWakes) {
         Instantiate(One("UIButton", {{"tweenTarget", {{"$path", c.path}}}}), engine.CreateGameObject("parent"));
     EXPECT_EQ(copy.GetComponent<quarl::UIButton>()->tweenTarget.get(), c.path.front() == '/' ? &copy : nullptr);
     if (c.path.front() != '/') {
-      EXPECT_TRUE(Logged("nothing of that kind at")) << c.path;
+      EXPECT_TRUE(problems.Contains("nothing of that kind at")) << c.path;
     }
   }
   // A link to an object of the wrong kind is empty too.
   problems.clear();
   kiln::GameObject& copy = Instantiate(One("UISprite", {{"atlas", {{"$path", "."}}}}), engine.CreateGameObject("p"));
   EXPECT_EQ(copy.GetComponent<quarl::UISprite>()->atlas(), nullptr);
-  EXPECT_TRUE(Logged("UISprite.atlas"));
+  EXPECT_TRUE(problems.Contains("UISprite.atlas"));
 }
 
 TEST_F(QuarlTemplates, CopiesOfLiveObjectsKeepWhatWasSet) {
