@@ -6,6 +6,8 @@
 
 #include "kiln/animation.h"
 #include "kiln/assets/asset_types.h"
+#include "kiln/audio_listener.h"
+#include "kiln/audio_source.h"
 #include "kiln/behaviour.h"
 #include "kiln/render_settings.h"
 #include "kiln/rendering.h"
@@ -32,6 +34,8 @@ TypeRegistry::TypeRegistry() {
   Register<Volume>("Volume");
   Register<Animation>("Animation");
   Register<Animator>("Animator");
+  Register<AudioSource>("AudioSource");
+  Register<AudioListener>("AudioListener");
   RegisterAssetTypes(*this);
 }
 
