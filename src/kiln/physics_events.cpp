@@ -7,6 +7,13 @@
 
 namespace kiln {
 
+Bounds Collider::bounds() const { return Bounds(transform().position(), Vector3::zero); }
+std::optional<RaycastHit> Collider::Raycast(const Ray&, float) { return std::nullopt; }
+bool Collider::OverlapsSphere(const Vector3&, float) const { return false; }
+bool Collider2D::OverlapsCircle(const Vector2&, float) const { return false; }
+
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
 GameObject* Collision::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 GameObject* Collision2D::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 

@@ -6,26 +6,42 @@
 // Like the engine, a disabled behaviour still hears them (so it can enable
 // itself in response); an inactive object does not.
 
+#include <optional>
 #include <vector>
 
 #include "kiln/component.h"
+#include "kiln/math/bounds.h"
+#include "kiln/math/ray.h"
 #include "kiln/math/vector2.h"
 #include "kiln/math/vector3.h"
 #include "kiln/object.h"
+#include "kiln/raycast_hit.h"
 
 namespace kiln {
 
 class GameObject;
 
-// Collider shapes are not modelled: a collider is where contacts come from.
+// A collider is where contacts come from. Its shape (the kinds in
+// colliders.h) is what queries hit; this plain one has none, so queries
+// pass it by.
 class Collider : public Component {
  public:
   bool isTrigger = false;
+  bool enabled = true;
+  // The world axis-aligned box around the shape; empty, at the object, without one.
+  virtual Bounds bounds() const;
+  // Where `ray` enters the shape within `maxDistance`; none from inside.
+  virtual std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance);
+  // Touching counts.
+  virtual bool OverlapsSphere(const Vector3& center, float radius) const;
 };
 
 class Collider2D : public Component {
  public:
   bool isTrigger = false;
+  bool enabled = true;
+  // Touching counts; the plain collider has no shape and overlaps nothing.
+  virtual bool OverlapsCircle(const Vector2& center, float radius) const;
 };
 
 struct ContactPoint {

@@ -8,6 +8,9 @@ class Engine;
 
 struct PhysicsSettings {
   bool autoSimulation = true;
+  // Whether queries that leave it to the settings hit trigger colliders.
+  bool queriesHitTriggers = true;
+  bool queriesHitTriggers2D = true;
 
   static PhysicsSettings& Of(Engine& engine);
 };

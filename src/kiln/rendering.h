@@ -8,6 +8,9 @@
 #include "kiln/assets/mesh.h"
 #include "kiln/behaviour.h"
 #include "kiln/component.h"
+#include "kiln/math/ray.h"
+#include "kiln/math/vector3.h"
+#include "kiln/math/vector4.h"
 #include "kiln/object.h"
 
 namespace kiln {
@@ -21,6 +24,10 @@ class Camera : public Behaviour {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   int32_t cullingMask = -1;
+
+  // Through the screen pixel (x, y; z is not used), from the near plane,
+  // over the whole screen with the origin at the bottom left.
+  Ray ScreenPointToRay(const Vector3& position) const;
 };
 
 class MeshFilter : public Component {
@@ -38,12 +45,18 @@ class MeshFilter : public Component {
 
 // The engine's numbering.
 enum class ShadowCastingMode : int32_t { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+enum class LightProbeUsage : int32_t { Off = 0, BlendProbes = 1, UseProxyVolume = 2, CustomProvided = 4 };
 
 class Renderer : public Component {
  public:
   ShadowCastingMode shadowCastingMode = ShadowCastingMode::On;
   bool receiveShadows = true;
   bool enabled = true;
+  LightProbeUsage lightProbeUsage = LightProbeUsage::BlendProbes;
+  // Which of the scene's lightmaps the renderer uses (-1: none), and where
+  // in it: scale in x, y and offset in z, w.
+  int lightmapIndex = -1;
+  Vector4 lightmapScaleOffset{1, 1, 0, 0};
   Material* sharedMaterial() const { return shared_material_.get(); }
   void set_sharedMaterial(Material* material) { shared_material_ = Ref<Material>(material); }
 
@@ -52,5 +65,6 @@ class Renderer : public Component {
 };
 
 class MeshRenderer : public Renderer {};
+class SkinnedMeshRenderer : public Renderer {};
 
 }  // namespace kiln

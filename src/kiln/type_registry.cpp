@@ -9,6 +9,8 @@
 #include "kiln/audio_listener.h"
 #include "kiln/audio_source.h"
 #include "kiln/behaviour.h"
+#include "kiln/colliders.h"
+#include "kiln/colliders_2d.h"
 #include "kiln/render_settings.h"
 #include "kiln/rendering.h"
 #include "kiln/game_object.h"
@@ -26,11 +28,18 @@ TypeRegistry::TypeRegistry() {
   Register<Behaviour>("Behaviour");
   Register<Collider>("Collider");
   Register<Collider2D>("Collider2D");
+  Register<BoxCollider>("BoxCollider");
+  Register<SphereCollider>("SphereCollider");
+  Register<CapsuleCollider>("CapsuleCollider");
+  Register<MeshCollider>("MeshCollider");
+  Register<CircleCollider2D>("CircleCollider2D");
+  Register<BoxCollider2D>("BoxCollider2D");
   Register<ParticleSystem>("ParticleSystem");
   Register<Camera>("Camera");
   Register<MeshFilter>("MeshFilter");
   Register<Renderer>("Renderer");
   Register<MeshRenderer>("MeshRenderer");
+  Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
   Register<Volume>("Volume");
   Register<Animation>("Animation");
   Register<Animator>("Animator");
