@@ -1,15 +1,19 @@
 #pragma once
 // Render-side settings and components that scripts set headless: the active
 // render pipeline's transparent-texture switches, post-processing volumes
-// and their profiles, the scene's reflection settings, and light probes
-// with their spherical-harmonics coefficients.
+// and their profiles, the scene's sky, fog, ambient light and reflections,
+// and light probes with their spherical-harmonics coefficients.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "kiln/assets/material.h"
 #include "kiln/assets/texture.h"
 #include "kiln/behaviour.h"
+#include "kiln/math/color.h"
 #include "kiln/math/vector3.h"
+#include "kiln/object.h"
 
 namespace kiln {
 
@@ -41,13 +45,33 @@ class Volume : public Behaviour {
 };
 
 // The engine's numbering.
+enum class FogMode : int32_t { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+enum class AmbientMode : int32_t { Skybox = 0, Trilight = 1, Flat = 3, Custom = 4 };
 enum class DefaultReflectionMode : int { Skybox = 0, Custom = 1 };
 
-// The scene's lighting settings that client code sets.
+// The running scene's lighting environment; one per engine, as there is one
+// active scene to draw. Starts at the engine's defaults.
 struct RenderSettings {
+  Ref<Material> skybox;
+  bool fog = false;
+  FogMode fogMode = FogMode::ExponentialSquared;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  float fogDensity = 0.01f;
+  float fogStartDistance = 0;
+  float fogEndDistance = 300;
+  AmbientMode ambientMode = AmbientMode::Skybox;
+  Color ambientSkyColor{0.212f, 0.227f, 0.259f, 1};
+  Color ambientEquatorColor{0.114f, 0.125f, 0.133f, 1};
+  Color ambientGroundColor{0.047f, 0.043f, 0.035f, 1};
+  float ambientIntensity = 1;
+  float reflectionIntensity = 1;
   DefaultReflectionMode defaultReflectionMode = DefaultReflectionMode::Skybox;
   // The reflection used in Custom mode (a cubemap), held weakly.
   Ref<Texture> customReflection;
+
+  // The flat ambient colour is the sky colour under another name.
+  const Color& ambientLight() const { return ambientSkyColor; }
+  void set_ambientLight(const Color& color) { ambientSkyColor = color; }
 
   static RenderSettings& Of(Engine& engine);
 };

@@ -1,5 +1,7 @@
 #include "kiln/scene_manager.h"
 
+#include <stdexcept>
+
 #include <fmt/format.h>
 
 #include "kiln/engine.h"
@@ -161,6 +163,20 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
     return std::string();
   });
   return op;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
+  if (Scene* scene = GetSceneByName(name)) return UnloadSceneAsync(*scene);
+  engine_.debug().LogError("Unloading scene '" + std::string(name) + "' is not possible: no loaded scene has that name");
+  return nullptr;
+}
+
+void SceneManager::MoveGameObjectToScene(GameObject& go, Scene& scene) {
+  if (!go.alive()) throw std::invalid_argument("MoveGameObjectToScene: the object is destroyed");
+  if (go.transform().parent())
+    throw std::invalid_argument("MoveGameObjectToScene: '" + go.name() + "' is not a root object");
+  if (!scene.isLoaded()) throw std::invalid_argument("MoveGameObjectToScene: scene '" + scene.name() + "' is not loaded");
+  engine_.MoveToScene(go, scene);
 }
 
 bool SceneManager::SetActiveScene(Scene& scene) {

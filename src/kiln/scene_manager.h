@@ -39,6 +39,12 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name_or_path,
                                                  LoadSceneMode mode = LoadSceneMode::Single);
   std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene& scene);
+  // Null (and an error log) when no loaded scene has that name.
+  std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
+  // Moves a root object, children and all, into a loaded scene. Misuse
+  // throws std::invalid_argument: an object with a parent, a dead object,
+  // or a scene that is not loaded.
+  void MoveGameObjectToScene(GameObject& go, Scene& scene);
 
   Scene& GetActiveScene() const { return *active_; }
   bool SetActiveScene(Scene& scene);

@@ -9,6 +9,13 @@ ShaderLibrary& Shaders(Engine& engine) { return engine.instances().GetOrCreate<S
 Shader* Shader::Find(Engine& engine, std::string_view name) { return Shaders(engine).Find(name); }
 int Shader::PropertyToID(Engine& engine, std::string_view name) { return Shaders(engine).PropertyToID(name); }
 
+void Shader::SetGlobalColor(Engine& engine, std::string_view name, const Color& color) {
+  Shaders(engine).SetGlobalColor(PropertyToID(engine, name), color);
+}
+Color Shader::GetGlobalColor(Engine& engine, std::string_view name) {
+  return Shaders(engine).GetGlobalColor(PropertyToID(engine, name));
+}
+
 ShaderLibrary::ShaderLibrary(Engine& engine) : engine_(engine) {
   for (const char* name : {"Standard", "Unlit/Texture", "Unlit/Color", "Unlit/Transparent", "Unlit/Transparent Colored",
                            "Sprites/Default", "UI/Default"})
@@ -37,6 +44,11 @@ int ShaderLibrary::PropertyToID(std::string_view name) {
   auto [it, added] = property_ids_.try_emplace(std::string(name), static_cast<int>(property_names_.size()));
   if (added) property_names_.emplace_back(name);
   return it->second;
+}
+
+Color ShaderLibrary::GetGlobalColor(int id) const {
+  auto it = global_colors_.find(id);
+  return it == global_colors_.end() ? Color{0, 0, 0, 0} : it->second;
 }
 
 const std::string& ShaderLibrary::PropertyName(int id) const {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kiln/math/color.h"
 #include "kiln/object.h"
 
 namespace kiln {
@@ -25,6 +26,10 @@ class Shader : public Object {
   // Null when no such shader is built in or loaded.
   static Shader* Find(Engine& engine, std::string_view name);
   static int PropertyToID(Engine& engine, std::string_view name);
+  // Colours every shader sees unless a material sets its own; transparent
+  // black when never set, as the engine reads them.
+  static void SetGlobalColor(Engine& engine, std::string_view name, const Color& color);
+  static Color GetGlobalColor(Engine& engine, std::string_view name);
 
  private:
   int render_queue_ = 2000;
@@ -43,12 +48,15 @@ class ShaderLibrary {
   int PropertyToID(std::string_view name);
   // "" for an id never handed out.
   const std::string& PropertyName(int id) const;
+  void SetGlobalColor(int id, const Color& color) { global_colors_[id] = color; }
+  Color GetGlobalColor(int id) const;
 
  private:
   Engine& engine_;
   std::unordered_map<std::string, std::vector<Ref<Shader>>> by_name_;
   std::unordered_map<std::string, int> property_ids_;
   std::vector<std::string> property_names_;
+  std::unordered_map<int, Color> global_colors_;
 };
 
 ShaderLibrary& Shaders(Engine& engine);
