@@ -1,7 +1,7 @@
 #pragma once
 // The running scene's baked lighting: its lightmaps, how they are read, and
 // its light probes. One per engine (engine.instances()); renderers point
-// into `lightmaps` by their lightmapIndex.
+// into `lightmaps` by their lightmapIndex. Main thread only.
 
 #include <cstdint>
 #include <vector>

@@ -3,6 +3,7 @@
 // collider takes part while it is enabled, its object is active in the
 // hierarchy and its layer is in the mask; triggers as the query or the
 // settings say. Hits come nearest first (equal distances by creation).
+// Main thread only: shapes are read from their transforms as they stand.
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,7 @@
 #pragma once
 // Quality switches that scripts tune, per engine (engine.instances()).
-// Nothing is uploaded headless; the values are kept and read back.
+// Nothing is uploaded headless; the values are kept and read back. Main
+// thread only.
 
 namespace kiln {
 
