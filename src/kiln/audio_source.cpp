@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "kiln/audio_system.h"
 #include "kiln/engine.h"
 
@@ -44,8 +46,8 @@ bool AudioSource::isPlaying() const {
 
 bool AudioSource::CanPlay(const char* what) {
   if (isActiveAndEnabled()) return true;
-  engine().debug().LogWarning(std::string("AudioSource.") + what + ": the source on '" + gameObject().name() +
-                              "' is disabled or its object inactive; nothing plays");
+  engine().debug().LogWarning(fmt::format(
+      "AudioSource.{}: the source on '{}' is disabled or its object inactive; nothing plays", what, gameObject().name()));
   return false;
 }
 

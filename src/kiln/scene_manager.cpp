@@ -167,15 +167,15 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(Scene& scene) {
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
   if (Scene* scene = GetSceneByName(name)) return UnloadSceneAsync(*scene);
-  engine_.debug().LogError("Unloading scene '" + std::string(name) + "' is not possible: no loaded scene has that name");
+  engine_.debug().LogError(fmt::format("Unloading scene '{}' is not possible: no loaded scene has that name", name));
   return nullptr;
 }
 
 void SceneManager::MoveGameObjectToScene(GameObject& go, Scene& scene) {
   if (!go.alive()) throw std::invalid_argument("MoveGameObjectToScene: the object is destroyed");
   if (go.transform().parent())
-    throw std::invalid_argument("MoveGameObjectToScene: '" + go.name() + "' is not a root object");
-  if (!scene.isLoaded()) throw std::invalid_argument("MoveGameObjectToScene: scene '" + scene.name() + "' is not loaded");
+    throw std::invalid_argument(fmt::format("MoveGameObjectToScene: '{}' is not a root object", go.name()));
+  if (!scene.isLoaded()) throw std::invalid_argument(fmt::format("MoveGameObjectToScene: scene '{}' is not loaded", scene.name()));
   engine_.MoveToScene(go, scene);
 }
 
