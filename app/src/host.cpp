@@ -98,14 +98,18 @@ int64_t Host::Run() {
   auto last = clock::now();
   auto next = last;
   int64_t frames = 0;
-  while (true) {
+  const auto finished = [&] {
     if (stop_requested_.load() && !engine.quitting()) engine.Quit();
-    if (engine.quitting() || engine.application().quit_requested()) break;
-    if (options_.frames && frames >= *options_.frames) break;
+    return engine.quitting() || engine.application().quit_requested() ||
+           (options_.frames && frames >= *options_.frames);
+  };
+  while (!finished()) {
     const auto now = clock::now();
     StepFrame(std::chrono::duration<double>(now - last).count());
     last = now;
     ++frames;
+    // The last frame ends the run at once, not a frame's time later.
+    if (finished()) break;
     next += std::chrono::duration_cast<clock::duration>(frame_time);
     if (next < clock::now()) next = clock::now();  // behind: don't try to catch up
     std::this_thread::sleep_until(next);

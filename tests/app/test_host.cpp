@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,18 @@ TEST(Host, RunsTheAskedFramesThenDeliversQuit) {
   EXPECT_TRUE(host.engine().quitting());
   EXPECT_NE(host.engine().Find("VornApp"), nullptr);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
+}
+
+TEST(Host, TheLastFrameEndsTheRunWithoutWaitingOutItsFrameTime) {
+  vorn_test::TempDir dir;
+  HostOptions options = FastOptions(dir);
+  options.fps = 1;  // a second a frame: a sleep after the last frame would show
+  options.frames = 1;
+  vorn_host::Host host(options);
+  ASSERT_TRUE(host.Prepare());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(host.Run(), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
 }
 
 TEST(Host, StopsWhenAskedFromAnotherThreadOrByTheScripts) {
