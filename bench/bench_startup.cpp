@@ -1,8 +1,8 @@
 // Start-up: from constructing the host on the demo product to the moment
 // the demo's `main` is entered, against a bare LuaJIT state (luaL_openlibs
 // and cjson) running the same main.lua, with the few globals it touches
-// stubbed. Both write their log lines to a discarded stderr. Prints the
-// ratio; the target is 3.
+// stubbed. Both write their log lines to a discarded stderr; the host's
+// shutdown is not timed. Prints the ratio; the target is 3.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -72,20 +73,24 @@ void BM_HostToMain(benchmark::State& st) {
     vorn_host::HostOptions options;
     options.product = kDemo;
     options.data = data.path();
-    vorn_host::Host host(options);
-    if (!host.Prepare()) {
+    auto host = std::make_unique<vorn_host::Host>(options);
+    if (!host->Prepare()) {
       st.SkipWithError("the host could not be prepared");
       return;
     }
     bool entered = false;
-    host.engine().debug().AddHook([&entered](std::string_view message, std::string_view, kiln::LogType) {
+    host->engine().debug().AddHook([&entered](std::string_view message, std::string_view, kiln::LogType) {
       entered = entered || message.find(kMainEntered) != std::string_view::npos;
     });
-    for (int frame = 0; !entered && frame < kFrameLimit; ++frame) host.engine().step(1.0 / 30);
+    for (int frame = 0; !entered && frame < kFrameLimit; ++frame) host->engine().step(1.0 / 30);
     if (!entered) {
       st.SkipWithError("the demo's main was not entered");
       return;
     }
+    // Shutting down (the preferences' save on quit among it) is not start-up.
+    st.PauseTiming();
+    host.reset();
+    st.ResumeTiming();
   }
 }
 BENCHMARK(BM_HostToMain)->Unit(benchmark::kMillisecond);
