@@ -1,6 +1,7 @@
 // One engine frame over 10,000 active behaviours doing trivial work in
-// Update, against a plain loop calling a virtual function on as many heap
-// objects; and the same frame, at 10,000 and at 50,000 behaviours, with the
+// Update, against a loop making a real virtual call on as many contiguous
+// objects of the behaviour's size (and, for scale, the old reference whose
+// call is inlined); and the same frame, at 10,000 and at 50,000 behaviours, with the
 // behaviours from the component pool and from the plain heap. Repetitions
 // run interleaved, so drift of the machine reaches every variant, and each
 // variant counts by its fastest repetition.
@@ -73,12 +74,36 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
   }
 }
 
+// The honest reference: a virtual call the compiler cannot inline, over
+// contiguous objects as large as the behaviour.
+struct SizedCounter : Plain {
+  explicit SizedCounter(long& sink) : sink_(sink) {}
+  [[gnu::noinline]] void Update() override { ++sink_; }
+  long& sink_;
+  std::byte pad_[sizeof(Counter) - sizeof(Plain) - sizeof(long*)] = {};
+};
+static_assert(sizeof(SizedCounter) == sizeof(Counter));
+
+void BM_ContiguousVirtualLoop(benchmark::State& state) {
+  long sink = 0;
+  std::vector<SizedCounter> objects;
+  objects.reserve(kCount);
+  std::vector<Plain*> calls;
+  for (int i = 0; i < kCount; ++i) calls.push_back(&objects.emplace_back(sink));
+  benchmark::DoNotOptimize(calls.data());
+  for (auto _ : state) {
+    for (Plain* o : calls) o->Update();
+    benchmark::DoNotOptimize(sink);
+  }
+}
+
 // Short repetitions, forty of each (see main).
 BENCHMARK(BM_EngineFrame)->MinTime(0.02);
 BENCHMARK(BM_EngineFrameHeap)->MinTime(0.02);
 BENCHMARK(BM_CrowdFrame)->MinTime(0.02);
 BENCHMARK(BM_CrowdFrameHeap)->MinTime(0.02);
 BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.02);
+BENCHMARK(BM_ContiguousVirtualLoop)->MinTime(0.02);
 
 }  // namespace
 
@@ -88,6 +113,8 @@ int main(int argc, char** argv) {
   const auto print = [&](const char* subject, const char* reference, double target) {
     vorn_bench::PrintRatio(subject, reference, reporter.Ratio(subject, reference), target);
   };
+  print("BM_EngineFrame", "BM_ContiguousVirtualLoop", 1.5);
+  // For scale: the old reference, whose call the compiler inlines.
   print("BM_EngineFrame", "BM_PlainVirtualLoop", 3.0);
   // The component pool stays while it takes at least 10% off the frame.
   print("BM_EngineFrame", "BM_EngineFrameHeap", 0.9);
