@@ -4,6 +4,7 @@
 
 #include "core/core_wiring.h"
 #include "core/vorn_app.h"
+#include "core/vorn_core.h"
 #include "core/vorn_scheduler.h"
 #include "kiln/engine.h"
 #include "kiln/rendering.h"
@@ -43,6 +44,7 @@ void BuildStartupObjects(kiln::Engine& engine) {
   kiln::GameObject& app = engine.CreateGameObject("VornApp");
   app.AddComponent<vorn::VornScheduler>();  // before the app, whose start-up waits on it
   app.AddComponent<vorn::ResModule>();
+  app.AddComponent<vorn::VornCore>();
   app.AddComponent<vorn::VornApp>();
 }
 

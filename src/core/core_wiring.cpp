@@ -5,6 +5,7 @@
 #include "core/string_mapping_data.h"
 #include "core/vorn_co.h"
 #include "core/vorn_conf.h"
+#include "core/vorn_core.h"
 #include "core/vorn_def.h"
 #include "core/vorn_notification.h"
 #include "core/vorn_scheduler.h"
@@ -48,6 +49,12 @@ void WireStartupSteps(ServiceRegistry& registry) {
     if (VornScheduler* scheduler = VornScheduler::Instance()) scheduler->Run();
   });
   registry.SetReset(ResetSlot::VornCo, [] { VornCo::Reset(); });
+  registry.SetReset(ResetSlot::VornCore, [] {
+    if (VornCore* core = VornCore::Instance()) core->Reset();
+  });
+  registry.SetRun(RunSlot::VornCore, [] {
+    if (VornCore* core = VornCore::Instance()) core->Run();
+  });
   registry.SetReset(ResetSlot::StringMappingData, [] { StringMappingData::Reset(); });
   registry.SetReset(ResetSlot::VornNotification, [] {
     if (VornNotification* notification = VornNotification::Instance()) notification->Reset();

@@ -21,7 +21,8 @@ std::unique_ptr<T> OrDefault(std::unique_ptr<T> calls) {
 ServiceRegistry::ServiceRegistry()
     : bridge_(std::make_unique<BridgeCalls>()),
       lua_host_(std::make_unique<LuaHostCalls>()),
-      screens_(std::make_unique<ScreenCalls>()) {}
+      screens_(std::make_unique<ScreenCalls>()),
+      resources_(std::make_unique<ResourceCalls>()) {}
 
 ServiceRegistry& ServiceRegistry::Instance() {
   kiln::Engine* engine = kiln::Engine::Current();
@@ -37,6 +38,9 @@ void ServiceRegistry::SetRun(RunSlot slot, Step step) { runs_.at(static_cast<siz
 void ServiceRegistry::SetBridge(std::unique_ptr<BridgeCalls> calls) { bridge_ = OrDefault(std::move(calls)); }
 void ServiceRegistry::SetLuaHost(std::unique_ptr<LuaHostCalls> calls) { lua_host_ = OrDefault(std::move(calls)); }
 void ServiceRegistry::SetScreens(std::unique_ptr<ScreenCalls> calls) { screens_ = OrDefault(std::move(calls)); }
+void ServiceRegistry::SetResources(std::unique_ptr<ResourceCalls> calls) {
+  resources_ = OrDefault(std::move(calls));
+}
 
 void ServiceRegistry::Guarded(std::string_view name, const Step& step) {
   if (!step) return LogNotProvided(name);

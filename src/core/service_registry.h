@@ -117,8 +117,10 @@ class ServiceRegistry {
   void SetBridge(std::unique_ptr<BridgeCalls> calls);
   void SetLuaHost(std::unique_ptr<LuaHostCalls> calls);
   void SetScreens(std::unique_ptr<ScreenCalls> calls);
+  void SetResources(std::unique_ptr<ResourceCalls> calls);
   BridgeCalls& bridge() { return *bridge_; }
   LuaHostCalls& luaHost() { return *lua_host_; }
+  ResourceCalls& resources() { return *resources_; }
 
   // The sequence's calls of the screens and the Lua host, each guarded as
   // a step is. A screen's `done` runs exactly once: when the screen is
@@ -138,6 +140,7 @@ class ServiceRegistry {
   std::unique_ptr<BridgeCalls> bridge_;
   std::unique_ptr<LuaHostCalls> lua_host_;
   std::unique_ptr<ScreenCalls> screens_;
+  std::unique_ptr<ResourceCalls> resources_;
 };
 
 }  // namespace vorn

@@ -68,6 +68,8 @@ std::optional<std::string> LuaHostCalls::Translate(std::vector<lbind::Value>) {
 }
 void LuaHostCalls::StartInit() { LogNotProvided(kStartInit); }
 
+void ResourceCalls::ReloadManifest() { LogNotProvided(kReloadManifest); }
+
 void ScreenCalls::ShowSplash(Done done) {
   LogNotProvided(kShowSplash);
   done();

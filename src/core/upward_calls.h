@@ -1,6 +1,6 @@
 #pragma once
 // The calls the core layer makes into the layers above it: the platform
-// bridge, the Lua host and the screens. Each layer installs its own
+// bridge, the Lua host, the resource layer and the screens. Each layer installs its own
 // implementation into the service registry from its wiring; until then
 // every call writes the one "[ServiceRegistry] X not provided, skipped"
 // line and gives the empty answer. Main thread.
@@ -63,6 +63,16 @@ class LuaHostCalls {
   virtual std::optional<std::string> Translate(std::vector<lbind::Value> args);
   // Creates the Lua state and runs the script "main".
   virtual void StartInit();
+};
+
+// The resource layer's calls of the core service.
+class ResourceCalls {
+ public:
+  static constexpr std::string_view kReloadManifest = "AssetBundleLoader.ReloadManifest";
+
+  virtual ~ResourceCalls() = default;
+
+  virtual void ReloadManifest();
 };
 
 // The screens the start-up sequence shows.

@@ -43,6 +43,57 @@ class SystemInfo {
   int batteryStatus = 2;  // 0 unknown, 1 charging, 2 discharging, 3 not charging, 4 full
   float batteryLevel = 0.8f;
 
+  // Graphics capabilities, with the engine's enumeration numbers where noted.
+  int constantBufferOffsetAlignment = 256;
+  int copyTextureSupport = 31;  // flags: 1 basic, 2 3D, 4 different types, 8 texture to RT, 16 RT to texture
+  bool graphicsUVStartsAtTop = false;
+  bool hasDynamicUniformArrayIndexingInFragmentShaders = true;
+  bool hasHiddenSurfaceRemovalOnGPU = false;
+  bool hasMipMaxLevel = true;
+  int hdrDisplaySupportFlags = 0;  // flags: 1 supported, 2 runtime switchable, 4 automatic tonemapping
+  int maxComputeBufferInputsCompute = 16;
+  int maxComputeBufferInputsDomain = 0;
+  int maxComputeBufferInputsFragment = 16;
+  int maxComputeBufferInputsGeometry = 0;
+  int maxComputeBufferInputsHull = 0;
+  int maxComputeBufferInputsVertex = 16;
+  int maxComputeWorkGroupSize = 1024;
+  int maxComputeWorkGroupSizeX = 1024;
+  int maxComputeWorkGroupSizeY = 1024;
+  int maxComputeWorkGroupSizeZ = 64;
+  int npotSupport = 2;  // 0 none, 1 restricted, 2 full
+  int renderingThreadingMode = 2;  // 0 direct, 1 single-threaded, 2 multi-threaded, 3 legacy jobified, 4 native jobs, 5 native jobs without render thread
+  int supportedRandomWriteTargetCount = 8;
+  bool supports2DArrayTextures = true;
+  bool supports32bitsIndexBuffer = true;
+  bool supports3DRenderTextures = true;
+  bool supports3DTextures = true;
+  bool supportsAsyncCompute = false;
+  bool supportsCompressed3DTextures = true;
+  bool supportsConservativeRaster = false;
+  bool supportsCubemapArrayTextures = true;
+  bool supportsGeometryShaders = false;
+  bool supportsGpuRecorder = false;
+  bool supportsGraphicsFence = true;
+  bool supportsHardwareQuadTopology = false;
+  bool supportsMipStreaming = true;
+  bool supportsMotionVectors = true;
+  bool supportsMultisampleAutoResolve = true;
+  bool supportsMultisampled2DArrayTextures = true;
+  int supportsMultisampledTextures = 1;  // a sample count
+  bool supportsMultiview = true;
+  bool supportsRawShadowDepthSampling = true;
+  bool supportsRayTracing = false;
+  bool supportsRenderTargetArrayIndexFromVertexShader = false;
+  bool supportsSeparatedRenderTargetsBlend = true;
+  bool supportsSetConstantBuffer = true;
+  bool supportsSparseTextures = false;
+  bool supportsStoreAndResolveAction = true;
+  bool supportsTessellationShaders = false;
+  int supportsTextureWrapMirrorOnce = 1;
+  bool usesLoadStoreActions = true;
+  bool usesReversedZBuffer = true;
+
   // Texture and render-texture formats by their engine numbers; a format is
   // supported unless listed here.
   std::set<int> unsupportedTextureFormats;

@@ -1,7 +1,10 @@
 #include "res/res_wiring.h"
 
+#include <memory>
+
 #include "core/script_apis.h"
 #include "core/service_registry.h"
+#include "res/asset_bundle_loader.h"
 #include "res/res_module.h"
 #include "res/http_request.h"
 #include "res/web_manager.h"
@@ -9,6 +12,14 @@
 #include "res/wrap_web_manager.h"
 
 namespace vorn {
+namespace {
+
+class ResourceLayerCalls final : public ResourceCalls {
+ public:
+  void ReloadManifest() override { AssetBundleLoader::ReloadManifest(); }
+};
+
+}  // namespace
 
 void WireWebManager() {
   auto& apis = ScriptApis::Instance();
@@ -18,6 +29,7 @@ void WireWebManager() {
   registry.SetReset(ResetSlot::ResModule, [] { ResModule::Reset(); });
   registry.SetRun(RunSlot::ResModule, [] { ResModule::Run(); });
   registry.SetReset(ResetSlot::HttpRequest, [] { HttpRequest::Reset(); });
+  registry.SetResources(std::make_unique<ResourceLayerCalls>());
 }
 
 }  // namespace vorn

@@ -2,7 +2,8 @@
 // Connects the resource layer to the start-up of the current engine: the
 // script APIs of WebManager (with VornUtils' head icons), HttpRequest and
 // HttpResponse, the resource module's reset and run (picture caches,
-// loaders) and HttpRequest's reset.
+// loaders), HttpRequest's reset and the manifest reload the core
+// service asks for.
 
 namespace vorn {
 

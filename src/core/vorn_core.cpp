@@ -1,0 +1,118 @@
+#include "core/vorn_core.h"
+
+#include <exception>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "core/file_utils.h"
+#include "core/service_registry.h"
+#include "core/vorn_app.h"
+#include "core/vorn_conf.h"
+#include "core/vorn_core_cache.h"
+#include "core/vorn_core_device_record.h"
+#include "core/vorn_core_migration.h"
+#include "core/vorn_core_package_check.h"
+#include "core/vorn_def.h"
+#include "core/vorn_log.h"
+#include "core/vorn_utils.h"
+#include "kiln/engine.h"
+#include "kiln/render_settings.h"
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kTag = "Core";
+constexpr std::string_view kArabicKey = "__is_arabic__";
+constexpr int kFrameRate = 30;
+constexpr kiln::Color kAmbientSky{0.6f, 0.6f, 0.6f, 1};
+
+using kiln::CurrentEngine;
+
+// One step of the run; what it throws is logged and the run goes on.
+template <class Step>
+void Guarded(std::string_view name, Step step) {
+  try {
+    step();
+  } catch (const std::exception& e) {
+    VornLog::Error(kTag, fmt::format("{} failed: {}", name, e.what()));
+  }
+}
+
+std::string ManifestBanner() {
+  return fmt::format("=============================== RELOAD {} MANIFEST ===============================",
+                     VornDef::GetBuildPlatformName());
+}
+
+}  // namespace
+
+VornCore* VornCore::Instance() { return CurrentEngine().instances().Get<VornCore>(); }
+int VornCore::FrameRate() { return CurrentEngine().application().targetFrameRate; }
+void VornCore::SetFrameRate(int rate) { CurrentEngine().application().targetFrameRate = rate; }
+bool VornCore::IsArabic() {
+  const VornCore* core = Instance();
+  return core && core->is_arabic_;
+}
+
+void VornCore::Awake() { engine().instances().Bind<VornCore>(this); }
+void VornCore::OnDestroy() { engine().instances().Unbind<VornCore>(this); }
+
+void VornCore::Reset() {
+  auto& engine = this->engine();
+  engine.application().targetFrameRate = kFrameRate;
+  VornCoreCache::Instance().Reset();
+  engine.application().backgroundLoadingPriority = kiln::ThreadPriority::Low;
+  engine.screen().sleepTimeout = kiln::Screen::kNeverSleep;
+  auto& render = kiln::RenderSettings::Of(engine);
+  render.fog = false;
+  render.ambientMode = kiln::AmbientMode::Flat;
+  render.ambientSkyColor = kAmbientSky;
+}
+
+void VornCore::Run() {
+  Guarded("CheckPkgUpdate", [this] { CheckPkgUpdate(); });
+  Guarded("CheckResaveStreamPrefs", [this] { CheckResaveStreamPrefs(); });
+  Guarded("ReloadManifest", [this] { ReloadManifest(); });
+  Guarded("InitEngineConfig", [this] { InitEngineConfig(); });
+  std::string lang;
+  Guarded("GetGameLang", [&] { lang = VornUtils::GetGameLang(); });
+  Guarded("CheckArabic", [this] { CheckArabic(); });
+  LogPaths(lang);
+  Guarded("RecordDeviceInfo", [this] { RecordDeviceInfo(); });
+}
+
+void VornCore::CheckPkgUpdate() {
+  PackageFacts facts;
+  facts.is_new_package = VornApp::Flags().IsNewPackage;
+  facts.app_version = engine().application().version;
+  facts.arch = VornUtils::GetArch();
+  CheckPackageUpdate(facts);
+}
+
+void VornCore::CheckResaveStreamPrefs() { vorn::CheckResaveStreamPrefs(); }
+
+void VornCore::ReloadManifest() {
+  VornLog::Info(kTag, ManifestBanner());
+  ServiceRegistry::Instance().resources().ReloadManifest();
+  VornLog::Info(kTag, ManifestBanner());
+}
+
+void VornCore::InitEngineConfig() { VornConf::Instance().InitConfig(FileUtils::ReadResString(std::string(CONFIG_FILE))); }
+
+void VornCore::CheckArabic() {
+  is_arabic_ = engine().prefs().GetInt(kArabicKey, 0) > 0 || VornUtils::IsArabicLang();
+}
+
+void VornCore::LogPaths(std::string_view lang) {
+  VornLog::Info(kTag, fmt::format("Run App On Platform: {}, Game Language: {}, IsLoadAssetBundle: {}",
+                                  VornDef::GetBuildPlatformName(), lang, true));
+  VornLog::Info(kTag, fmt::format("[Resource AppRawPath]: {}", VornDef::AppRawPath()));
+  VornLog::Info(kTag, fmt::format("[Resource AppResPath]: {}", VornDef::AppResPath()));
+  VornLog::Info(kTag, fmt::format("[Resource AppResPathNoFileProtocol]: {}", VornDef::AppResPathNoFileProtocol()));
+  VornLog::Info(kTag, fmt::format("[Resource DataResPath]: {}", VornDef::DataResPath()));
+  VornLog::Info(kTag, std::string(80, '='));
+}
+
+void VornCore::RecordDeviceInfo() { vorn::RecordDeviceInfo(); }
+
+}  // namespace vorn

@@ -1,0 +1,51 @@
+#pragma once
+// VornCore: the core service on the start-up scene. The application object
+// resets and runs it on every start and restart: the package-update check,
+// the move of the lazy-download records into the store, the manifest
+// reload, the packaged configuration, the game language with its
+// right-to-left flag, and the device record. A step that fails is logged
+// and the next one still runs. One per engine (Instance()). Main thread.
+
+#include <string_view>
+
+#include "kiln/behaviour.h"
+
+namespace vorn {
+
+class VornCore : public kiln::Behaviour {
+ public:
+  static constexpr std::string_view VERSION_FILE = "version.json";
+  static constexpr std::string_view VERSION_FILE_32 = "version_32.json";
+  static constexpr std::string_view CONFIG_FILE = "config.json";
+
+  // The core service of the current engine, or null before one is created.
+  static VornCore* Instance();
+  static int FrameRate();
+  static void SetFrameRate(int rate);
+  // Set by the last run's language check; false before any.
+  static bool IsArabic();
+
+  // Engine settings of a fresh start, and the language and device-number
+  // caches emptied.
+  void Reset();
+  void Run();
+
+  // The steps of Run.
+  void CheckPkgUpdate();
+  void CheckResaveStreamPrefs();
+  void ReloadManifest();
+  void InitEngineConfig();
+  void CheckArabic();
+  void RecordDeviceInfo();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void LogPaths(std::string_view lang);
+
+  bool is_arabic_ = false;
+};
+
+}  // namespace vorn
