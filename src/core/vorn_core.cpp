@@ -54,6 +54,8 @@ bool VornCore::IsArabic() {
   return core && core->is_arabic_;
 }
 
+bool VornCore::IsSupportASTC() { return SupportsAllAstc(CurrentEngine().systemInfo()); }
+
 void VornCore::Awake() { engine().instances().Bind<VornCore>(this); }
 void VornCore::OnDestroy() { engine().instances().Unbind<VornCore>(this); }
 

@@ -24,6 +24,8 @@ class VornCore : public kiln::Behaviour {
   static void SetFrameRate(int rate);
   // Set by the last run's language check; false before any.
   static bool IsArabic();
+  // All six ASTC block sizes, 4x4 to 12x12.
+  static bool IsSupportASTC();
 
   // Engine settings of a fresh start, and the language and device-number
   // caches emptied.

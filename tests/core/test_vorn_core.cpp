@@ -111,6 +111,12 @@ TEST_F(CoreService, RightToLeftFlag) {
   }
 }
 
+TEST_F(CoreService, AstcNeedsAllSixBlockSizes) {
+  EXPECT_TRUE(VornCore::IsSupportASTC());
+  engine.systemInfo().unsupportedTextureFormats = {53};  // 12x12
+  EXPECT_FALSE(VornCore::IsSupportASTC());
+}
+
 TEST_F(CoreService, WithoutTheComponentTheSlotsDoNothing) {
   engine.DestroyImmediate(&core->gameObject());
   EXPECT_EQ(VornCore::Instance(), nullptr);
