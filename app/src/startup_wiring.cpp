@@ -12,6 +12,7 @@
 #include "platform/platform_wiring.h"
 #include "platform/vorn_sdk.h"
 #include "quarl/ui_camera.h"
+#include "quarl/ui_root.h"
 #include "res/res_module.h"
 #include "res/res_wiring.h"
 #include "script/script_wiring.h"
@@ -34,6 +35,7 @@ void BuildStartupObjects(kiln::Engine& engine) {
   // disabled until the start-up sequence enables it.
   kiln::GameObject& ui_root = engine.CreateGameObject("UIRoot");
   ui_root.set_tag("LQuarl");
+  ui_root.AddComponent<quarl::UIRoot>();
   engine.DontDestroyOnLoad(&ui_root);
   kiln::GameObject& ui_camera = engine.CreateGameObject("Camera");
   ui_camera.transform().SetParent(&ui_root.transform());

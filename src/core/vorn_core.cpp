@@ -17,7 +17,9 @@
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
+#include "kiln/game_object.h"
 #include "kiln/render_settings.h"
+#include "quarl/ui_root.h"
 
 namespace vorn {
 namespace {
@@ -26,6 +28,8 @@ constexpr std::string_view kTag = "Core";
 constexpr std::string_view kArabicKey = "__is_arabic__";
 constexpr int kFrameRate = 30;
 constexpr kiln::Color kAmbientSky{0.6f, 0.6f, 0.6f, 1};
+constexpr std::string_view kLoadingRootTag = "LQuarl";
+constexpr std::string_view kLoading3DRootTag = "LQuarl3D";
 
 using kiln::CurrentEngine;
 
@@ -37,6 +41,11 @@ void Guarded(std::string_view name, Step step) {
   } catch (const std::exception& e) {
     VornLog::Error(kTag, fmt::format("{} failed: {}", name, e.what()));
   }
+}
+
+quarl::UIRoot* RootWithTag(std::string_view tag) {
+  kiln::GameObject* object = CurrentEngine().FindWithTag(tag);
+  return object ? object->GetComponent<quarl::UIRoot>() : nullptr;
 }
 
 std::string ManifestBanner() {
@@ -116,5 +125,18 @@ void VornCore::LogPaths(std::string_view lang) {
 }
 
 void VornCore::RecordDeviceInfo() { vorn::RecordDeviceInfo(); }
+
+quarl::UIRoot* VornCore::loadingUIRoot() {
+  if (!loading_ui_root_) {
+    loading_ui_root_ = RootWithTag(kLoadingRootTag);
+    if (loading_ui_root_) loading_ui_root_->ignoreScreenSizeScaling = false;
+  }
+  return loading_ui_root_.get();
+}
+
+quarl::UIRoot* VornCore::loading3DUIRoot() {
+  if (!loading_3d_ui_root_) loading_3d_ui_root_ = RootWithTag(kLoading3DRootTag);
+  return loading_3d_ui_root_.get();
+}
 
 }  // namespace vorn

@@ -9,6 +9,11 @@
 #include <string_view>
 
 #include "kiln/behaviour.h"
+#include "kiln/object.h"
+
+namespace quarl {
+class UIRoot;
+}
 
 namespace vorn {
 
@@ -40,6 +45,12 @@ class VornCore : public kiln::Behaviour {
   void CheckArabic();
   void RecordDeviceInfo();
 
+  // The UI roots of the loading layer, on the active objects tagged
+  // "LQuarl" and "LQuarl3D": looked up at each read until one is found,
+  // then kept. The 2D root found is made to scale with the screen.
+  quarl::UIRoot* loadingUIRoot();
+  quarl::UIRoot* loading3DUIRoot();
+
  protected:
   void Awake() override;
   void OnDestroy() override;
@@ -48,6 +59,8 @@ class VornCore : public kiln::Behaviour {
   void LogPaths(std::string_view lang);
 
   bool is_arabic_ = false;
+  kiln::Ref<quarl::UIRoot> loading_ui_root_;
+  kiln::Ref<quarl::UIRoot> loading_3d_ui_root_;
 };
 
 }  // namespace vorn

@@ -13,6 +13,7 @@
 #include "core/vorn_core_cache.h"
 #include "core/vorn_utils.h"
 #include "kiln/render_settings.h"
+#include "quarl/ui_root.h"
 #include "vorn_core_fixture.h"
 
 namespace {
@@ -109,6 +110,32 @@ TEST_F(CoreService, RightToLeftFlag) {
     core->CheckArabic();
     EXPECT_EQ(VornCore::IsArabic(), c.arabic);
   }
+}
+
+TEST_F(CoreService, LoadingRootsAreFoundOnceTheyExistAndKept) {
+  EXPECT_EQ(core->loadingUIRoot(), nullptr);
+  EXPECT_EQ(core->loading3DUIRoot(), nullptr);
+  auto& ui = engine.CreateGameObject("LoadingUI");
+  ui.set_tag("LQuarl");
+  auto& root = ui.AddComponent<quarl::UIRoot>();
+  root.ignoreScreenSizeScaling = true;
+  auto& ui3d = engine.CreateGameObject("Loading3DUI");
+  ui3d.set_tag("LQuarl3D");
+  auto& root3d = ui3d.AddComponent<quarl::UIRoot>();
+  root3d.ignoreScreenSizeScaling = true;
+
+  EXPECT_EQ(core->loadingUIRoot(), &root);
+  EXPECT_FALSE(root.ignoreScreenSizeScaling);
+  EXPECT_EQ(core->loading3DUIRoot(), &root3d);
+  EXPECT_TRUE(root3d.ignoreScreenSizeScaling);
+  // Kept: a later read does not clear a flag set since.
+  root.ignoreScreenSizeScaling = true;
+  ui.SetActive(false);
+  EXPECT_EQ(core->loadingUIRoot(), &root);
+  EXPECT_TRUE(root.ignoreScreenSizeScaling);
+  // A destroyed root is looked up again.
+  engine.DestroyImmediate(&ui3d);
+  EXPECT_EQ(core->loading3DUIRoot(), nullptr);
 }
 
 TEST_F(CoreService, AstcNeedsAllSixBlockSizes) {
