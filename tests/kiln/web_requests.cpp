@@ -123,6 +123,43 @@ TEST_F(WebRequests, RedirectKeepsItsLocationAndBody) {
   EXPECT_EQ(server.hits("/new"), 0);
 }
 
+// A followed redirect reports the last answer and its length alone; a
+// server can never lead the request into local files, nor round forever.
+TEST_F(WebRequests, FollowedRedirectsReportTheLastAnswer) {
+  vorn_test::TempDir dir;
+  const auto local = dir.Write("secret.txt", "local secret");
+  server.Serve("/new", "the new body");
+  server.Redirect("/old", "/new");
+  server.Redirect("/twice", "/old", 301);
+  server.Redirect("/to-file", "file://" + local.string());
+  server.Redirect("/loop", "/loop");
+  struct Case {
+    std::string path;
+    WebRequestState state;
+    int status;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/old", WebRequestState::Finished, 200, "the new body"},
+      {"/twice", WebRequestState::Finished, 200, "the new body"},
+      {"/to-file", WebRequestState::Error, 0, ""},
+      {"/loop", WebRequestState::Error, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto request = Get(server.url(c.path));
+    request->SetMaxRedirects(WebRequest::kMaxRedirects);
+    Run(request);
+    EXPECT_EQ(request->state(), c.state);
+    if (c.state != WebRequestState::Finished) continue;
+    ASSERT_TRUE(request->response());
+    EXPECT_EQ(request->response()->statusCode, c.status);
+    EXPECT_EQ(request->response()->text(), c.body);
+  }
+  EXPECT_THROW(web.Create(server.url("/new"))->SetMaxRedirects(WebRequest::kMaxRedirects + 1), std::invalid_argument);
+  EXPECT_THROW(web.Create(server.url("/new"))->SetMaxRedirects(-1), std::invalid_argument);
+}
+
 TEST_F(WebRequests, NotFoundKeepsTheErrorPage) {
   auto request = Get(server.url("/nowhere"));
   Run(request);

@@ -136,6 +136,13 @@ void WebRequest::SetMaxBodySize(size_t bytes) {
   max_body_size_ = bytes;
 }
 
+void WebRequest::SetMaxRedirects(int count) {
+  RequireUnsent("SetMaxRedirects");
+  if (count < 0 || count > kMaxRedirects)
+    throw std::invalid_argument(fmt::format("web request: redirects must be 0 to {}, not {}", kMaxRedirects, count));
+  max_redirects_ = count;
+}
+
 void WebRequest::ValidateBody() const {
   const bool has_body = raw_body_ || !form_.empty();
   if (method_ == HttpMethod::Get && has_body)
@@ -168,6 +175,7 @@ void WebRequest::Send() {
     setup.raw_content_type = raw_content_type_;
     setup.fragment_size = fragment_size_;
     setup.max_body_size = max_body_size_;
+    setup.max_redirects = max_redirects_;
     try {
       transfer_ = std::make_unique<detail::WebTransfer>(setup);
     } catch (const std::runtime_error& e) {

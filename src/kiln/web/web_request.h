@@ -94,6 +94,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // answers never fail for their size: only their first kMaxErrorBodySize
   // bytes are kept.
   void SetMaxBodySize(size_t bytes);
+  // Follows up to `count` redirects (http and https only) and reports the
+  // last answer; 0, the default, reports the redirect itself. Throws
+  // std::invalid_argument outside 0..kMaxRedirects.
+  static constexpr int kMaxRedirects = 32;
+  void SetMaxRedirects(int count);
 
   void OnDownloadProgress(ProgressHandler fn) { on_download_progress_ = std::move(fn); }
   void OnUploadProgress(ProgressHandler fn) { on_upload_progress_ = std::move(fn); }
@@ -152,6 +157,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   std::string raw_content_type_;
   size_t fragment_size_ = 0;  // 0: no streaming
   size_t max_body_size_ = kDefaultMaxBodySize;
+  int max_redirects_ = 0;
 
   ProgressHandler on_download_progress_;
   ProgressHandler on_upload_progress_;

@@ -74,7 +74,12 @@ WebTransfer::WebTransfer(const TransferSetup& setup)
   Set(CURLOPT_NOSIGNAL, 1);
   // Urls come from scripts and servers: only what the game uses.
   SetPointer(CURLOPT_PROTOCOLS_STR, "http,https,file");
-  Set(CURLOPT_FOLLOWLOCATION, 0);
+  Set(CURLOPT_FOLLOWLOCATION, setup.max_redirects > 0 ? 1 : 0);
+  if (setup.max_redirects > 0) {
+    Set(CURLOPT_MAXREDIRS, setup.max_redirects);
+    // A server may send us elsewhere on the web, never into local files.
+    SetPointer(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
   Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup.connect_timeout.count()));
   Set(CURLOPT_TIMEOUT_MS, static_cast<long>(setup.timeout.count()));
   SetPointer(CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
@@ -211,6 +216,7 @@ bool WebTransfer::HeaderLine(std::string_view line) {
     content_lengths_.clear();
     chunked_ = false;
     headers_done_ = false;
+    announced_.reset();  // a followed redirect announced its own body
     ParseStatusLine(line, response_);
     return true;
   }

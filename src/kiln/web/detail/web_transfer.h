@@ -30,6 +30,7 @@ struct TransferSetup {
   std::string raw_content_type;
   size_t fragment_size = 0;  // 0: keep the body in memory
   size_t max_body_size = 0;  // past it a body kept in memory fails the transfer
+  int max_redirects = 0;     // 0: a redirect is the answer
 };
 
 class WebTransfer {
