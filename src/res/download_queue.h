@@ -8,12 +8,21 @@
 // thread only: the downloader reports progress and completion there.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
 enum class DownloadStatus : int32_t { Progress = 0, Success = 1, Failed = 2 };
+
+// The end of a download, once: the body of an in-memory download on
+// success, else null.
+using DownloaderDelgate =
+    std::function<void(DownloadStatus status, std::shared_ptr<const std::vector<uint8_t>> resultObj)>;
+// Every report interval while it runs: progress in [0, 1] and the bytes so far.
+using DownloaderProgressDelegate = std::function<void(DownloadStatus status, float progress, float downloaded)>;
 
 struct DownloadRequest {
   std::string url;          // on the content server
@@ -51,6 +60,11 @@ class DownloadQueue {
   // Queues the download; null when the queue refuses it (a full disk, for
   // example). A request for a file already on its way joins that download.
   virtual std::shared_ptr<PendingDownload> Add(const DownloadRequest& request) = 0;
+  // Follow the download of the last Add. After an Add that was refused the
+  // callback hears Failed at once instead of never.
+  virtual void AddCallback(DownloaderDelgate callback) = 0;
+  virtual void AddProgressCallback(DownloaderProgressDelegate callback) = 0;
+  // Starts the download of the last Add and forgets it.
   virtual void Start() = 0;
   // Every frame.
   virtual void CheckDownloadProgress() = 0;

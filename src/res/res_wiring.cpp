@@ -5,8 +5,10 @@
 #include "core/script_apis.h"
 #include "core/service_registry.h"
 #include "res/asset_bundle_loader.h"
+#include "kiln/engine.h"
 #include "res/res_module.h"
 #include "res/http_request.h"
+#include "res/res_download_queue.h"
 #include "res/web_manager.h"
 #include "res/wrap_http_request.h"
 #include "res/wrap_web_manager.h"
@@ -30,6 +32,8 @@ void WireWebManager() {
   registry.SetRun(RunSlot::ResModule, [] { ResModule::Run(); });
   registry.SetReset(ResetSlot::HttpRequest, [] { HttpRequest::Reset(); });
   registry.SetResources(std::make_unique<ResourceLayerCalls>());
+  // A queue installed already (a test's) stays.
+  if (!DownloadQueue::Current()) DownloadQueue::SetCurrent(std::make_unique<ResDownloadQueue>(kiln::CurrentEngine()));
 }
 
 }  // namespace vorn

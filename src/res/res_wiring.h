@@ -2,8 +2,8 @@
 // Connects the resource layer to the start-up of the current engine: the
 // script APIs of WebManager (with VornUtils' head icons), HttpRequest and
 // HttpResponse, the resource module's reset and run (picture caches,
-// loaders), HttpRequest's reset and the manifest reload the core
-// service asks for.
+// loaders, downloads), HttpRequest's reset, the engine's download queue
+// and the manifest reload the core service asks for.
 
 namespace vorn {
 

@@ -72,6 +72,8 @@ class FakeQueue : public vorn::DownloadQueue {
     log_->added.push_back(std::make_shared<FakeDownload>(request));
     return log_->added.back();
   }
+  void AddCallback(vorn::DownloaderDelgate) override {}
+  void AddProgressCallback(vorn::DownloaderProgressDelegate) override {}
   void Start() override { ++log_->starts; }
   void CheckDownloadProgress() override {}
   void SetCheckProgressTime(float) override {}

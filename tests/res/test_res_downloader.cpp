@@ -1,0 +1,352 @@
+#include "res/res_downloader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "download_fixture.h"
+#include "kiln/digest.h"
+#include "kiln/file_system.h"
+
+namespace vorn_test {
+namespace {
+
+using vorn::DownloadStatus;
+
+constexpr size_t kMiB = size_t{1} << 20;
+
+// Several fragments and a short last one.
+std::string Body(size_t size, char salt) {
+  std::string body(size, '\0');
+  for (size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 31 + static_cast<size_t>(salt)) & 0xff);
+  return body;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+enum class Mode { MainThread, Workers, Memory };
+
+struct Md5Case {
+  const char* name;
+  std::string md5;
+  bool accepted;
+};
+
+using DownloadDigests = DownloadFixture;
+
+// A wrong digest must never replace a file; a right one, in any case,
+// must; none at all means no check.
+TEST_F(DownloadDigests, TargetIsReplacedOnlyWhenTheDigestMatches) {
+  const std::string body = Body(2 * kMiB + 12345, 'n');
+  const std::string right = kiln::Md5Hex(body);
+  server.Serve("/file.bin", body);
+  const std::vector<Md5Case> digests = {
+      {"right", right, true},
+      {"wrong", kiln::Md5Hex(std::string("other")), false},
+      {"empty", "", true},
+      {"upper-case", Upper(right), true},
+  };
+  int run = 0;
+  for (Mode mode : {Mode::MainThread, Mode::Workers, Mode::Memory}) {
+    queue->SetUseThreadDownload(mode == Mode::Workers);
+    for (const Md5Case& digest : digests) {
+      for (bool present : {true, false}) {
+        if (mode == Mode::Memory && present) continue;
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", md5 " << digest.name
+                                        << ", target " << (present ? "present" : "absent"));
+        const std::string name = "out/t" + std::to_string(run++) + ".bin";
+        if (present) dir.Write("data/" + name, "old contents");
+        warnings.clear();
+        auto heard = Download(Request("/file.bin", digest.md5, mode == Mode::Memory ? "" : name));
+        ASSERT_TRUE(WaitEnd(heard));
+        EXPECT_EQ(heard->calls, 1);
+        EXPECT_EQ(heard->status, digest.accepted ? DownloadStatus::Success : DownloadStatus::Failed);
+        EXPECT_TRUE(TempFiles().empty());
+        if (mode == Mode::Memory) {
+          ASSERT_EQ(heard->body != nullptr, digest.accepted);
+          if (heard->body) {
+            EXPECT_EQ(std::string(heard->body->begin(), heard->body->end()), body);
+          }
+        } else {
+          EXPECT_EQ(heard->body, nullptr);
+          const std::string expected = digest.accepted ? body : present ? "old contents" : "";
+          EXPECT_EQ(TempDir::Read(Data(name)), expected);
+        }
+        if (!digest.accepted) {
+          const char* number = mode == Mode::MainThread ? "1" : mode == Mode::Memory ? "2" : "3";
+          EXPECT_TRUE(warnings.Contains(std::string("Error: md5 verification failed ") + number + ". url: "))
+              << testing::PrintToString(warnings.Messages());
+        }
+        EXPECT_EQ(queue->pooledCount(), 0u);
+      }
+    }
+  }
+}
+
+using DownloadAnswers = DownloadFixture;
+
+// Only a final 2xx answer is the file: a 304 or a redirect page never
+// replaces one, a followed redirect does.
+TEST_F(DownloadAnswers, OnlyAFinal2xxReplacesTheTarget) {
+  server.Serve("/ok", "fresh");
+  server.Redirect("/moved", "/ok", 302);
+  server.Serve("/same", "", 304);
+  server.Serve("/missing", "no such file", 404);
+  server.Serve("/broken", "oops", 500);
+  struct Case {
+    std::string path;
+    bool success;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"/ok", true, ""},
+      {"/moved", true, ""},
+      {"/same", false, "Http Request code not between 200~400: 304 url: "},
+      {"/missing", false, "Http Request code not between 200~400: 404 url: "},
+      {"/broken", false, "Http Request code not between 200~400: 500 url: "},
+  };
+  for (bool workers : {false, true}) {
+    queue->SetUseThreadDownload(workers);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path + (workers ? " (workers)" : ""));
+      const std::string name = "answers" + c.path + (workers ? "-w" : "");
+      dir.Write("data/" + name, "old");
+      warnings.clear();
+      auto heard = Download(Request(c.path, "", name));
+      ASSERT_TRUE(WaitEnd(heard));
+      EXPECT_EQ(heard->calls, 1);
+      EXPECT_EQ(heard->status, c.success ? DownloadStatus::Success : DownloadStatus::Failed);
+      EXPECT_EQ(TempDir::Read(Data(name)), c.success ? "fresh" : "old");
+      EXPECT_TRUE(TempFiles().empty());
+      if (!c.message.empty()) {
+        EXPECT_TRUE(warnings.Contains(c.message)) << testing::PrintToString(warnings.Messages());
+      }
+    }
+  }
+}
+
+// Peers that drop or stall: the download fails with the request's state,
+// the old file stays and nothing is left half-written.
+TEST_F(DownloadAnswers, PeersThatDropOrStallFailWithoutDamage) {
+  server.Drop("/cut", 3 * kMiB, 3 * kMiB / 2);
+  server.Drop("/short", 1000, 999);
+  server.Stall("/stall");
+  struct Case {
+    std::string path;
+    std::string message;
+    float timeout;
+  };
+  const std::vector<Case> cases = {
+      {"/cut", "Http Request State: Error url: ", 0},
+      {"/short", "Http Request State: Error url: ", 0},
+      {"/stall", "Http Request State: TimedOut url: ", 0.3f},
+  };
+  for (bool workers : {false, true}) {
+    queue->SetUseThreadDownload(workers);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.path + (workers ? " (workers)" : ""));
+      const std::string name = "peers" + c.path + (workers ? "-w" : "");
+      dir.Write("data/" + name, "old");
+      warnings.clear();
+      auto heard = Download(Request(c.path, "", name), [&](vorn::ResDownloader& d) {
+        if (c.timeout > 0) d.SetTimeOut(c.timeout);
+      });
+      ASSERT_TRUE(WaitEnd(heard));
+      EXPECT_EQ(heard->status, DownloadStatus::Failed);
+      EXPECT_EQ(TempDir::Read(Data(name)), "old");
+      ASSERT_TRUE(queue->workers().WaitIdle(std::chrono::seconds(5)));
+      EXPECT_TRUE(TempFiles().empty());
+      EXPECT_TRUE(warnings.Contains(c.message)) << testing::PrintToString(warnings.Messages());
+    }
+  }
+}
+
+using DownloadEnds = DownloadFixture;
+
+// A reset mid-download calls nobody, stops the writes and removes the ".tmp".
+TEST_F(DownloadEnds, AbortAndReleaseAllMidDownloadCallNobodyAndLeaveNoTemp) {
+  HttpServer::StreamPlan plan;
+  plan.chunks = {Body(kMiB, 'a'), Body(kMiB, 'b'), Body(kMiB, 'c')};
+  plan.holdBefore = 2;
+  plan.gate = "rest";
+  server.Stream("/held", plan);
+  for (bool workers : {false, true}) {
+    for (bool viaReleaseAll : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (workers ? "workers" : "main thread")
+                                      << (viaReleaseAll ? ", ReleaseAll" : ", Abort"));
+      queue->SetUseThreadDownload(workers);
+      const std::string name = std::string("held") + (workers ? "-w" : "") + (viaReleaseAll ? "-r" : "-a");
+      dir.Write("data/" + name, "old");
+      auto heard = Download(Request("/held", "", name));
+      auto downloader = queue->GetLoader(server.url("/held"));
+      ASSERT_TRUE(downloader);
+      ASSERT_TRUE(StepUntil([&] { return downloader->Downloaded() >= static_cast<int64_t>(kMiB); }));
+      ASSERT_TRUE(queue->workers().WaitIdle(std::chrono::seconds(5)));
+      EXPECT_FALSE(TempFiles().empty()) << "a fragment was written";
+      if (viaReleaseAll) queue->ReleaseAll();
+      else downloader->Abort();
+      ASSERT_TRUE(queue->workers().WaitIdle(std::chrono::seconds(5)));
+      EXPECT_TRUE(TempFiles().empty());
+      web_test::StepFor(engine, std::chrono::milliseconds(100));
+      EXPECT_EQ(heard->calls, 0);
+      EXPECT_TRUE(downloader->IsCompleted());
+      EXPECT_FALSE(downloader->IsSuccess());
+      EXPECT_EQ(queue->pooledCount(), 0u);
+      EXPECT_EQ(TempDir::Read(Data(name)), "old");
+    }
+  }
+  server.OpenGate("rest");
+}
+
+// A full disk fails the download in hand as an I/O failure and every later
+// one at once with "Disk full", until the reset.
+TEST_F(DownloadEnds, AFullDiskFailsEveryDownloadUntilTheReset) {
+  const std::string body = Body(3 * kMiB, 'd');
+  server.Serve("/big", body);
+  for (bool workers : {false, true}) {
+    SCOPED_TRACE(workers ? "workers" : "main thread");
+    queue->SetUseThreadDownload(workers);
+    kiln::FileFault fault;
+    fault.op = kiln::FileOp::Write;
+    fault.path_contains = ".tmp";
+    fault.skip = 1;
+    fault.bytes_before_failure = 1000;
+    engine.files().InjectFault(fault);
+    dir.Write("data/full.bin", "old");
+    warnings.clear();
+    auto first = Download(Request("/big", "", "full.bin"));
+    ASSERT_TRUE(WaitEnd(first));
+    EXPECT_EQ(first->status, DownloadStatus::Failed);
+    EXPECT_TRUE(warnings.Contains("Error: io failed. url: "));
+    EXPECT_TRUE(queue->IsDiskFullError());
+    EXPECT_EQ(TempDir::Read(Data("full.bin")), "old");
+    EXPECT_TRUE(TempFiles().empty());
+    engine.files().ClearFaults();
+
+    const int hits = server.hits("/big");
+    auto later = Download(Request("/big", "", "full.bin"));
+    EXPECT_EQ(later->calls, 1) << "fails at once";
+    EXPECT_EQ(later->status, DownloadStatus::Failed);
+    EXPECT_TRUE(warnings.Contains("Disk full"));
+    EXPECT_EQ(server.hits("/big"), hits);
+
+    queue->ReleaseAll();
+    EXPECT_FALSE(queue->IsDiskFullError());
+    auto after = Download(Request("/big", "", "full.bin"));
+    ASSERT_TRUE(WaitEnd(after));
+    EXPECT_EQ(after->status, DownloadStatus::Success);
+    EXPECT_EQ(TempDir::Read(Data("full.bin")), body);
+  }
+}
+
+using DownloadSharing = DownloadFixture;
+
+TEST_F(DownloadSharing, TwoRequestsForOneFileShareOneTransfer) {
+  HttpServer::StreamPlan plan;
+  plan.chunks = {"first half ", "second half"};
+  plan.holdBefore = 1;
+  plan.gate = "go";
+  server.Stream("/shared", plan);
+  auto one = Download(Request("/shared", "", "shared.bin"));
+  auto two = Download(Request("/shared", "", "shared.bin"));
+  EXPECT_EQ(queue->pooledCount(), 1u);
+  server.OpenGate("go");
+  ASSERT_TRUE(StepUntil([&] { return one->calls > 0 && two->calls > 0; }));
+  EXPECT_EQ(one->calls, 1);
+  EXPECT_EQ(two->calls, 1);
+  EXPECT_EQ(two->status, DownloadStatus::Success);
+  EXPECT_EQ(server.hits("/shared"), 1);
+  EXPECT_EQ(queue->GetLoader(server.url("/shared")), nullptr);
+  EXPECT_EQ(TempDir::Read(Data("shared.bin")), "first half second half");
+}
+
+// Nobody is told Success for a file that was not written where it asked.
+TEST_F(DownloadSharing, ARequestForAnotherTargetOrDigestGetsItsOwnFile) {
+  server.Serve("/one", "payload");
+  const std::string md5 = kiln::Md5Hex(std::string("payload"));
+  auto a = Download(Request("/one", md5, "a/file.bin"));
+  auto b = Download(Request("/one", md5, "b/file.bin"));
+  auto c = Download(Request("/one", kiln::Md5Hex(std::string("x")), "a/file.bin"));
+  ASSERT_TRUE(StepUntil([&] { return a->calls && b->calls && c->calls; }));
+  EXPECT_EQ(a->status, DownloadStatus::Success);
+  EXPECT_EQ(b->status, DownloadStatus::Success);
+  EXPECT_EQ(c->status, DownloadStatus::Failed);
+  EXPECT_EQ(TempDir::Read(Data("a/file.bin")), "payload");
+  EXPECT_EQ(TempDir::Read(Data("b/file.bin")), "payload");
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(DownloadSharing, AnEmptyUrlFailsItsCallbacksInsteadOfDroppingThem) {
+  vorn::DownloadRequest request = Request("/x", "", "x.bin");
+  request.url.clear();
+  auto heard = Download(request);
+  EXPECT_EQ(heard->calls, 1);
+  EXPECT_EQ(heard->status, DownloadStatus::Failed);
+  EXPECT_TRUE(warnings.Contains("url is null."));
+  EXPECT_EQ(queue->pooledCount(), 0u);
+}
+
+// Targets come from manifests and scripts: one that leaves the data
+// folder is refused, and nothing is written outside it.
+TEST_F(DownloadSharing, TargetsOutsideTheDataFolderAreRefused) {
+  server.Serve("/evil", "evil");
+  const std::vector<std::string> targets = {
+      (dir.path() / "data" / ".." / "escaped.bin").string(),
+      (dir.path() / "elsewhere.bin").string(),
+      "/tmp/../etc/escaped.bin",
+      "relative/../../escaped.bin",
+  };
+  for (const auto& target : targets) {
+    SCOPED_TRACE(target);
+    vorn::DownloadRequest request = Request("/evil", "", "");
+    request.targetFile = target;
+    auto heard = Download(request);
+    ASSERT_TRUE(WaitEnd(heard));
+    EXPECT_EQ(heard->status, DownloadStatus::Failed);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "escaped.bin"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere.bin"));
+  EXPECT_EQ(server.hits("/evil"), 0);
+}
+
+using DownloadProgress = DownloadFixture;
+
+// Reports come at most every interval of game time, the first at once;
+// an unknown length reads as 0, never NaN.
+TEST_F(DownloadProgress, ReportsFollowTheVirtualClockAndStayInRange) {
+  HttpServer::StreamPlan plan;
+  plan.chunks = {Body(100000, 'p'), "end"};
+  plan.holdBefore = 1;
+  plan.gate = "end";
+  server.Stream("/chunked", plan);
+  std::vector<double> times;
+  std::vector<float> values;
+  queue->Add(Request("/chunked", "", "p.bin"));
+  queue->AddProgressCallback([&](DownloadStatus status, float progress, float) {
+    EXPECT_EQ(status, DownloadStatus::Progress);
+    times.push_back(engine.time().timeAsDouble());
+    values.push_back(progress);
+  });
+  auto downloader = queue->LastDownloadLoader();
+  queue->Start();
+  ASSERT_TRUE(StepUntil([&] { return downloader->Downloaded() >= 100000 && times.size() >= 4; }));
+  server.OpenGate("end");
+  ASSERT_TRUE(StepUntil([&] { return downloader->IsCompleted(); }));
+  ASSERT_GE(times.size(), 4u);
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.5 - 1e-6);
+  for (float v : values) {
+    EXPECT_FALSE(std::isnan(v));
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LE(v, 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace vorn_test
