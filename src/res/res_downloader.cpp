@@ -16,6 +16,8 @@
 #include "kiln/web/web_request_service.h"
 #include "res/res_download_queue.h"
 #include "res/res_module.h"
+#include "script/lua_const.h"
+#include "script/verified_scripts.h"
 
 namespace vorn {
 namespace {
@@ -72,6 +74,13 @@ bool ResDownloader::PrepareFile() {
     return false;
   }
   const std::filesystem::path target = queue_->baseFolder() / *name;
+  if (auto script = kiln::NameBeneath(LuaConst::luaResDir(), target.string())) {
+    if (MD5().empty()) {
+      Fail("Start", fmt::format("a script download needs an md5: {} (url: {})", *script, Url()));
+      return false;
+    }
+    hot_script_ = *script;
+  }
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   writer_ = std::make_shared<DownloadFileWriter>(queue_->engine().files(), target, MD5());
@@ -213,7 +222,18 @@ void ResDownloader::FinishWrittenFile(const char* md5FailureNumber) {
                                  MD5(), outcome.checkedMd5));
     return;
   }
+  if (!RecordHotScript()) {
+    Fail(kClassName, fmt::format("Error: io failed. url: {}", Url()));
+    return;
+  }
   OnFinish(nullptr, true);
+}
+
+// After the rename: a crash in between leaves a script the loader refuses
+// and falls back from, never one it runs unverified.
+bool ResDownloader::RecordHotScript() {
+  if (hot_script_.empty()) return true;
+  return VerifiedScripts::Record(queue_->engine().files(), LuaConst::luaResDir(), hot_script_, MD5());
 }
 
 void ResDownloader::ReportProgress() {

@@ -7,7 +7,9 @@
 //
 // Every download that starts ends exactly once: its finish callbacks hear
 // Success or Failed (with the reason logged as a warning tagged with the
-// class name), then it leaves its queue's pool. An aborted download (Abort,
+// class name), then it leaves its queue's pool. A script downloaded into
+// the hot-update script folder must carry an MD5; once it is in place its
+// digest is recorded for the script loader, which refuses it until then. An aborted download (Abort,
 // the queue's ReleaseAll) calls nobody and leaves no ".tmp".
 //
 // Made and pooled by ResDownloadQueue; main thread only.
@@ -84,6 +86,7 @@ class ResDownloader final : public PendingDownload, public std::enable_shared_fr
   bool CheckResponse(kiln::WebRequest& request);
   void FinishInMemory(const kiln::WebResponse& response);
   void FinishWrittenFile(const char* md5FailureNumber);
+  bool RecordHotScript();
   void OnFinish(std::shared_ptr<const std::vector<uint8_t>> result, bool success);
   void Fail(std::string_view tag, const std::string& message);
   void Warn(const std::string& message);
@@ -98,6 +101,7 @@ class ResDownloader final : public PendingDownload, public std::enable_shared_fr
   std::shared_ptr<kiln::WebRequest> http_;
   std::shared_ptr<DownloadFileWriter> writer_;    // file downloads, from Start
   std::shared_ptr<DownloadWorkers::Chain> chain_;  // worker writes only
+  std::string hot_script_;  // the target's name in the hot-update script folder, if it lies there
   std::vector<DownloaderDelgate> finish_callbacks_;
   std::vector<DownloaderProgressDelegate> progress_callbacks_;
   std::shared_ptr<const std::vector<uint8_t>> result_;

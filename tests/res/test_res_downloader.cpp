@@ -10,7 +10,11 @@
 
 #include "download_fixture.h"
 #include "kiln/digest.h"
+#include "core/stream_prefs.h"
+#include "core/vorn_def.h"
 #include "kiln/file_system.h"
+#include "script/lua_const.h"
+#include "script/verified_scripts.h"
 
 namespace vorn_test {
 namespace {
@@ -314,6 +318,54 @@ TEST_F(DownloadSharing, TargetsOutsideTheDataFolderAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "escaped.bin"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "elsewhere.bin"));
   EXPECT_EQ(server.hits("/evil"), 0);
+}
+
+using DownloadRecords = DownloadFixture;
+
+// The script loader runs a downloaded script only with its digest on record.
+TEST_F(DownloadRecords, ScriptsInTheHotUpdateFolderNeedADigestAndAreRecorded) {
+  const std::string script = "print('new')";
+  server.Serve("/login.lua", script);
+  const std::filesystem::path folder = vorn::LuaConst::luaResDir();
+  const std::string target = (folder / "ui" / "login.lua").string();
+  for (bool workers : {false, true}) {
+    SCOPED_TRACE(workers ? "workers" : "main thread");
+    queue->SetUseThreadDownload(workers);
+    std::filesystem::remove(target);
+    vorn::DownloadRequest unchecked = Request("/login.lua", "", "");
+    unchecked.targetFile = target;
+    auto refused = Download(unchecked);
+    ASSERT_TRUE(WaitEnd(refused));
+    EXPECT_EQ(refused->status, DownloadStatus::Failed);
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    vorn::DownloadRequest checked = unchecked;
+    checked.md5 = Upper(kiln::Md5Hex(script));
+    auto heard = Download(checked);
+    ASSERT_TRUE(WaitEnd(heard));
+    EXPECT_EQ(heard->status, DownloadStatus::Success);
+    EXPECT_EQ(TempDir::Read(target), script);
+    vorn::VerifiedScripts verified(folder);
+    EXPECT_TRUE(verified.Matches("ui/login.lua", script));
+  }
+}
+
+// The lazy-download marker goes only once the package has arrived.
+TEST_F(DownloadRecords, TheLazyMarkerIsDeletedOnlyOnSuccess) {
+  server.Serve("/pkg", "package bytes");
+  auto& prefs = vorn::StreamPrefs::Instance();
+  for (bool good : {true, false}) {
+    SCOPED_TRACE(good ? "good" : "bad digest");
+    const std::string abUrl = good ? "ui/good.bytes" : "ui/bad.bytes";
+    const std::string key = std::string(vorn::VornDef::LazyWebDownloadPrefix) + abUrl;
+    prefs.SetString(key, "{}");
+    vorn::DownloadRequest request =
+        Request("/pkg", good ? kiln::Md5Hex(std::string("package bytes")) : kiln::Md5Hex(std::string("x")), abUrl);
+    request.abUrl = abUrl;
+    auto heard = Download(request);
+    ASSERT_TRUE(WaitEnd(heard));
+    EXPECT_EQ(prefs.HasKey(key), !good);
+  }
 }
 
 using DownloadProgress = DownloadFixture;
