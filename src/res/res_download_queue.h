@@ -62,6 +62,9 @@ class ResDownloadQueue final : public DownloadQueue {
   bool UseThreadDownload() const { return use_thread_download_; }
   DownloadWorkers& workers() { return workers_; }
   bool IsDiskFullError() const { return disk_full_; }
+  // Statistics records to the scripts (DownloadCounter); off by default.
+  void SetEnableCounterInfo(bool enable) { counter_enabled_ = enable; }
+  bool CounterInfoEnabled() const { return counter_enabled_; }
 
   // Target files must lie beneath this folder (the data folder by default).
   void SetBaseFolder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
@@ -96,6 +99,7 @@ class ResDownloadQueue final : public DownloadQueue {
   double last_check_progress_time_ = -1;
   bool use_thread_download_ = false;
   bool disk_full_ = false;
+  bool counter_enabled_ = false;
   bool collect_errors_ = false;
   std::string error_msg_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "kiln/digest.h"
 #include "kiln/engine.h"
 #include "kiln/web/web_request_service.h"
+#include "res/download_counter.h"
 #include "res/res_download_queue.h"
 #include "res/res_module.h"
 #include "script/lua_const.h"
@@ -119,6 +121,7 @@ void ResDownloader::Start() {
     http_->OnFinished([weak](kiln::WebRequest& request) {
       if (auto self = weak.lock()) self->OnResponse(request);
     });
+    SendStartRecord();
     http_->Send();
   } catch (const std::exception& e) {
     const std::string message = e.what();
@@ -130,6 +133,7 @@ void ResDownloader::Start() {
 }
 
 void ResDownloader::OnTransferProgress(int64_t done, int64_t length) {
+  if (!first_data_time_) first_data_time_ = std::chrono::system_clock::now();
   downloaded_ = done;
   if (length > 0) download_size_ = length;
   const int64_t total = TotalSize() > 0 ? TotalSize() : length;
@@ -169,6 +173,10 @@ void ResDownloader::OnResponse(kiln::WebRequest& request) {
     return;
   }
   downloaded_ = request.downloadedBytes();
+  if (request.response()) {
+    version_major_ = request.response()->versionMajor;
+    version_minor_ = request.response()->versionMinor;
+  }
   if (!CheckResponse(request)) {
     DiscardFile();
     OnFinish(nullptr, false);
@@ -212,21 +220,56 @@ void ResDownloader::CheckWriteFinish() {
 void ResDownloader::FinishWrittenFile(const char* md5FailureNumber) {
   const DownloadFileWriter::Outcome& outcome = writer_->outcome();
   if (outcome.diskFull) queue_->OnDiskFull();
+  std::string failure;
   if (!outcome.ioRight) {
     queue_->engine().debug().Log(fmt::format("download write failed: {}", outcome.ioError));
-    Fail(kClassName, fmt::format("Error: io failed. url: {}", Url()));
-    return;
+    failure = fmt::format("Error: io failed. url: {}", Url());
+  } else if (!outcome.md5Right) {
+    failure = fmt::format("Error: md5 verification failed {}. url: {}, {}, {}", md5FailureNumber, Url(), MD5(),
+                          outcome.checkedMd5);
+  } else if (!RecordHotScript()) {
+    failure = fmt::format("Error: io failed. url: {}", Url());
   }
-  if (!outcome.md5Right) {
-    Fail(kClassName, fmt::format("Error: md5 verification failed {}. url: {}, {}, {}", md5FailureNumber, Url(),
-                                 MD5(), outcome.checkedMd5));
-    return;
-  }
-  if (!RecordHotScript()) {
-    Fail(kClassName, fmt::format("Error: io failed. url: {}", Url()));
+  if (UsesWorkers()) SendFinishRecord(failure.empty(), failure);
+  if (!failure.empty()) {
+    Fail(kClassName, failure);
     return;
   }
   OnFinish(nullptr, true);
+}
+
+void ResDownloader::SendStartRecord() {
+  start_time_ = std::chrono::system_clock::now();
+  if (!queue_->CounterInfoEnabled()) return;
+  DownloadCounterInfo info;
+  info.fileName = Url();
+  info.md5 = MD5();
+  info.url = http_ ? http_->uriHost() : std::string();
+  info.fileSize = TotalSize();
+  info.startTimeStamp = DownloadCounter::TimeStamp(start_time_);
+  info.action = "StartDownload";
+  DownloadCounter::AddStartCounterInfo(Url(), info);
+}
+
+void ResDownloader::SendFinishRecord(bool success, const std::string& errorMsg) {
+  if (!queue_->CounterInfoEnabled()) return;
+  const auto now = std::chrono::system_clock::now();
+  DownloadCounterInfo info;
+  info.fileName = Url();
+  info.time = static_cast<int32_t>(
+      std::min<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now - start_time_).count(), INT32_MAX));
+  info.versionMajor = version_major_;
+  info.versionMinor = version_minor_;
+  info.md5 = MD5();
+  info.url = http_ ? http_->uriHost() : std::string();
+  info.fileSize = TotalSize();
+  info.action = "FinishDownload";
+  info.errorMsg = errorMsg;
+  info.isSuccess = success;
+  info.realStartTimeStamp =
+      first_data_time_ ? DownloadCounter::TimeStamp(*first_data_time_) : DownloadCounter::ZeroDateTimeStamp();
+  info.endTimeStamp = DownloadCounter::TimeStamp(now);
+  DownloadCounter::AddCounterInfo(Url(), info);
 }
 
 // After the rename: a crash in between leaves a script the loader refuses

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ class ResDownloader final : public PendingDownload, public std::enable_shared_fr
   void FinishInMemory(const kiln::WebResponse& response);
   void FinishWrittenFile(const char* md5FailureNumber);
   bool RecordHotScript();
+  void SendStartRecord();
+  // Sent once the file has been written and checked, with that verdict.
+  void SendFinishRecord(bool success, const std::string& errorMsg);
   void OnFinish(std::shared_ptr<const std::vector<uint8_t>> result, bool success);
   void Fail(std::string_view tag, const std::string& message);
   void Warn(const std::string& message);
@@ -101,6 +105,10 @@ class ResDownloader final : public PendingDownload, public std::enable_shared_fr
   std::shared_ptr<kiln::WebRequest> http_;
   std::shared_ptr<DownloadFileWriter> writer_;    // file downloads, from Start
   std::shared_ptr<DownloadWorkers::Chain> chain_;  // worker writes only
+  std::chrono::system_clock::time_point start_time_;
+  std::optional<std::chrono::system_clock::time_point> first_data_time_;
+  int version_major_ = 0;
+  int version_minor_ = 0;
   std::string hot_script_;  // the target's name in the hot-update script folder, if it lies there
   std::vector<DownloaderDelgate> finish_callbacks_;
   std::vector<DownloaderProgressDelegate> progress_callbacks_;

@@ -10,10 +10,16 @@
 
 #include "download_fixture.h"
 #include "kiln/digest.h"
+#include "core/core_wiring.h"
+#include "core/service_registry.h"
 #include "core/stream_prefs.h"
 #include "core/vorn_def.h"
 #include "kiln/file_system.h"
+#include "res/res_wiring.h"
+#include "lbind/lbind.h"
 #include "script/lua_const.h"
+#include "script/lua_manager.h"
+#include "script/script_wiring.h"
 #include "script/verified_scripts.h"
 
 namespace vorn_test {
@@ -366,6 +372,95 @@ TEST_F(DownloadRecords, TheLazyMarkerIsDeletedOnlyOnSuccess) {
     ASSERT_TRUE(WaitEnd(heard));
     EXPECT_EQ(prefs.HasKey(key), !good);
   }
+}
+
+// The start-up gives each engine a real queue (a queue already there
+// stays), and the restart's reset drops every running download silently.
+TEST_F(DownloadRecords, WiringInstallsTheQueueAndTheResetReleasesIt) {
+  {
+    kiln::Engine other;
+    other.MakeCurrent();
+    EXPECT_EQ(vorn::DownloadQueue::Current(), nullptr);
+    vorn::WireWebManager();
+    EXPECT_NE(vorn::ResDownloadQueue::Current(), nullptr);
+  }
+  engine.MakeCurrent();
+  vorn::WireWebManager();
+  EXPECT_EQ(vorn::ResDownloadQueue::Current(), queue);
+  server.Stall("/held", "never");
+  auto heard = Download(Request("/held", "", "held.bin"));
+  ASSERT_TRUE(StepUntil([&] { return server.inFlight() == 1; }));
+  vorn::ServiceRegistry::Instance().RunReset(vorn::ResetSlot::ResModule);
+  EXPECT_EQ(queue->pooledCount(), 0u);
+  web_test::StepFor(engine, std::chrono::milliseconds(50));
+  EXPECT_EQ(heard->calls, 0);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+class DownloadStatistics : public DownloadFixture {
+ protected:
+  DownloadStatistics() {
+    vorn::WireCore(engine);
+    vorn::WireLuaHost(engine);
+    host = &engine.CreateGameObject("LuaHost").AddComponent<vorn::LuaManager>();
+    host->OpenState();
+    queue->SetEnableCounterInfo(true);
+  }
+  lbind::State& lua() { return *host->GetLuaState(); }
+  // The records the scripts got, one line each.
+  std::vector<std::string> Records() {
+    std::vector<std::string> out;
+    if (!lua().DoString("joined = table.concat(lines, '\\n')", "=test")) return out;
+    std::string all = lua().GetGlobal<std::string>("joined").value_or("");
+    for (size_t start = 0; start < all.size();) {
+      size_t end = all.find('\n', start);
+      if (end == std::string::npos) end = all.size();
+      out.push_back(all.substr(start, end - start));
+      start = end + 1;
+    }
+    return out;
+  }
+  vorn::LuaManager* host = nullptr;
+};
+
+// Records go out after the verdict with the real outcome; only worker
+// writes send a finish record; a script error never breaks a download.
+TEST_F(DownloadStatistics, RecordsCarryTheVerdictAndScriptErrorsStayInTheScripts) {
+  ASSERT_TRUE(lua().DoString(R"(
+    lines = {}
+    vorn = { mgrs = { downloadBD = {} } }
+    function vorn.mgrs.downloadBD:uploadHttp2DownloadInfo(r)
+      assert(self == vorn.mgrs.downloadBD)
+      lines[#lines + 1] = table.concat({r.action, tostring(r.issuccess), tostring(r.errormsg),
+                                        tostring(r.starttimestamp ~= nil), tostring(r.versionmajoy)}, ",")
+      if failNext then error("statistics broke") end
+    end
+  )", "=test"));
+  server.Serve("/s", "stats body");
+  const std::string right = kiln::Md5Hex(std::string("stats body"));
+  queue->SetUseThreadDownload(false);
+  auto main = Download(Request("/s", right, "s1.bin"));
+  ASSERT_TRUE(WaitEnd(main));
+  queue->SetUseThreadDownload(true);
+  auto good = Download(Request("/s", right, "s2.bin"));
+  ASSERT_TRUE(WaitEnd(good));
+  auto bad = Download(Request("/s", kiln::Md5Hex(std::string("x")), "s3.bin"));
+  ASSERT_TRUE(WaitEnd(bad));
+  ASSERT_TRUE(lua().DoString("failNext = true", "=test"));
+  auto despite = Download(Request("/s", right, "s4.bin"));
+  ASSERT_TRUE(WaitEnd(despite));
+  EXPECT_EQ(despite->status, DownloadStatus::Success);
+  const std::vector<std::string> expected = {
+      "StartDownload,nil,nil,true,0",
+      "StartDownload,nil,nil,true,0",
+      "FinishDownload,true,,false,1",
+      "StartDownload,nil,nil,true,0",
+      "FinishDownload,false,Error: md5 verification failed 3. url: " + server.url("/s") + ", " +
+          kiln::Md5Hex(std::string("x")) + ", " + right + ",false,1",
+      "StartDownload,nil,nil,true,0",
+      "FinishDownload,true,,false,1",  // its script raised after keeping it
+  };
+  EXPECT_EQ(Records(), expected);
 }
 
 using DownloadProgress = DownloadFixture;
