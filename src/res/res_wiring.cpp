@@ -10,6 +10,7 @@
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
 #include "res/web_manager.h"
+#include "res/wrap_download_counter.h"
 #include "res/wrap_http_request.h"
 #include "res/wrap_web_manager.h"
 
@@ -27,6 +28,7 @@ void WireWebManager() {
   auto& apis = ScriptApis::Instance();
   apis.Add("WebManager", RegisterWebManager);
   apis.Add("HttpRequest", RegisterHttpRequest);
+  apis.Add("DownloadCounter", RegisterDownloadCounter);
   auto& registry = ServiceRegistry::Instance();
   registry.SetReset(ResetSlot::ResModule, [] { ResModule::Reset(); });
   registry.SetRun(RunSlot::ResModule, [] { ResModule::Run(); });

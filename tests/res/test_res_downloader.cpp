@@ -402,6 +402,7 @@ class DownloadStatistics : public DownloadFixture {
   DownloadStatistics() {
     vorn::WireCore(engine);
     vorn::WireLuaHost(engine);
+    vorn::WireWebManager();
     host = &engine.CreateGameObject("LuaHost").AddComponent<vorn::LuaManager>();
     host->OpenState();
     queue->SetEnableCounterInfo(true);
@@ -461,6 +462,27 @@ TEST_F(DownloadStatistics, RecordsCarryTheVerdictAndScriptErrorsStayInTheScripts
       "FinishDownload,true,,false,1",  // its script raised after keeping it
   };
   EXPECT_EQ(Records(), expected);
+}
+
+// Scripts build and send records themselves; no statistics table: nothing sent.
+TEST_F(DownloadStatistics, ScriptsSendTheirOwnRecordsWithTheFixedKeys) {
+  ASSERT_TRUE(lua().DoString(R"(
+    local info = DownloadCounterInfo.New()
+    info.fileName = "f"
+    info.fileSize = 5000000000
+    info.action = "Custom"
+    DownloadCounter.AddStartCounterInfo("unused", info)
+    got = {}
+    vorn = { mgrs = { downloadBD = { uploadHttp2DownloadInfo = function(self, r) got[#got + 1] = r end } } }
+    DownloadCounter.AddStartCounterInfo("unused", info)
+    info.isSuccess = true
+    DownloadCounter.AddCounterInfo("unused", info)
+    start, finish = got[1], got[2]
+    ok = #got == 2 and start.filename == "f" and start.filesize == 5000000000 and start.action == "Custom"
+      and start.issuccess == nil and start.starttimestamp == "" and start.versionmajoy == 0
+      and finish.issuccess == true and finish.starttimestamp == nil and finish.endtimestamp == ""
+  )", "=test"));
+  EXPECT_EQ(lua().GetGlobal<bool>("ok"), true);
 }
 
 using DownloadProgress = DownloadFixture;
