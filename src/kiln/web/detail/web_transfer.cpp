@@ -14,6 +14,8 @@
 namespace kiln::detail {
 namespace {
 
+constexpr long kStreamedReceiveBuffer = 128 * 1024;
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
@@ -80,6 +82,9 @@ WebTransfer::WebTransfer(const TransferSetup& setup)
     // A server may send us elsewhere on the web, never into local files.
     SetPointer(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
+  // A streamed body is a large download: each pump may take far more than
+  // curl's 16 KiB reads, so the transfer is not bound to the frame rate.
+  if (setup.fragment_size > 0) Set(CURLOPT_BUFFERSIZE, kStreamedReceiveBuffer);
   Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup.connect_timeout.count()));
   Set(CURLOPT_TIMEOUT_MS, static_cast<long>(setup.timeout.count()));
   SetPointer(CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader);
