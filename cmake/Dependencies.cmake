@@ -12,6 +12,9 @@ if(VORN_BUILD_TESTS)
 endif()
 if(VORN_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+  if(NOT TARGET PkgConfig::HTTPLIB)
+    pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  endif()
 endif()
 
 # Shared by the engine stand-in and the client layer.
