@@ -5,18 +5,19 @@
 #include "quarl/ui_font.h"
 
 namespace quarl {
-namespace {
-
-constexpr float kSlack = 0.001f;  // float sums must not push an exact fit to the next line
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
-bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B || c == 0xFEFF; }
 
-// Scripts written without spaces: a line may break before or after any of these.
 bool IsCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
+
+namespace {
+
+constexpr float kSlack = 0.001f;  // float sums must not push an exact fit to the next line
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x200B || c == 0xFEFF; }
 
 class Layouter {
  public:

@@ -57,6 +57,10 @@ struct TextLayout {
 
 // Draws something: not a space, a line break or a control character.
 bool HasInk(char32_t code_point);
+// A space a line may break at.
+bool IsSpace(char32_t code_point);
+// Of a script written without spaces: a line may break before or after it.
+bool IsCjk(char32_t code_point);
 
 TextLayout LayOutText(const UIFont& font, std::u32string_view text, const TextStyle& style, const TextBox& box);
 

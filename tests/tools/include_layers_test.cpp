@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -22,7 +23,8 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
   static const std::map<std::string, std::set<std::string>> allowed = [] {
     const std::set<std::string> standins = {"kiln", "quarl", "lbind", "ext"};
     std::map<std::string, std::set<std::string>> a = {
-        {"kiln", {"kiln"}}, {"quarl", {"kiln", "quarl"}}, {"lbind", {"kiln", "lbind"}}, {"ext", {"kiln", "ext"}}};
+        {"kiln", {"kiln"}}, {"quarl", {"kiln", "quarl"}}, {"lbind", {"kiln", "lbind"}}, {"ext", {"kiln", "ext"}},
+        {"ext/richtext", {"kiln", "quarl", "ext"}}};
     // The client layer in its order; each may include those before it.
     const std::vector<std::vector<std::string>> client = {
         {"core"}, {"script"}, {"res"}, {"platform", "net"}, {"ui", "audio"}, {"render"}};
@@ -49,7 +51,10 @@ TEST(IncludeLayers, NoFileIncludesALayerAboveItsOwn) {
     if (!entry.is_regular_file()) continue;
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
-    const std::string folder = fs::relative(entry.path(), src).begin()->string();
+    const fs::path relative = fs::relative(entry.path(), src);
+    std::string folder = relative.begin()->string();
+    // The rich-text engine draws with the UI toolkit, so it stands on it.
+    if (folder == "ext" && std::next(relative.begin())->string() == "richtext") folder = "ext/richtext";
     const auto rule = Allowed().find(folder);
     if (rule == Allowed().end()) {
       faults.push_back(entry.path().string() + ": a folder with no place in the layers");
