@@ -1,0 +1,218 @@
+#include "ui/flexible_wrap_content.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "kiln/game_object.h"
+#include "kiln/transform.h"
+#include "quarl/ui_panel.h"
+#include "quarl/ui_scroll_view.h"
+#include "quarl/ui_widget.h"
+
+namespace vorn {
+
+bool FlexibleWrapContent::CacheScrollView() {
+  mTrans = &transform();
+  mPanel = quarl::UIPanel::Find(*mTrans);
+  mScroll = mPanel ? mPanel->gameObject().GetComponent<quarl::UIScrollView>() : nullptr;
+  return mScroll && mScroll->movement != quarl::UIScrollView::Movement::Horizontal;
+}
+
+void FlexibleWrapContent::Collect() {
+  mChildren.clear();
+  for (kiln::Transform* child : transform().children())
+    if (!hideInactive || child->gameObject().activeInHierarchy()) mChildren.emplace_back(child);
+}
+
+void FlexibleWrapContent::SortBasedOnScrollMovement(bool update) {
+  if (!CacheScrollView()) return;
+  Collect();
+  std::stable_sort(mChildren.begin(), mChildren.end(),
+                   [](const auto& a, const auto& b) { return a->localPosition().y > b->localPosition().y; });
+  Arrange(update);
+}
+
+void FlexibleWrapContent::SortAlphabetically(bool update) {
+  if (!CacheScrollView()) return;
+  Collect();
+  std::stable_sort(mChildren.begin(), mChildren.end(),
+                   [](const auto& a, const auto& b) { return a->gameObject().name() < b->gameObject().name(); });
+  Arrange(update);
+}
+
+void FlexibleWrapContent::Arrange(bool update) {
+  ResetRealIndexList();
+  ResetChildPositions(update);
+}
+
+void FlexibleWrapContent::ResetRealIndexList() {
+  const int n = static_cast<int>(mChildren.size());
+  realIndexList_.resize(n);
+  sortedIndex_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    realIndexList_[i] = -(i + 1);
+    sortedIndex_[i] = i;
+  }
+}
+
+void FlexibleWrapContent::ResetChildPositions(bool update) {
+  for (size_t i = 0; i < mChildren.size(); ++i) {
+    kiln::Transform* t = mChildren[i].get();
+    if (!t) continue;
+    t->set_localPosition({0, -static_cast<float>(i) * static_cast<float>(itemSize), 0});
+    if (update) UpdateItem(t, static_cast<int>(i), kOwnRealIndex);
+  }
+}
+
+void FlexibleWrapContent::UpdateItem(kiln::Transform* item, int index, int realIndex) {
+  if (!onInitializeItem || !item) return;
+  if (realIndex == kOwnRealIndex) {
+    if (index < 0 || static_cast<size_t>(index) >= realIndexList_.size()) return;
+    realIndex = realIndexList_[index];
+  }
+  const OnInitializeItem callback = onInitializeItem;  // it may replace itself
+  callback(&item->gameObject(), index, realIndex);
+}
+
+void FlexibleWrapContent::OnMove(quarl::UIPanel* /*panel*/) {
+  WrapContent();
+  if (onScroll) {
+    const OnScroll callback = onScroll;
+    callback();
+  }
+}
+
+void FlexibleWrapContent::WrapContent() {
+  // Rounds repeat while every item wraps, with the clip offset stored before
+  // the first; bounded, so lists that can never stop (no heights, no
+  // bounds) still return.
+  for (int round = 0; round < kMaxWrapRounds; ++round) {
+    if (WrapOnce() == Pass::Stopped) break;
+    mLateWrap = true;
+  }
+  if (quarl::UIPanel* panel = mPanel.get()) mClipOffset = panel->clipOffset();
+  if (quarl::UIScrollView* scroll = mScroll.get()) scroll->restrictWithinPanel = mLateWrap || !flag_;
+  mLateWrap = false;
+}
+
+FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
+  flag_ = true;
+  quarl::UIPanel* panel = mPanel.get();
+  const size_t n = mChildren.size();
+  if (!panel || !mTrans || n == 0 || realIndexList_.size() != n || sortedIndex_.size() != n) return Pass::Stopped;
+
+  // Items without a widget (or gone) have no height and take no part.
+  std::vector<quarl::UIWidget*> widgets(n, nullptr);
+  float total = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (kiln::Transform* t = mChildren[i].get()) widgets[i] = t->gameObject().GetComponent<quarl::UIWidget>();
+    if (widgets[i]) total += static_cast<float>(widgets[i]->height());
+  }
+  if (total <= 0) return Pass::Stopped;
+  const float half = total * 0.5f;
+  const quarl::Corners world = panel->worldCorners();
+  const float bottom = mTrans->InverseTransformPoint(world[0]).y, top = mTrans->InverseTransformPoint(world[2]).y;
+  const float centre = bottom + (top - bottom) * 0.5f;
+  const float view = panel->GetViewSize().y;
+
+  const bool forward = mClipOffset.y - panel->clipOffset().y >= 0;
+  const auto at = [&](size_t k) { return static_cast<size_t>(sortedIndex_[forward ? k : n - 1 - k]); };
+  kiln::Transform* far = mChildren[at(n - 1)].get();
+  const bool lastActive = far && far->gameObject().activeSelf();
+
+  bool moved = false;
+  bool stopped = false;
+  for (size_t k = 0; k < n && !stopped; ++k) {
+    const size_t item = at(k);
+    const int position = static_cast<int>(forward ? k : n - 1 - k);
+    kiln::Transform* t = mChildren[item].get();
+    quarl::UIWidget* widget = widgets[item];
+    if (!t || !widget) continue;
+    const float h = static_cast<float>(widget->height());
+    const float py = widget->pivotOffset().y;
+    kiln::Vector3 p = t->localPosition();
+    const float dist = p.y - centre;
+    bool leaves = false;
+    int candidate = 0;
+    float new_y = p.y;
+    if (forward) {
+      leaves = dist >= std::max(view * 0.5f + py * h, half - (1 - py) * h);
+      candidate = *std::min_element(realIndexList_.begin(), realIndexList_.end()) - 1;
+      new_y = p.y - total;
+    } else {
+      leaves = dist <= std::min(-view * 0.5f - (1 - py) * h, py * h - half);
+      candidate = *std::max_element(realIndexList_.begin(), realIndexList_.end()) + 1;
+      new_y = p.y + total;
+    }
+    if (!leaves) {
+      const int real = realIndexList_[item];
+      flag_ = (k == 0 && (real == minIndex || real == maxIndex)) ? false : lastActive;
+      stopped = true;
+    } else if (minIndex == maxIndex || (candidate >= minIndex && candidate <= maxIndex)) {
+      p.y = new_y;
+      t->set_localPosition(p);
+      realIndexList_[item] = candidate;
+      moved = true;
+      UpdateItem(t, position, candidate);
+    } else {
+      flag_ = false;
+      stopped = true;
+    }
+  }
+  if (!stopped) flag_ = lastActive;
+  if (moved)
+    std::stable_sort(sortedIndex_.begin(), sortedIndex_.end(),
+                     [this](int a, int b) { return realIndexList_[a] > realIndexList_[b]; });
+  if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
+  return !stopped && moved ? Pass::AllWrapped : Pass::Stopped;
+}
+
+void FlexibleWrapContent::Validate() {
+  if (maxIndex < minIndex) maxIndex = minIndex;
+}
+
+namespace {
+
+// The panel's clip-move handler of one list; `owner` only tells whose it is.
+struct ClipMoveHandler {
+  kiln::Ref<FlexibleWrapContent> list;
+  const FlexibleWrapContent* owner;
+  void operator()(quarl::UIPanel* panel) const {
+    if (FlexibleWrapContent* alive = list.get()) alive->OnMove(panel);
+  }
+};
+
+}  // namespace
+
+void FlexibleWrapContent::Start() {
+  CacheScrollView();
+  if (quarl::UIPanel* panel = mPanel.get()) {
+    mClipOffset = panel->clipOffset();
+    if (mScroll) {
+      panel->onClipMove = ClipMoveHandler{kiln::Ref<FlexibleWrapContent>(this), this};
+      watched_ = panel;
+    }
+  }
+}
+
+void FlexibleWrapContent::OnDestroy() {
+  onInitializeItem = nullptr;
+  onScroll = nullptr;
+  // Only our own handler: another list may have taken the panel since.
+  if (quarl::UIPanel* panel = watched_.get()) {
+    const auto* handler = panel->onClipMove.target<ClipMoveHandler>();
+    if (handler && handler->owner == this) panel->onClipMove = nullptr;
+  }
+  watched_ = nullptr;
+}
+
+void FlexibleWrapContent::VisitProperties(quarl::PropertyVisitor& v) {
+  quarl::UIBehaviour::VisitProperties(v);
+  v.Field("itemSize", itemSize);
+  v.Field("cullContent", cullContent);
+  v.Field("minIndex", minIndex);
+  v.Field("maxIndex", maxIndex);
+  v.Field("hideInactive", hideInactive);
+}
+
+}  // namespace vorn

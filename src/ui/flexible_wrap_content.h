@@ -1,0 +1,81 @@
+#pragma once
+// A vertical recycling list whose items may differ in height. Its direct
+// children are the items; as the panel's clipping moves, an item that left
+// the view at one end moves to the other end (by the items' total height)
+// and onInitializeItem tells which real index it now shows. Real indexes
+// run downwards from -1 (-1 the first row, -N the last of N); minIndex and
+// maxIndex bound them when they differ. At the bounds, or when the far item
+// is hidden, the scroll view is kept within its panel. The scripts call
+// SortBasedOnScrollMovement once they have set up the items. Main thread.
+
+#include <functional>
+#include <vector>
+
+#include "kiln/math/vector2.h"
+#include "quarl/ui_behaviour.h"
+
+namespace quarl {
+class UIPanel;
+class UIScrollView;
+}  // namespace quarl
+
+namespace vorn {
+
+class FlexibleWrapContent : public quarl::UIBehaviour {
+ public:
+  using OnInitializeItem = std::function<void(kiln::GameObject* item, int wrapIndex, int realIndex)>;
+  using OnScroll = std::function<void()>;
+  // UpdateItem's "use the item's own real index".
+  static constexpr int kOwnRealIndex = 99999999;
+  // Wrap rounds of one clip move; a fast fling needs one per list length.
+  static constexpr int kMaxWrapRounds = 4096;
+
+  int itemSize = 100;
+  bool cullContent = true;
+  int minIndex = 0;
+  int maxIndex = 0;
+  bool hideInactive = false;
+  OnInitializeItem onInitializeItem;
+  OnScroll onScroll;
+
+  bool CacheScrollView();
+  void SortBasedOnScrollMovement(bool update);
+  void SortAlphabetically(bool update);
+  void ResetRealIndexList();
+  void ResetChildPositions(bool update);
+  void UpdateItem(kiln::Transform* item, int index, int realIndex);
+  void OnMove(quarl::UIPanel* panel);
+  void WrapContent();
+  // The settings check: maxIndex is raised to minIndex when below it.
+  void Validate();
+
+  const std::vector<int>& realIndexList() const { return realIndexList_; }
+  const std::vector<int>& sortedIndex() const { return sortedIndex_; }
+  const std::vector<kiln::Ref<kiln::Transform>>& children() const { return mChildren; }
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+  void VisitProperties(quarl::PropertyVisitor& visitor) override;
+
+ private:
+  enum class Pass { Stopped, AllWrapped };
+  Pass WrapOnce();
+  void Collect();
+  void Arrange(bool update);
+
+  kiln::Transform* mTrans = nullptr;
+  kiln::Ref<quarl::UIPanel> mPanel;
+  kiln::Ref<quarl::UIScrollView> mScroll;
+  std::vector<kiln::Ref<kiln::Transform>> mChildren;
+  std::vector<int> realIndexList_;
+  std::vector<int> sortedIndex_;
+  bool mLateWrap = false;
+  kiln::Vector2 mClipOffset;
+  // The pass's stop flag: false keeps the scroll view within its panel.
+  bool flag_ = true;
+  // The panel whose clip-move handler is ours, to clear it when we go.
+  kiln::Ref<quarl::UIPanel> watched_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,203 @@
+#include "ui/flexible_wrap_content.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kiln/engine.h"
+#include "quarl/quarl_fixture.h"
+#include "quarl/ui_scroll_view.h"
+
+namespace vorn_test {
+namespace {
+
+struct Report {
+  std::string item;
+  int wrapIndex;
+  int realIndex;
+};
+
+// Moves the scroll view's content up by `speed` units a second of the
+// engine's clock, every frame.
+class Scroller : public kiln::Behaviour {
+ public:
+  kiln::Ref<quarl::UIScrollView> view;
+  float speed = 0;
+
+ protected:
+  void Update() override {
+    if (quarl::UIScrollView* v = view.get()) v->MoveRelative({0, speed * engine().time().deltaTime(), 0});
+  }
+};
+
+class FlexibleList : public QuarlFixture {
+ protected:
+  void Build(int items, int height = 100, float view_height = 800) {
+    MakeRoot();
+    kiln::GameObject& go = Child(quarl::UIRoot::list().front()->gameObject(), "view");
+    panel = &go.AddComponent<quarl::UIPanel>();
+    panel->clipping = quarl::UIPanel::Clipping::SoftClip;
+    panel->baseClipRegion = {0, 0, 1000, view_height};
+    view = &go.AddComponent<quarl::UIScrollView>();
+    view->movement = quarl::UIScrollView::Movement::Vertical;
+    view->dragEffect = quarl::UIScrollView::DragEffect::None;
+    kiln::GameObject& content = Child(go, "content");
+    // The first row at the top of the view.
+    content.transform().set_localPosition({0, view_height * 0.5f - static_cast<float>(height) * 0.5f, 0});
+    list = &content.AddComponent<vorn::FlexibleWrapContent>();
+    list->itemSize = height;
+    for (int i = 0; i < items; ++i) {
+      auto& w = Child(content, "item" + std::to_string(i)).AddComponent<quarl::UIWidget>();
+      w.SetDimensions(900, height);
+    }
+    list->onInitializeItem = [this](kiln::GameObject* item, int wrap, int real) {
+      reports.push_back({item->name(), wrap, real});
+    };
+    Frame();
+  }
+
+  // The item showing real index `real`, or null.
+  kiln::Transform* Showing(int real) {
+    for (size_t i = 0; i < list->children().size(); ++i)
+      if (list->realIndexList()[i] == real) return list->children()[i].get();
+    return nullptr;
+  }
+
+  quarl::UIPanel* panel = nullptr;
+  quarl::UIScrollView* view = nullptr;
+  vorn::FlexibleWrapContent* list = nullptr;
+  std::vector<Report> reports;
+};
+
+TEST_F(FlexibleList, ResetReportsEveryItemWithItsRealIndex) {
+  Build(5);
+  list->SortBasedOnScrollMovement(true);
+  ASSERT_EQ(reports.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(reports[i].wrapIndex, i);
+    EXPECT_EQ(reports[i].realIndex, -(i + 1));
+    EXPECT_FLOAT_EQ(list->children()[i]->localPosition().y, -100.0f * static_cast<float>(i));
+  }
+  EXPECT_EQ(list->sortedIndex(), (std::vector<int>{0, 1, 2, 3, 4}));
+  reports.clear();
+  list->SortBasedOnScrollMovement(false);
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(FlexibleList, TheTopItemGoesBelowTheLastWhenItLeavesTheView) {
+  Build(5, 100, 300);
+  list->SortBasedOnScrollMovement(false);
+  int scrolled = 0;
+  list->onScroll = [&] { ++scrolled; };
+  view->MoveRelative({0, 60, 0});
+  EXPECT_TRUE(reports.empty()) << "the top item is still in reach";
+  EXPECT_EQ(scrolled, 1);
+  view->MoveRelative({0, 60, 0});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].item, "item0");
+  EXPECT_EQ(reports[0].wrapIndex, 0);
+  EXPECT_EQ(reports[0].realIndex, -6);
+  EXPECT_FLOAT_EQ(list->children()[0]->localPosition().y, -500);
+  EXPECT_EQ(list->sortedIndex(), (std::vector<int>{1, 2, 3, 4, 0}));
+  EXPECT_FALSE(view->restrictWithinPanel) << "items still wrap: the view moves freely";
+}
+
+TEST_F(FlexibleList, BoundsStopWrappingAndKeepTheViewInItsPanel) {
+  Build(5, 100, 300);
+  list->minIndex = -6;
+  list->maxIndex = -1;
+  list->SortBasedOnScrollMovement(false);
+  for (int i = 0; i < 10; ++i) view->MoveRelative({0, 60, 0});
+  std::vector<int> reals;
+  for (const auto& r : reports) reals.push_back(r.realIndex);
+  EXPECT_EQ(reals, (std::vector<int>{-6}));
+  EXPECT_TRUE(view->restrictWithinPanel);
+}
+
+TEST_F(FlexibleList, OneMoveThatWrapsEveryItemWrapsAgainAtOnce) {
+  Build(5, 100, 300);
+  list->SortBasedOnScrollMovement(false);
+  view->MoveRelative({0, 1300, 0});
+  std::vector<int> reals;
+  for (const auto& r : reports) reals.push_back(r.realIndex);
+  ASSERT_GE(reals.size(), 10u) << "a second round ran";
+  for (size_t i = 0; i < reals.size(); ++i) EXPECT_EQ(reals[i], -6 - static_cast<int>(i));
+  EXPECT_NE(Showing(-14), nullptr);
+}
+
+TEST_F(FlexibleList, ItemsWithoutWidgetsHaveNoHeightAndNeverWrap) {
+  Build(0, 100, 300);
+  for (int i = 0; i < 4; ++i) Child(list->gameObject(), "bare" + std::to_string(i));
+  list->SortBasedOnScrollMovement(true);
+  reports.clear();
+  view->MoveRelative({0, 100000, 0});
+  view->MoveRelative({0, -200000, 0});
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(FlexibleList, AFlingFarPastTinyItemsWrapsABoundedNumberOfRounds) {
+  Build(5, 0, 300);  // the toolkit keeps widgets at least kMinSize high
+  list->SortBasedOnScrollMovement(false);
+  view->MoveRelative({0, 1e7f, 0});
+  ASSERT_EQ(reports.size(), static_cast<size_t>(vorn::FlexibleWrapContent::kMaxWrapRounds) * 5);
+  for (size_t i = 0; i < reports.size(); ++i) ASSERT_EQ(reports[i].realIndex, -6 - static_cast<int>(i));
+  EXPECT_TRUE(view->restrictWithinPanel);
+}
+
+TEST_F(FlexibleList, ADestroyedListLeavesThePanelWithoutItsHandler) {
+  Build(5, 100, 300);
+  list->SortBasedOnScrollMovement(false);
+  ASSERT_TRUE(panel->onClipMove);
+  engine.Destroy(list);
+  Frame();
+  EXPECT_FALSE(panel->onClipMove);
+  view->MoveRelative({0, 500, 0});
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(FlexibleList, SettingsCheckRaisesMaxIndexToMinIndex) {
+  Build(1);
+  list->minIndex = -3;
+  list->maxIndex = -8;
+  list->Validate();
+  EXPECT_EQ(list->maxIndex, -3);
+  list->maxIndex = 4;
+  list->Validate();
+  EXPECT_EQ(list->maxIndex, 4);
+}
+
+TEST_F(FlexibleList, TenThousandRowsScrolledOnTheClockUseOnlyTheirItems) {
+  constexpr int kRows = 10000, kItems = 10, kHeight = 100;
+  Build(kItems, kHeight, 800);
+  list->minIndex = -kRows;
+  list->maxIndex = -1;
+  list->SortBasedOnScrollMovement(true);
+  reports.clear();
+  auto& scroller = list->gameObject().AddComponent<Scroller>();
+  scroller.view = view;
+  scroller.speed = 60000;  // two list lengths a frame at 30 frames a second
+  const size_t objects_before = engine.object_count();
+  for (int frame = 0; frame < 600; ++frame) {
+    Frame();
+    // Every row that reaches into the view is shown by one of the items.
+    const float top = -panel->clipOffset().y;  // how far the content went up
+    const int first = static_cast<int>(top / kHeight), last = static_cast<int>((top + 800) / kHeight) - 1;
+    for (int row = first; row <= std::min(last, kRows - 1); ++row) {
+      kiln::Transform* item = Showing(-(row + 1));
+      ASSERT_NE(item, nullptr) << "frame " << frame << " row " << row;
+      ASSERT_FLOAT_EQ(item->localPosition().y, -static_cast<float>(row * kHeight));
+    }
+  }
+  EXPECT_EQ(list->transform().children().size(), static_cast<size_t>(kItems));
+  EXPECT_EQ(engine.object_count(), objects_before) << "scrolling makes no objects";
+  // New rows were handed out one after another, each once.
+  ASSERT_GT(reports.size(), 5000u);
+  for (size_t i = 0; i < reports.size(); ++i) ASSERT_EQ(reports[i].realIndex, -(kItems + 1) - static_cast<int>(i));
+  EXPECT_EQ(reports.back().realIndex, -kRows) << "the list reached its end";
+  EXPECT_TRUE(view->restrictWithinPanel);
+}
+
+}  // namespace
+}  // namespace vorn_test
