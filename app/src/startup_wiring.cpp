@@ -16,6 +16,7 @@
 #include "res/res_module.h"
 #include "res/res_wiring.h"
 #include "script/script_wiring.h"
+#include "ui/ui_wiring.h"
 
 namespace vorn_host {
 
@@ -28,6 +29,7 @@ void WireStartupServices(kiln::Engine& engine) {
   vorn::WireWebManager();
   vorn::WireBridge(engine);
   vorn::WireSocketConnectionApi();
+  vorn::WireUiApis();
 }
 
 void BuildStartupObjects(kiln::Engine& engine) {
