@@ -1,6 +1,7 @@
 #include "ui/flexible_wrap_content.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "kiln/game_object.h"
@@ -102,7 +103,8 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
   if (!panel || !mTrans || n == 0 || realIndexList_.size() != n || sortedIndex_.size() != n) return Pass::Stopped;
 
   // Items without a widget (or gone) have no height and take no part.
-  std::vector<quarl::UIWidget*> widgets(n, nullptr);
+  std::vector<quarl::UIWidget*>& widgets = widgets_;
+  widgets.assign(n, nullptr);
   float total = 0;
   for (size_t i = 0; i < n; ++i) {
     if (kiln::Transform* t = mChildren[i].get()) widgets[i] = t->gameObject().GetComponent<quarl::UIWidget>();
@@ -133,27 +135,28 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
     kiln::Vector3 p = t->localPosition();
     const float dist = p.y - centre;
     bool leaves = false;
-    int candidate = 0;
+    int64_t candidate = 0;  // past the int range it is never allowed
     float new_y = p.y;
     if (forward) {
       leaves = dist >= std::max(view * 0.5f + py * h, half - (1 - py) * h);
-      candidate = *std::min_element(realIndexList_.begin(), realIndexList_.end()) - 1;
+      candidate = int64_t{*std::min_element(realIndexList_.begin(), realIndexList_.end())} - 1;
       new_y = p.y - total;
     } else {
       leaves = dist <= std::min(-view * 0.5f - (1 - py) * h, py * h - half);
-      candidate = *std::max_element(realIndexList_.begin(), realIndexList_.end()) + 1;
+      candidate = int64_t{*std::max_element(realIndexList_.begin(), realIndexList_.end())} + 1;
       new_y = p.y + total;
     }
+    const bool in_range = candidate >= std::numeric_limits<int>::min() && candidate <= std::numeric_limits<int>::max();
     if (!leaves) {
       const int real = realIndexList_[item];
       flag_ = (k == 0 && (real == minIndex || real == maxIndex)) ? false : lastActive;
       stopped = true;
-    } else if (minIndex == maxIndex || (candidate >= minIndex && candidate <= maxIndex)) {
+    } else if (in_range && (minIndex == maxIndex || (candidate >= minIndex && candidate <= maxIndex))) {
       p.y = new_y;
       t->set_localPosition(p);
-      realIndexList_[item] = candidate;
+      realIndexList_[item] = static_cast<int>(candidate);
       moved = true;
-      UpdateItem(t, position, candidate);
+      UpdateItem(t, position, static_cast<int>(candidate));
     } else {
       flag_ = false;
       stopped = true;

@@ -17,6 +17,7 @@
 namespace quarl {
 class UIPanel;
 class UIScrollView;
+class UIWidget;
 }  // namespace quarl
 
 namespace vorn {
@@ -74,6 +75,7 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
   kiln::Vector2 mClipOffset;
   // The pass's stop flag: false keeps the scroll view within its panel.
   bool flag_ = true;
+  std::vector<quarl::UIWidget*> widgets_;  // of the items, reused by every pass
   // The panel whose clip-move handler is ours, to clear it when we go.
   kiln::Ref<quarl::UIPanel> watched_;
 };

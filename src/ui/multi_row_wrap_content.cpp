@@ -73,7 +73,9 @@ void MultiRowWrapContent::WrapContent() {
   bool allWithinRange = true;
   int hidden = 0, lastHidden = -1;
   const float lo = axis(c0) - size, hi = axis(c2) + size;
-  const int visibleRows = std::min(static_cast<int>((hi - lo) / size), rows);
+  // The integer part, saturating (the view's size comes from outside).
+  const float fit = (hi - lo) / size;
+  const int visibleRows = std::min(fit >= 0 ? kiln::Mathf::FloorToInt(fit) : kiln::Mathf::CeilToInt(fit), rows);
   const float clip = mHorizontal ? panel->clipOffset().x : panel->clipOffset().y;
   const float own = axis(mTrans->localPosition());
 
