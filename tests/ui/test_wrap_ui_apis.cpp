@@ -99,6 +99,48 @@ TEST_F(UiScriptApi, ScriptsHearWhichRowEachItemShows) {
   EXPECT_FALSE(list.onInitializeItem);
 }
 
+// Moves the scroll view's content up by `speed` units a second of the
+// engine's clock, every frame.
+class Scroller : public kiln::Behaviour {
+ public:
+  kiln::Ref<quarl::UIScrollView> view;
+  float speed = 0;
+
+ protected:
+  void Update() override {
+    if (quarl::UIScrollView* v = view.get()) v->MoveRelative({0, speed * engine().time().deltaTime(), 0});
+  }
+};
+
+TEST_F(UiScriptApi, ALongListScrolledOnTheClockReportsNewRowsToLuaInOrder) {
+  kiln::GameObject& content = Child(*view, "content");
+  content.transform().set_localPosition({0, 100, 0});
+  auto& list = content.AddComponent<vorn::FlexibleWrapContent>();
+  for (int i = 0; i < 6; ++i) Child(content, "item" + std::to_string(i)).AddComponent<quarl::UIWidget>();
+  Frame();
+  state.SetGlobal("list", &list);
+  Run(R"(
+    rows = {}
+    list.minIndex = -10000
+    list.maxIndex = -1
+    list.onInitializeItem = function(item, wrap, real) rows[#rows + 1] = real end
+    list:SortBasedOnScrollMovement(false)
+  )");
+  auto& scroller = content.AddComponent<Scroller>();
+  scroller.view = view->GetComponent<quarl::UIScrollView>();
+  scroller.speed = 3000;
+  Frames(600);
+  Run(R"(
+    ordered = #rows > 0
+    for i, real in ipairs(rows) do ordered = ordered and real == -6 - i end
+    count = #rows
+  )");
+  EXPECT_TRUE(state.GetGlobal<bool>("ordered").value_or(false));
+  EXPECT_GE(state.GetGlobal<int>("count").value_or(0), 590);
+  EXPECT_EQ(content.transform().children().size(), 6u);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(UiScriptApi, ScriptsDriveTheRichTextViewAndHearLinkClicks) {
   kiln::GameObject& host = Child(*view, "host");
   auto& html = host.AddComponent<vorn::QUARLHTML>();
