@@ -46,6 +46,8 @@ class UIPanel : public UIRect {
   kiln::Vector4 finalClipRegion() const;
   // The clip region's corners, or the screen's for a panel without one.
   Corners worldCorners() const override;
+  // The same corners in the panel's own space.
+  Corners localCorners() const;
   // The size of what the panel shows.
   kiln::Vector2 GetViewSize() const;
   // Inside the clip region (always, for a panel that does not clip).

@@ -26,8 +26,9 @@ bool Targets(const AnchorPoint& a) { return a.target.get() != nullptr; }
 }  // namespace
 
 Corners WorldCornersOf(const kiln::Transform& t, float left, float bottom, float right, float top) {
-  return {t.TransformPoint({left, bottom, 0}), t.TransformPoint({left, top, 0}), t.TransformPoint({right, top, 0}),
-          t.TransformPoint({right, bottom, 0})};
+  const kiln::Matrix4x4 m = t.localToWorldMatrix();  // once, not per corner
+  return {m.MultiplyPoint3x4({left, bottom, 0}), m.MultiplyPoint3x4({left, top, 0}),
+          m.MultiplyPoint3x4({right, top, 0}), m.MultiplyPoint3x4({right, bottom, 0})};
 }
 
 Edges UIRect::SidesOf(const kiln::Transform& target, const kiln::Transform* space) {

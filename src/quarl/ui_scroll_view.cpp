@@ -105,6 +105,9 @@ void UIScrollView::MoveAbsolute(const kiln::Vector3& absolute) {
 void UIScrollView::UpdateScrollbars(bool recalculateBounds) {
   HearScrollBars();
   if (recalculateBounds) InvalidateBounds();
+  // No bars, nothing to show: the bounds wait until someone asks for them
+  // (a recycling list marks them stale on every move).
+  if (!horizontalScrollBar.get() && !verticalScrollBar.get()) return;
   const UIPanel* p = panel();
   const auto b = bounds();
   if (!p || !b || updating_bars_) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "kiln/game_object.h"
 #include "kiln/transform.h"
@@ -25,6 +26,12 @@ void FlexibleWrapContent::Collect() {
     if (!hideInactive || child->gameObject().activeInHierarchy()) mChildren.emplace_back(child);
 }
 
+void FlexibleWrapContent::FindWidgets() {
+  widgets_.clear();
+  for (const auto& child : mChildren)
+    widgets_.emplace_back(child ? child->gameObject().GetComponent<quarl::UIWidget>() : nullptr);
+}
+
 void FlexibleWrapContent::SortBasedOnScrollMovement(bool update) {
   if (!CacheScrollView()) return;
   Collect();
@@ -42,6 +49,7 @@ void FlexibleWrapContent::SortAlphabetically(bool update) {
 }
 
 void FlexibleWrapContent::Arrange(bool update) {
+  FindWidgets();
   ResetRealIndexList();
   ResetChildPositions(update);
 }
@@ -64,6 +72,44 @@ void FlexibleWrapContent::ResetChildPositions(bool update) {
     if (update) UpdateItem(t, static_cast<int>(i), kOwnRealIndex);
   }
 }
+
+namespace {
+
+// The y of the panel's bottom and top edges in the list's space. A list
+// usually hangs below its panel through plain moves (no rotation, no
+// scale): the edges are then the panel's own less those moves, with no
+// matrices (this runs on every scrolling frame).
+std::pair<float, float> PanelEdgesInList(const quarl::UIPanel& panel, const kiln::Transform& list) {
+  float moved = 0;
+  const kiln::Transform* t = &list;
+  for (; t && t != &panel.transform(); t = t->parent()) {
+    const kiln::Quaternion& q = t->localRotation();
+    const kiln::Vector3& s = t->localScale();
+    if (q.x != 0 || q.y != 0 || q.z != 0 || s.x != 1 || s.y != 1 || s.z != 1) break;
+    moved += t->localPosition().y;
+  }
+  if (t == &panel.transform()) {
+    const quarl::Corners local = panel.localCorners();
+    return {local[0].y - moved, local[2].y - moved};
+  }
+  const quarl::Corners world = panel.worldCorners();
+  const kiln::Matrix4x4 to_list = list.worldToLocalMatrix();
+  return {to_list.MultiplyPoint3x4(world[0]).y, to_list.MultiplyPoint3x4(world[2]).y};
+}
+
+// Stable, without the buffer std::stable_sort allocates: a wrap moves
+// items from one end to the other, so the order is nearly kept.
+void SortByRealIndex(std::vector<int>& sorted, const std::vector<int>& real) {
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    const int item = sorted[i];
+    size_t j = i;
+    for (; j > 0 && real[static_cast<size_t>(sorted[j - 1])] < real[static_cast<size_t>(item)]; --j)
+      sorted[j] = sorted[j - 1];
+    sorted[j] = item;
+  }
+}
+
+}  // namespace
 
 void FlexibleWrapContent::UpdateItem(kiln::Transform* item, int index, int realIndex) {
   if (!onInitializeItem || !item) return;
@@ -100,20 +146,17 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
   flag_ = true;
   quarl::UIPanel* panel = mPanel.get();
   const size_t n = mChildren.size();
-  if (!panel || !mTrans || n == 0 || realIndexList_.size() != n || sortedIndex_.size() != n) return Pass::Stopped;
+  if (!panel || !mTrans || n == 0 || realIndexList_.size() != n || sortedIndex_.size() != n ||
+      widgets_.size() != n)
+    return Pass::Stopped;
 
   // Items without a widget (or gone) have no height and take no part.
-  std::vector<quarl::UIWidget*>& widgets = widgets_;
-  widgets.assign(n, nullptr);
   float total = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (kiln::Transform* t = mChildren[i].get()) widgets[i] = t->gameObject().GetComponent<quarl::UIWidget>();
-    if (widgets[i]) total += static_cast<float>(widgets[i]->height());
-  }
+  for (size_t i = 0; i < n; ++i)
+    if (const quarl::UIWidget* w = widgets_[i].get()) total += static_cast<float>(w->height());
   if (total <= 0) return Pass::Stopped;
   const float half = total * 0.5f;
-  const quarl::Corners world = panel->worldCorners();
-  const float bottom = mTrans->InverseTransformPoint(world[0]).y, top = mTrans->InverseTransformPoint(world[2]).y;
+  const auto [bottom, top] = PanelEdgesInList(*panel, *mTrans);
   const float centre = bottom + (top - bottom) * 0.5f;
   const float view = panel->GetViewSize().y;
 
@@ -122,13 +165,16 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
   kiln::Transform* far = mChildren[at(n - 1)].get();
   const bool lastActive = far && far->gameObject().activeSelf();
 
+  // The ends of the real indexes; a wrapped item becomes the new end.
+  int64_t lowest = *std::min_element(realIndexList_.begin(), realIndexList_.end());
+  int64_t highest = *std::max_element(realIndexList_.begin(), realIndexList_.end());
   bool moved = false;
   bool stopped = false;
   for (size_t k = 0; k < n && !stopped; ++k) {
     const size_t item = at(k);
     const int position = static_cast<int>(forward ? k : n - 1 - k);
     kiln::Transform* t = mChildren[item].get();
-    quarl::UIWidget* widget = widgets[item];
+    const quarl::UIWidget* widget = widgets_[item].get();
     if (!t || !widget) continue;
     const float h = static_cast<float>(widget->height());
     const float py = widget->pivotOffset().y;
@@ -139,11 +185,11 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
     float new_y = p.y;
     if (forward) {
       leaves = dist >= std::max(view * 0.5f + py * h, half - (1 - py) * h);
-      candidate = int64_t{*std::min_element(realIndexList_.begin(), realIndexList_.end())} - 1;
+      candidate = lowest - 1;
       new_y = p.y - total;
     } else {
       leaves = dist <= std::min(-view * 0.5f - (1 - py) * h, py * h - half);
-      candidate = int64_t{*std::max_element(realIndexList_.begin(), realIndexList_.end())} + 1;
+      candidate = highest + 1;
       new_y = p.y + total;
     }
     const bool in_range = candidate >= std::numeric_limits<int>::min() && candidate <= std::numeric_limits<int>::max();
@@ -155,6 +201,7 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
       p.y = new_y;
       t->set_localPosition(p);
       realIndexList_[item] = static_cast<int>(candidate);
+      (forward ? lowest : highest) = candidate;
       moved = true;
       UpdateItem(t, position, static_cast<int>(candidate));
     } else {
@@ -163,9 +210,7 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
     }
   }
   if (!stopped) flag_ = lastActive;
-  if (moved)
-    std::stable_sort(sortedIndex_.begin(), sortedIndex_.end(),
-                     [this](int a, int b) { return realIndexList_[a] > realIndexList_[b]; });
+  if (moved) SortByRealIndex(sortedIndex_, realIndexList_);
   if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
   return !stopped && moved ? Pass::AllWrapped : Pass::Stopped;
 }

@@ -6,18 +6,19 @@
 // run downwards from -1 (-1 the first row, -N the last of N); minIndex and
 // maxIndex bound them when they differ. At the bounds, or when the far item
 // is hidden, the scroll view is kept within its panel. The scripts call
-// SortBasedOnScrollMovement once they have set up the items. Main thread.
+// SortBasedOnScrollMovement once they have set up the items; the items'
+// widgets (whose heights count) are found then. Main thread.
 
 #include <functional>
 #include <vector>
 
 #include "kiln/math/vector2.h"
 #include "quarl/ui_behaviour.h"
+#include "quarl/ui_widget.h"
 
 namespace quarl {
 class UIPanel;
 class UIScrollView;
-class UIWidget;
 }  // namespace quarl
 
 namespace vorn {
@@ -63,6 +64,7 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
   enum class Pass { Stopped, AllWrapped };
   Pass WrapOnce();
   void Collect();
+  void FindWidgets();
   void Arrange(bool update);
 
   kiln::Transform* mTrans = nullptr;
@@ -75,7 +77,8 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
   kiln::Vector2 mClipOffset;
   // The pass's stop flag: false keeps the scroll view within its panel.
   bool flag_ = true;
-  std::vector<quarl::UIWidget*> widgets_;  // of the items, reused by every pass
+  // The items' widgets, found when the items are collected.
+  std::vector<kiln::Ref<quarl::UIWidget>> widgets_;
   // The panel whose clip-move handler is ours, to clear it when we go.
   kiln::Ref<quarl::UIPanel> watched_;
 };
