@@ -104,6 +104,27 @@ TEST_F(FlexibleList, TheTopItemGoesBelowTheLastWhenItLeavesTheView) {
   EXPECT_FALSE(view->restrictWithinPanel) << "items still wrap: the view moves freely";
 }
 
+TEST_F(FlexibleList, AListBelowAScaledNodeWrapsAsOneBelowPlainMoves) {
+  // A depth scale changes nothing on screen but takes the general path.
+  std::vector<std::vector<int>> runs;
+  for (float depth : {1.0f, 3.0f}) {
+    reports.clear();
+    Build(5, 100, 300);
+    kiln::Transform& content = list->transform();
+    kiln::GameObject& node = Child(view->gameObject(), "node");
+    node.transform().set_localScale({1, 1, depth});
+    content.SetParent(&node.transform(), false);
+    list->SortBasedOnScrollMovement(false);
+    for (float step : {60.0f, 60.0f, 250.0f, -400.0f, 700.0f}) view->MoveRelative({0, step, 0});
+    std::vector<int> reals;
+    for (const auto& r : reports) reals.push_back(r.realIndex);
+    runs.push_back(reals);
+    engine.DestroyImmediate(&quarl::UIRoot::list().front()->gameObject());
+  }
+  ASSERT_FALSE(runs[0].empty());
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
 TEST_F(FlexibleList, BoundsStopWrappingAndKeepTheViewInItsPanel) {
   Build(5, 100, 300);
   list->minIndex = -6;
