@@ -27,6 +27,7 @@ void WireStartupServices(kiln::Engine& engine) {
   vorn::WireCore(engine);
   vorn::WireLuaHost(engine);
   vorn::WireWebManager();
+  vorn::WireResCache();
   vorn::WireBridge(engine);
   vorn::WireSocketConnectionApi();
   vorn::WireUiApis();

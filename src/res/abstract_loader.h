@@ -86,7 +86,7 @@ class AbstractLoader : public std::enable_shared_from_this<AbstractLoader> {
                                                    std::string_view url);
 
   // --- the pools as a whole ---------------------------------------------------
-  // Thresholds from the device's memory size; restarts the serial numbers.
+  // Thresholds from the device's memory size. UIDs are never reused.
   static void InitDisposeThreshold();
   // Every frame: a trimming pass when none ran yet or the interval is over.
   static void CheckGCCollect();

@@ -143,7 +143,7 @@ void LoaderRegistry::Revive(AbstractLoader& loader) {
 }
 
 void LoaderRegistry::InitDisposeThreshold() {
-  curr_uid_ = 0;
+  // UIDs go on across restarts: keepers that outlive one tell loaders apart by them.
   const int memory_mb = engine_.systemInfo().systemMemorySize;
   ThresholdRow row = kUnknownMemory;
   for (const ThresholdRow& candidate : kThresholdRows) {

@@ -12,6 +12,8 @@
 #include "kiln/engine.h"
 #include "res/abstract_loader.h"
 #include "res/asset_bundle_loader.h"
+#include "res/caller_references.h"
+#include "res/release_on_destroy.h"
 #include "kiln/engine.h"
 #include "res/web_manager.h"
 
@@ -76,6 +78,9 @@ void ResModule::Reset() {
     module->Clear();
   }
   if (DownloadQueue* queue = DownloadQueue::Current()) queue->ReleaseAll();
+  // The widgets' references go with the loaders that follow.
+  ReleaseOnDestroy::ClearAll();
+  CallerReferences::Current().Clear();
   AbstractLoader::ReleaseAll();
   WebManager::Reset();
 }

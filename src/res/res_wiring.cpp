@@ -4,8 +4,9 @@
 
 #include "core/script_apis.h"
 #include "core/service_registry.h"
-#include "res/asset_bundle_loader.h"
 #include "kiln/engine.h"
+#include "res/asset_bundle_loader.h"
+#include "res/res_cache_targets.h"
 #include "res/res_module.h"
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
@@ -37,5 +38,7 @@ void WireWebManager() {
   // A queue installed already (a test's) stays.
   if (!DownloadQueue::Current()) DownloadQueue::SetCurrent(std::make_unique<ResDownloadQueue>(kiln::CurrentEngine()));
 }
+
+void WireResCache() { InstallResCacheTargets(); }
 
 }  // namespace vorn

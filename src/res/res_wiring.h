@@ -8,5 +8,8 @@
 namespace vorn {
 
 void WireWebManager();
+// The resource cache's steps of finished records and its UI toolkit hooks
+// (cancelled loads, widgets giving back their loader references).
+void WireResCache();
 
 }  // namespace vorn

@@ -548,7 +548,8 @@ TEST_F(LoaderDisposal, ReleaseAllDisposesFinishedLoadersAndForgetsLoadingOnes) {
   EXPECT_FALSE(again->IsCompleted());
   EXPECT_EQ(again->UID(), loading->UID() + 1) << "serial numbers go on";
   AbstractLoader::InitDisposeThreshold();
-  EXPECT_EQ(Request("ui/d")->UID(), 1u);
+  // Keepers that outlive a restart tell loaders apart by UID: never reused.
+  EXPECT_EQ(Request("ui/d")->UID(), again->UID() + 1);
 }
 
 }  // namespace

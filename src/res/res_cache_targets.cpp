@@ -1,0 +1,50 @@
+#include "res/res_cache_targets.h"
+
+#include <memory>
+
+#include "kiln/engine.h"
+#include "quarl/ui_hooks.h"
+#include "res/abstract_loader.h"
+#include "res/loaded_targets.h"
+#include "res/release_on_destroy.h"
+#include "res/res_cache.h"
+#include "res/ui_loadeds.h"
+
+namespace vorn {
+namespace {
+
+class ResCacheTargets : public LoadedTargets {
+ public:
+  void Register(kiln::GameObject& target, const std::shared_ptr<AbstractLoader>& loader) override {
+    ReleaseOnDestroy::Register<CacheNoClear>(target, loader);
+  }
+  void RemoveLoadingSprite(quarl::UIWidget& widget) override { ResCache::RemoveLoadingSprite(&widget); }
+  void AddChild(kiln::GameObject& parent, kiln::GameObject& go) override { ResCache::AddChild(&parent, &go); }
+};
+
+// The record class a direct change of each picture kind cancels.
+std::type_index RecordOf(quarl::PictureKind kind) {
+  switch (kind) {
+    case quarl::PictureKind::SpriteName: return typeid(UISpriteLoaded);
+    case quarl::PictureKind::MainTexture: return typeid(UITextureLoaded);
+    case quarl::PictureKind::Material: break;
+  }
+  return typeid(void);  // no material record yet: nothing pending to cancel
+}
+
+class ResUIHooks : public quarl::UIHooks {
+ public:
+  void OnPictureSet(quarl::UIWidget& widget, quarl::PictureKind kind) override {
+    AbstractLoader::SetLoadedDirty(&widget, RecordOf(kind));
+  }
+  void OnWidgetDestroyed(quarl::UIWidget& widget) override { ReleaseOnDestroy::OnDestroyUIWidget(widget); }
+};
+
+}  // namespace
+
+void InstallResCacheTargets() {
+  LoadedTargets::Install(std::make_unique<ResCacheTargets>());
+  quarl::SetHooks(kiln::CurrentEngine(), std::make_unique<ResUIHooks>());
+}
+
+}  // namespace vorn

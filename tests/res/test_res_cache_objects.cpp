@@ -1,0 +1,184 @@
+#include "res/res_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "kiln/assets/audio_clip.h"
+#include "kiln/assets/mesh.h"
+#include "kiln/assets/texture.h"
+#include "kiln/game_object.h"
+#include "res/caller_references.h"
+#include "res/res_module.h"
+#include "res_cache_fixture.h"
+
+namespace vorn_test {
+namespace {
+
+using vorn::CacheNoClear;
+using vorn::ResCache;
+
+class ResCacheObjectsTest : public ResCacheFixture {};
+
+TEST_F(ResCacheObjectsTest, InstancesGoUnderTheirParentAndKeepTheReference) {
+  kiln::GameObject& parent = engine.CreateGameObject("parent");
+  parent.set_layer(5);
+  kiln::GameObject* box = ResCache::AddGameObject(&parent, kBox);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->name(), "box");
+  EXPECT_EQ(box->transform().parent(), &parent.transform());
+  EXPECT_EQ(box->layer(), 5);
+  EXPECT_NE(box->GetComponent<CacheNoClear>(), nullptr) << "the instance holds the reference";
+  EXPECT_EQ(parent.GetComponent<CacheNoClear>(), nullptr);
+  EXPECT_EQ(Asset(kBox)->RefCount(), 1);
+  engine.Destroy(box);
+  Steps(1);
+  EXPECT_EQ(Asset(kBox)->RefCount(), 0);
+
+  kiln::GameObject* loose = ResCache::LoadInstanceGameObject(kBox);
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(loose->transform().parent(), nullptr);
+  EXPECT_EQ(ResCache::LoadInstanceGameObject("ui/things/none.prefab"), nullptr);
+}
+
+TEST_F(ResCacheObjectsTest, CachingTwiceUnderOneParentKeepsOneReference) {
+  kiln::GameObject& parent = engine.CreateGameObject("parent");
+  kiln::GameObject* first = ResCache::CacheGameObject(&parent, kBox);
+  kiln::GameObject* second = ResCache::CacheGameObject(&parent, kBox);
+  ASSERT_TRUE(first && second);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(parent.transform().childCount(), 2);
+  EXPECT_EQ(Asset(kBox)->RefCount(), 1) << "the second call's reference is given back at once";
+  engine.Destroy(first);
+  engine.Destroy(second);
+  Steps(1);
+  EXPECT_EQ(Asset(kBox)->RefCount(), 1) << "the parent keeps the package, whatever happens to its children";
+  engine.Destroy(&parent);
+  Steps(1);
+  EXPECT_EQ(Asset(kBox)->RefCount(), 0);
+}
+
+TEST_F(ResCacheObjectsTest, AParentDestroyedBeforeTheLoadEndsGetsNothing) {
+  kiln::GameObject& parent = engine.CreateGameObject("parent");
+  Callbacks cb;
+  ResCache::AddGameObjectAsync0(&parent, kBox, cb.Delegate());
+  engine.Destroy(&parent);
+  ASSERT_TRUE(StepUntil([&] { return !cb.calls.empty(); }));
+  EXPECT_FALSE(cb.calls[0].success);
+  EXPECT_EQ(cb.calls[0].obj, nullptr);
+  EXPECT_EQ(engine.Find("box"), nullptr);
+  EXPECT_EQ(Asset(kBox)->RefCount(), 0);
+}
+
+TEST_F(ResCacheObjectsTest, AddChildTakesTheLayerItIsGivenAndResets) {
+  struct Row {
+    int layer;
+    int want;
+  };
+  const Row rows[] = {{-1, 5}, {0, 0}, {31, 31}, {32, 2}, {40, 2}, {-2, 2}};
+  for (const Row& row : rows) {
+    kiln::GameObject& parent = engine.CreateGameObject("parent");
+    parent.set_layer(5);
+    kiln::GameObject& go = engine.CreateGameObject("go");
+    go.set_layer(2);
+    go.transform().set_localPosition({1, 2, 3});
+    go.transform().set_localScale({4, 4, 4});
+    go.SetActive(false);
+    EXPECT_EQ(ResCache::AddChild(&parent, &go, row.layer), &go);
+    EXPECT_EQ(go.layer(), row.want) << row.layer;
+    EXPECT_EQ(go.transform().parent(), &parent.transform());
+    EXPECT_EQ(go.transform().localPosition().x, 0);
+    EXPECT_EQ(go.transform().localScale().y, 1);
+    EXPECT_TRUE(go.activeSelf());
+  }
+  EXPECT_EQ(ResCache::AddChild(nullptr, nullptr), nullptr);
+  kiln::GameObject& orphan = engine.CreateGameObject("orphan");
+  orphan.transform().set_localPosition({1, 1, 1});
+  EXPECT_EQ(ResCache::AddChild(nullptr, &orphan), &orphan);
+  EXPECT_EQ(orphan.transform().localPosition().z, 0) << "reset even without a parent";
+}
+
+TEST_F(ResCacheObjectsTest, CallersGiveBackOnlyTheReferencesTheirOwnRequestsTook) {
+  auto& widget = TextureWidget();
+  ResCache::SetUITexture(&widget, kPicture);
+  auto picture = Asset(kPicture, typeid(kiln::Texture));
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->RefCount(), 1);
+  warnings.clear();
+  ResCache::ReleaseAssets({kPicture}, {typeid(kiln::Texture)});
+  EXPECT_EQ(picture->RefCount(), 1) << "the widget's reference is not the caller's";
+  EXPECT_TRUE(Logged(warnings, "release of ui/pics/pic.png refused"));
+  EXPECT_NE(widget.mainTexture(), nullptr);
+  ResCache::ReleaseABs({"ui/pics.bytes"});
+  EXPECT_EQ(Package("ui/pics.bytes")->RefCount(), 1) << "held by the asset loader, not by the caller";
+
+  kiln::AudioClip* clip = ResCache::LoadAudioClip(kBeep);
+  ASSERT_NE(clip, nullptr);
+  Callbacks cb;
+  ResCache::LoadAudioClipAsync(kBeep, cb.Delegate());
+  ASSERT_EQ(cb.calls.size(), 1u) << "a completed loader calls back at once";
+  auto beep = Asset(kBeep, typeid(kiln::AudioClip));
+  EXPECT_EQ(beep->RefCount(), 2);
+  EXPECT_EQ(vorn::CallerReferences::Current().Held(*beep), 2);
+  ResCache::ReleaseAssets({kBeep, kBeep, kBeep}, {typeid(kiln::AudioClip), typeid(kiln::AudioClip),
+                                                  typeid(kiln::AudioClip)});
+  EXPECT_EQ(beep->RefCount(), 0) << "two given back, the third over-release refused";
+  EXPECT_TRUE(Logged(warnings, "release of ui/sounds/beep.wav refused"));
+
+  EXPECT_THROW(ResCache::ReleaseAssets({kBeep, kPicture}, {typeid(kiln::AudioClip)}), std::invalid_argument);
+  ResCache::ReleaseAssets({"ui/none/x.png"}, {typeid(kiln::Texture)});  // nothing cached: skipped
+}
+
+TEST_F(ResCacheObjectsTest, MeshesOfALocalPackageArriveBeforeTheAsyncCallReturns) {
+  kiln::GameObject& holder = engine.CreateGameObject("holder");
+  int calls = 0;
+  size_t count = 0;
+  ResCache::LoadMeshesAsync(&holder, kQuad,
+                            [&](bool success, const std::vector<kiln::Object*>& objs,
+                                const std::shared_ptr<vorn::AbstractLoader>&, const std::string&) {
+                              ++calls;
+                              EXPECT_TRUE(success);
+                              count = objs.size();
+                            });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(count, 1u);
+  auto meshes = ResCache::LoadMeshes(&holder, kQuad);
+  ASSERT_TRUE(meshes);
+  ASSERT_EQ(meshes->size(), 1u);
+  EXPECT_NE((*meshes)[0], nullptr);
+  EXPECT_EQ(holder.GetComponent<CacheNoClear>()->LoaderCount(), 1u);
+  auto none = ResCache::LoadMeshes(&holder, "ui/meshes/none.mesh");
+  EXPECT_TRUE(!none || none->empty());
+}
+
+TEST_F(ResCacheObjectsTest, GroupPreloadKeepsPackagesUntilReleased) {
+  EXPECT_TRUE(ResCache::CheckAssetsLoaded({}));
+  EXPECT_FALSE(ResCache::CheckAssetsLoaded({kIcons, kPicture}));
+  Callbacks cb;
+  ResCache::PreloadAssets("menu", {kIcons, kPicture}, cb.Delegate());
+  ASSERT_TRUE(StepUntil([&] { return !cb.calls.empty(); }));
+  EXPECT_TRUE(cb.calls[0].success);
+  EXPECT_TRUE(ResCache::CheckAssetsLoaded({kIcons, kPicture}));
+  ASSERT_NE(Package("ui/atlas.bytes"), nullptr);
+  EXPECT_EQ(Package("ui/atlas.bytes")->RefCount(), 1);
+  ResCache::ReleasePreload("menu");
+  EXPECT_EQ(Package("ui/atlas.bytes")->RefCount(), 0);
+  EXPECT_EQ(Package("ui/pics.bytes")->RefCount(), 0);
+}
+
+TEST_F(ResCacheObjectsTest, DownloadSwitches) {
+  struct Row {
+    bool enabled, test, want;
+  };
+  const Row rows[] = {{true, false, true}, {false, false, true}, {false, true, false}, {true, true, true}};
+  for (const Row& row : rows) {
+    ResCache::SetDownloadEnabled(row.enabled);
+    ResCache::SetDownloadSwitchTest(row.test);
+    EXPECT_EQ(ResCache::IsDownloadEnabled(), row.want) << row.enabled << row.test;
+    EXPECT_EQ(vorn::ResModule::IsDownloadEnabled(), row.want) << "the package loaders ask the module";
+  }
+}
+
+}  // namespace
+}  // namespace vorn_test
