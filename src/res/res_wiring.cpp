@@ -13,6 +13,7 @@
 #include "res/web_manager.h"
 #include "res/wrap_download_counter.h"
 #include "res/wrap_http_request.h"
+#include "res/wrap_res_cache.h"
 #include "res/wrap_web_manager.h"
 
 namespace vorn {
@@ -39,6 +40,11 @@ void WireWebManager() {
   if (!DownloadQueue::Current()) DownloadQueue::SetCurrent(std::make_unique<ResDownloadQueue>(kiln::CurrentEngine()));
 }
 
-void WireResCache() { InstallResCacheTargets(); }
+void WireResCache() {
+  InstallResCacheTargets();
+  auto& apis = ScriptApis::Instance();
+  apis.Add("ResCache", RegisterResCache);
+  apis.Add("ResManager", RegisterResManager);
+}
 
 }  // namespace vorn
