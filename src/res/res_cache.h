@@ -155,6 +155,22 @@ class ResCache {
   static bool IsDownloadEnabled();
   static bool DownloadEnabled();
   static bool DownloadSwitchTest();
+
+  // --- downloader and thread-pool settings ---------------------------------------------
+  // Connections per server, kept within 1 to 255; a value outside is logged
+  // and clamped.
+  static void SetHttpMaxConnection(int value);
+  static void SetUseThreadDownload(bool enabled);
+  static void SetDownloadErrorMsgEnabled(bool enabled);
+  static void SetDownloadCounterEnabled(bool enabled);
+  static const std::string& GetDownloadErrorMessages();
+  static void SetDownloadErrorMessages(const std::string& str);
+  static void GetThreadPoolMinNum(int& workerThreads, int& completionPortThreads);
+  static void GetThreadPoolMaxNum(int& workerThreads, int& completionPortThreads);
+  // False, changing nothing, when a count is below 1 (or above the
+  // maximum's limit) or the minimum would exceed the maximum.
+  static bool SetThreadPoolMinNum(int workerThreads, int completionPortThreads);
+  static bool SetThreadPoolMaxNum(int workerThreads, int completionPortThreads);
 };
 
 }  // namespace vorn

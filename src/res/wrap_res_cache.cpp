@@ -53,6 +53,14 @@ kiln::GameObject* AddChildWithParentsLayer(kiln::GameObject* parent, kiln::GameO
   return ResCache::AddChild(parent, go);
 }
 
+// The two counts come back as two results.
+void GetThreadPoolMinNum(lbind::Out<int> workerThreads, lbind::Out<int> completionPortThreads) {
+  ResCache::GetThreadPoolMinNum(*workerThreads, *completionPortThreads);
+}
+void GetThreadPoolMaxNum(lbind::Out<int> workerThreads, lbind::Out<int> completionPortThreads) {
+  ResCache::GetThreadPoolMaxNum(*workerThreads, *completionPortThreads);
+}
+
 }  // namespace
 
 void RegisterResCache(lbind::State& state) {
@@ -129,7 +137,17 @@ void RegisterResCache(lbind::State& state) {
       .Static<As<void(Text), &ResCache::CancelDownload>>("CancelDownload")
       .Static<&ResCache::SetDownloadEnabled>("SetDownloadEnabled")
       .Static<&ResCache::SetDownloadSwitchTest>("SetDownloadSwitchTest")
-      .Static<&ResCache::IsDownloadEnabled>("IsDownloadEnabled");
+      .Static<&ResCache::IsDownloadEnabled>("IsDownloadEnabled")
+      .Static<&ResCache::SetHttpMaxConnection>("SetHttpMaxConnection")
+      .Static<&ResCache::SetUseThreadDownload>("SetUseThreadDownload")
+      .Static<&ResCache::SetDownloadErrorMsgEnabled>("SetDownloadErrorMsgEnabled")
+      .Static<&ResCache::SetDownloadCounterEnabled>("SetDownloadCounterEnabled")
+      .Static<&ResCache::GetDownloadErrorMessages>("GetDownloadErrorMessages")
+      .Static<As<void(Text), &ResCache::SetDownloadErrorMessages>>("SetDownloadErrorMessages")
+      .Static<&GetThreadPoolMinNum>("GetThreadPoolMinNum")
+      .Static<&GetThreadPoolMaxNum>("GetThreadPoolMaxNum")
+      .Static<&ResCache::SetThreadPoolMinNum>("SetThreadPoolMinNum")
+      .Static<&ResCache::SetThreadPoolMaxNum>("SetThreadPoolMaxNum");
 }
 
 void RegisterResManager(lbind::State& state) {

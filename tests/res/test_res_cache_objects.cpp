@@ -9,6 +9,7 @@
 #include "kiln/assets/mesh.h"
 #include "kiln/assets/texture.h"
 #include "kiln/game_object.h"
+#include "kiln/web/web_request_service.h"
 #include "res/caller_references.h"
 #include "res/res_module.h"
 #include "res_cache_fixture.h"
@@ -178,6 +179,45 @@ TEST_F(ResCacheObjectsTest, DownloadSwitches) {
     EXPECT_EQ(ResCache::IsDownloadEnabled(), row.want) << row.enabled << row.test;
     EXPECT_EQ(vorn::ResModule::IsDownloadEnabled(), row.want) << "the package loaders ask the module";
   }
+}
+
+TEST_F(ResCacheObjectsTest, ConnectionLimitIsKeptWithinOneTo255) {
+  struct Row {
+    int value, want;
+    bool logged;
+  };
+  const Row rows[] = {{1, 1, false}, {16, 16, false}, {255, 255, false}, {256, 255, true},
+                      {0, 1, true},  {-7, 1, true},   {512, 255, true}};
+  for (const Row& row : rows) {
+    warnings.clear();
+    ResCache::SetHttpMaxConnection(row.value);
+    EXPECT_EQ(kiln::WebRequestService::Of(engine).maxConnectionsPerHost(), row.want) << row.value;
+    EXPECT_EQ(Logged(warnings, "SetHttpMaxConnection"), row.logged) << row.value;
+  }
+}
+
+TEST_F(ResCacheObjectsTest, ThreadPoolBoundsRefuseWhatCannotHold) {
+  int workers = 0;
+  int io = 0;
+  ResCache::GetThreadPoolMinNum(workers, io);
+  EXPECT_GE(workers, 1);
+  EXPECT_TRUE(ResCache::SetThreadPoolMinNum(2, 2));
+  EXPECT_TRUE(ResCache::SetThreadPoolMaxNum(8, 4));
+  struct Row {
+    bool min;
+    int workers, io;
+  };
+  const Row refused[] = {{true, 0, 1}, {true, 9, 1}, {true, 1, 5}, {false, 1, 2}, {false, 8, 0}, {false, 40000, 4}};
+  for (const Row& row : refused)
+    EXPECT_FALSE(row.min ? ResCache::SetThreadPoolMinNum(row.workers, row.io)
+                         : ResCache::SetThreadPoolMaxNum(row.workers, row.io))
+        << row.min << " " << row.workers << " " << row.io;
+  ResCache::GetThreadPoolMinNum(workers, io);
+  EXPECT_EQ(workers, 2);
+  EXPECT_EQ(io, 2);
+  ResCache::GetThreadPoolMaxNum(workers, io);
+  EXPECT_EQ(workers, 8);
+  EXPECT_EQ(io, 4);
 }
 
 }  // namespace
