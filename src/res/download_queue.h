@@ -46,6 +46,9 @@ class PendingDownload {
   virtual bool IsSuccess() const = 0;
   virtual int64_t Downloaded() const = 0;
   virtual int64_t DownloadSize() const = 0;
+  // What a download with no target file received; null for one that writes
+  // a file, or before it completed.
+  virtual const std::vector<uint8_t>* Bytes() const { return nullptr; }
 };
 
 class DownloadQueue {

@@ -10,6 +10,8 @@
 // reaches a loader: its record is called back with failure at once and goes
 // back to its pool as a finished one would. Main thread only.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -26,6 +28,10 @@ class Object;
 namespace vorn {
 
 class AbstractLoaded;
+
+using DownloadProgressDelegate = std::function<void(DownloadStatus status, float progress, float downloaded)>;
+using DownloadBytesDelegate = std::function<void(DownloadStatus status, const std::vector<uint8_t>& obj)>;
+using DownloadStringDelegate = std::function<void(DownloadStatus status, const std::string& obj)>;
 
 class ResManager {
  public:
@@ -85,6 +91,34 @@ class ResManager {
   static void DisposeUnusedLoaders() { AbstractLoader::DisposeUnusedLoaders(); }
   static void SetDownloadAssetCallback(DownloadAssetDelegate callback);
   static void SetLowMemoryCallback(LowMemoryDelegate callback);
+
+  // --- single files through the download queue -------------------------------------------
+  // `filePath` is a relative name beneath the downloaded-resource folder
+  // (DownloadRes, which also needs the file's MD5), the persistent data
+  // folder (DownloadFile) or the root folder (DownloadFile2Root). A name
+  // that would leave its folder, a missing MD5 or a queue that refuses
+  // fails at once (logged); else the callbacks follow the download on the
+  // main thread, progress once per frame until it ends.
+  static void DownloadRes(const std::string& url, const std::string& md5, const std::string& path,
+                          const std::string& filePath, DownloadDelegate callback,
+                          DownloadProgressDelegate progressCallback, const std::string& serverUrl,
+                          int64_t totalSize);
+  static void DownloadFile(const std::string& url, const std::string& md5, const std::string& path,
+                           const std::string& filePath, DownloadDelegate callback,
+                           DownloadProgressDelegate progressCallback, const std::string& serverUrl,
+                           int64_t totalSize);
+  static void DownloadFile2Root(const std::string& url, const std::string& md5, const std::string& path,
+                                const std::string& filePath, DownloadDelegate callback,
+                                DownloadProgressDelegate progressCallback, const std::string& serverUrl,
+                                int64_t totalSize);
+  // Kept in memory, nothing written.
+  static void DownloadBytes(const std::string& url, DownloadBytesDelegate callback,
+                            DownloadProgressDelegate progressCallback, const std::string& serverUrl,
+                            int64_t totalSize);
+  // The bytes as UTF-8 text on success; "" otherwise.
+  static void DownloadString(const std::string& url, DownloadStringDelegate callback,
+                             DownloadProgressDelegate progressCallback, const std::string& serverUrl,
+                             int64_t totalSize);
 
  private:
   // Enlists and starts; a missing loader fails the record at once.

@@ -171,7 +171,18 @@ void RegisterResManager(lbind::State& state) {
       .Static<&ResManager::ForceGCCollect>("ForceGCCollect")
       .Static<&ResManager::DisposeUnusedLoaders>("DisposeUnusedLoaders")
       .Static<&ResManager::SetDownloadAssetCallback>("SetDownloadAssetCallback")
-      .Static<&ResManager::SetLowMemoryCallback>("SetLowMemoryCallback");
+      .Static<&ResManager::SetLowMemoryCallback>("SetLowMemoryCallback")
+      .Static<As<void(Text, Text, Text, Text, DownloadDelegate, DownloadProgressDelegate, Text, int64_t),
+                 &ResManager::DownloadRes>>("DownloadRes")
+      .Static<As<void(Text, Text, Text, Text, DownloadDelegate, DownloadProgressDelegate, Text, int64_t),
+                 &ResManager::DownloadFile>>("DownloadFile")
+      .Static<As<void(Text, Text, Text, Text, DownloadDelegate, DownloadProgressDelegate, Text, int64_t),
+                 &ResManager::DownloadFile2Root>>("DownloadFile2Root")
+      .Static<As<void(Text, DownloadBytesDelegate, DownloadProgressDelegate, Text, int64_t),
+                 &ResManager::DownloadBytes>>("DownloadBytes")
+      .Static<As<void(Text, DownloadStringDelegate, DownloadProgressDelegate, Text, int64_t),
+                 &ResManager::DownloadString>>("DownloadString");
+  global.Enum("DownloadStatus", {{"Progress", 0}, {"Success", 1}, {"Failed", 2}});
   global.DelegateType("ResManager_LoadDelegate");
   global.DelegateType("ResManager_LoadAllDelegate");
 }

@@ -38,9 +38,13 @@ class FakeDownload : public vorn::PendingDownload {
   bool IsSuccess() const override { return success; }
   int64_t Downloaded() const override { return downloaded; }
   int64_t DownloadSize() const override { return request.totalSize; }
+  const std::vector<uint8_t>* Bytes() const override {
+    return completed && success && request.targetFile.empty() ? &bytes : nullptr;
+  }
 
   void Finish(bool ok, const std::string& body = {}) {
-    if (ok && !body.empty()) {
+    if (ok && request.targetFile.empty()) bytes.assign(body.begin(), body.end());
+    if (ok && !body.empty() && !request.targetFile.empty()) {
       std::filesystem::create_directories(std::filesystem::path(request.targetFile).parent_path());
       std::ofstream(request.targetFile, std::ios::binary) << body;
     }
@@ -50,6 +54,7 @@ class FakeDownload : public vorn::PendingDownload {
   }
 
   vorn::DownloadRequest request;
+  std::vector<uint8_t> bytes;  // kept for a download without a target file
   bool completed = false;
   bool success = false;
   int64_t downloaded = 0;
