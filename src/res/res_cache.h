@@ -31,8 +31,10 @@ class Animator;
 class AudioClip;
 class Cubemap;
 class GameObject;
+class Material;
 class Mesh;
 class RenderTexture;
+class Renderer;
 class RuntimeAnimatorController;
 class ShaderVariantCollection;
 class Texture;
@@ -113,6 +115,14 @@ class ResCache {
   // Synchronous for a local controller (set, and called back, before the
   // call returns); a package still to be downloaded is waited for.
   static void SetAnimatorControllerAsync(kiln::Animator* animator, const std::string& path, LoadDelegate callback);
+
+  // --- materials ------------------------------------------------------------------------------
+  // The material itself goes on the widget or renderer, which keeps the
+  // reference; none when a newer request or a direct change superseded it.
+  static kiln::Material* SetMaterial(quarl::UIWidget* uiWidget, const std::string& path);
+  static kiln::Material* SetMaterial(kiln::Renderer* renderer, const std::string& path);
+  // A new copy of the material, its package kept loaded while `go` lives.
+  static kiln::Material* LoadInstanceMaterial(kiln::GameObject* go, const std::string& path);
 
   // --- post-processing, meshes, shader variants, audio -----------------------------------
   static void AddPostProcessing(kiln::GameObject* parent, const std::string& path);

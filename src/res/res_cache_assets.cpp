@@ -11,6 +11,7 @@
 #include "res/animation_loadeds.h"
 #include "res/asset_loadeds.h"
 #include "res/caller_references.h"
+#include "res/material_loadeds.h"
 #include "res/res_cache.h"
 #include "res/res_cache_requests.h"
 #include "res/res_manager.h"
@@ -70,6 +71,24 @@ void ResCache::SetAnimatorControllerAsync(kiln::Animator* animator, const std::s
   Request<RuntimeAnimatorControllerLoaded>(path, typeid(kiln::RuntimeAnimatorController), std::move(callback), false,
                                            SyncUnlessRemote(path),
                                            [&](RuntimeAnimatorControllerLoaded& r) { r.animator = animator; });
+}
+
+kiln::Material* ResCache::SetMaterial(quarl::UIWidget* uiWidget, const std::string& path) {
+  return Get<MaterialLoaded>(
+      path, typeid(kiln::Material), [&](MaterialLoaded& r) { r.uiWidget = uiWidget; },
+      [](MaterialLoaded& r) { return r.material.get(); });
+}
+
+kiln::Material* ResCache::SetMaterial(kiln::Renderer* renderer, const std::string& path) {
+  return Get<MaterialLoaded>(
+      path, typeid(kiln::Material), [&](MaterialLoaded& r) { r.renderer = renderer; },
+      [](MaterialLoaded& r) { return r.material.get(); });
+}
+
+kiln::Material* ResCache::LoadInstanceMaterial(kiln::GameObject* go, const std::string& path) {
+  return Get<MaterialLoaded>(
+      path, typeid(kiln::Material), [&](MaterialLoaded& r) { r.go = go; },
+      [](MaterialLoaded& r) { return r.material.get(); });
 }
 
 void ResCache::AddPostProcessing(kiln::GameObject* parent, const std::string& path) {

@@ -6,6 +6,7 @@
 #include "quarl/ui_hooks.h"
 #include "res/abstract_loader.h"
 #include "res/loaded_targets.h"
+#include "res/material_loadeds.h"
 #include "res/release_on_destroy.h"
 #include "res/res_cache.h"
 #include "res/ui_loadeds.h"
@@ -27,9 +28,9 @@ std::type_index RecordOf(quarl::PictureKind kind) {
   switch (kind) {
     case quarl::PictureKind::SpriteName: return typeid(UISpriteLoaded);
     case quarl::PictureKind::MainTexture: return typeid(UITextureLoaded);
-    case quarl::PictureKind::Material: break;
+    case quarl::PictureKind::Material: return typeid(MaterialLoaded);
   }
-  return typeid(void);  // no material record yet: nothing pending to cancel
+  return typeid(void);
 }
 
 class ResUIHooks : public quarl::UIHooks {

@@ -13,6 +13,8 @@
 #include "kiln/assets/shader_variant_collection.h"
 #include "kiln/assets/texture.h"
 #include "kiln/render_texture.h"
+#include "kiln/rendering.h"
+#include "quarl/ui_widget.h"
 #include "kiln/engine.h"
 #include "kiln/game_object.h"
 #include "lbind/lbind.h"
@@ -114,6 +116,13 @@ void RegisterResCache(lbind::State& state) {
           "SetAnimatorController")
       .Static<As<void(Animator, Text, LoadDelegate), &ResCache::SetAnimatorControllerAsync>>(
           "SetAnimatorControllerAsync")
+      .Static<As<kiln::Material*(Widget, Text),
+                 static_cast<kiln::Material* (*)(quarl::UIWidget*, const std::string&)>(&ResCache::SetMaterial)>>(
+          "SetMaterial")
+      .Static<As<kiln::Material*(kiln::Ref<kiln::Renderer>, Text),
+                 static_cast<kiln::Material* (*)(kiln::Renderer*, const std::string&)>(&ResCache::SetMaterial)>>(
+          "SetMaterial")
+      .Static<As<kiln::Material*(Go, Text), &ResCache::LoadInstanceMaterial>>("LoadInstanceMaterial")
       .Static<As<void(Go, Text), &ResCache::AddPostProcessing>>("AddPostProcessing")
       .Static<As<void(Go, Text, LoadDelegate), &ResCache::AddPostProcessingAsync>>("AddPostProcessingAsync")
       .Static<As<std::optional<std::vector<kiln::Mesh*>>(Go, Text), &ResCache::LoadMeshes>>("LoadMeshes")

@@ -36,6 +36,7 @@ class ResCacheFixture : public ResModuleFixture {
   static constexpr const char* kBadges = "ui/badges/badges.prefab";  // package ui/badges.bytes
   static constexpr const char* kPicture = "ui/pics/pic.png";         // package ui/pics.bytes
   static constexpr const char* kBox = "ui/things/box.prefab";        // package ui/things.bytes
+  static constexpr const char* kGlow = "ui/mats/glow.mat";           // package ui/mats.bytes
   static constexpr const char* kBeep = "ui/sounds/beep.wav";         // package ui/sounds.bytes
   static constexpr const char* kQuad = "ui/meshes/quad.mesh";        // package ui/meshes.bytes
 
@@ -45,6 +46,7 @@ class ResCacheFixture : public ResModuleFixture {
     dir.Write("src/ui/atlas/icons.prefab", AtlasTemplate("icons", "star"));
     dir.Write("src/ui/badges/badges.prefab", AtlasTemplate("badges", "medal"));
     dir.Write("src/ui/pics/pic.png", packages_fixture::Png(engine, 4, 4));
+    dir.Write("src/ui/mats/glow.mat", R"({"shader": "Custom/Glow", "renderQueue": 3000})");
     dir.Write("src/ui/sounds/beep.wav", packages_fixture::Wav(1, 8000, 80));
     dir.Write("src/ui/meshes/quad.mesh", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})");
     dir.Write("src/ui/things/box.prefab", R"({"name": "box", "layer": 3})");

@@ -9,6 +9,7 @@
 #include "kiln/assets/mesh.h"
 #include "kiln/assets/texture.h"
 #include "kiln/game_object.h"
+#include "kiln/rendering.h"
 #include "kiln/web/web_request_service.h"
 #include "res/caller_references.h"
 #include "res/res_module.h"
@@ -18,6 +19,7 @@ namespace vorn_test {
 namespace {
 
 using vorn::CacheNoClear;
+using vorn::ReleaseOnDestroy;
 using vorn::ResCache;
 
 class ResCacheObjectsTest : public ResCacheFixture {};
@@ -179,6 +181,28 @@ TEST_F(ResCacheObjectsTest, DownloadSwitches) {
     EXPECT_EQ(ResCache::IsDownloadEnabled(), row.want) << row.enabled << row.test;
     EXPECT_EQ(vorn::ResModule::IsDownloadEnabled(), row.want) << "the package loaders ask the module";
   }
+}
+
+TEST_F(ResCacheObjectsTest, MaterialsGoOnWidgetsAndRenderersOrAreCopiedForObjects) {
+  auto& widget = TextureWidget();
+  kiln::Material* onWidget = ResCache::SetMaterial(&widget, kGlow);
+  ASSERT_NE(onWidget, nullptr);
+  EXPECT_EQ(widget.material(), onWidget);
+  EXPECT_EQ(ReleaseOnDestroy::UIWidgetLoaderCount(widget), 1u);
+
+  auto& renderer = engine.CreateGameObject("mesh").AddComponent<kiln::MeshRenderer>();
+  EXPECT_EQ(ResCache::SetMaterial(&renderer, kGlow), onWidget);
+  EXPECT_EQ(renderer.sharedMaterial(), onWidget);
+  EXPECT_NE(renderer.gameObject().GetComponent<CacheNoClear>(), nullptr);
+
+  kiln::GameObject& holder = engine.CreateGameObject("holder");
+  kiln::Material* copy = ResCache::LoadInstanceMaterial(&holder, kGlow);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, onWidget) << "a copy of its own";
+  EXPECT_EQ(copy->renderQueue(), 3000);
+  EXPECT_EQ(Asset(kGlow, typeid(kiln::Material))->RefCount(), 3);
+  EXPECT_EQ(ResCache::SetMaterial(static_cast<quarl::UIWidget*>(nullptr), kGlow), nullptr);
+  EXPECT_EQ(Asset(kGlow, typeid(kiln::Material))->RefCount(), 3) << "no target: given back";
 }
 
 TEST_F(ResCacheObjectsTest, ConnectionLimitIsKeptWithinOneTo255) {
