@@ -111,6 +111,15 @@ class ResManager {
                                 const std::string& filePath, DownloadDelegate callback,
                                 DownloadProgressDelegate progressCallback, const std::string& serverUrl,
                                 int64_t totalSize);
+
+  // --- build-time writer -----------------------------------------------------------------
+  // From `js`, a JSON array of groups of resource paths, writes a Lua table
+  // "priority_res" of the web packages ("_web" in the url) each group needs
+  // first, numbered from 1, to "{dataPath}/AssetConfig/Editor/{path}" and
+  // logs it. Throws std::invalid_argument for text that is not such an
+  // array or a path that leaves the folder, std::system_error when the
+  // file cannot be written.
+  static void ResPriority(const std::string& js, const std::string& path);
   // Kept in memory, nothing written.
   static void DownloadBytes(const std::string& url, DownloadBytesDelegate callback,
                             DownloadProgressDelegate progressCallback, const std::string& serverUrl,

@@ -190,7 +190,8 @@ void RegisterResManager(lbind::State& state) {
       .Static<As<void(Text, DownloadBytesDelegate, DownloadProgressDelegate, Text, int64_t),
                  &ResManager::DownloadBytes>>("DownloadBytes")
       .Static<As<void(Text, DownloadStringDelegate, DownloadProgressDelegate, Text, int64_t),
-                 &ResManager::DownloadString>>("DownloadString");
+                 &ResManager::DownloadString>>("DownloadString")
+      .Static<&ResManager::ResPriority>("ResPriority");
   global.Enum("DownloadStatus", {{"Progress", 0}, {"Success", 1}, {"Failed", 2}});
   global.DelegateType("ResManager_LoadDelegate");
   global.DelegateType("ResManager_LoadAllDelegate");

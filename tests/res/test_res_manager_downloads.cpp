@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,30 @@ TEST_F(ResManagerDownloadTest, BytesAndTextArriveInMemory) {
   EXPECT_EQ(texts, (std::vector<std::string>{"h\xC3\xA9!", ""}));
   EXPECT_EQ(textStatuses, (std::vector<DownloadStatus>{DownloadStatus::Success, DownloadStatus::Failed}));
   EXPECT_EQ(received, (std::vector<uint8_t>{0, 1, 2}));
+}
+
+TEST_F(ResManagerDownloadTest, PriorityListNamesEachWebPackageUnderTheFirstGroupNeedingIt) {
+  ResManager::ResPriority(R"([["ui/plain/a.png"], ["ui/b_web/y.png", "ui/c_web/z.png"], ["ui/b_web/q.png"]])",
+                          "lists/priority.lua");
+  const auto file = std::filesystem::path(engine.application().dataPath) / "AssetConfig/Editor/lists/priority.lua";
+  EXPECT_EQ(TempDir::Read(file),
+            "local priority_res = {\n\t[2] = {\n\t\t\"ui/b_web.bytes\",\n\t\t\"ui/c_web.bytes\",\n\t},\n}");
+  ResManager::ResPriority("[]", "lists/priority.lua");
+  EXPECT_EQ(TempDir::Read(file), "local priority_res = {\n}") << "an earlier file is replaced";
+}
+
+TEST_F(ResManagerDownloadTest, PriorityListRefusesBadTextAndPathsLeavingItsFolder) {
+  struct Row {
+    const char* js;
+    const char* path;
+  };
+  const Row rows[] = {{"garbage", "p.lua"}, {"{}", "p.lua"},         {"[1]", "p.lua"},
+                      {"[[1]]", "p.lua"},   {"[]", "../p.lua"},       {"[]", "/tmp/p.lua"},
+                      {"[]", ""},           {"[]", "a/../../p.lua"}};
+  for (const Row& row : rows)
+    EXPECT_THROW(ResManager::ResPriority(row.js, row.path), std::invalid_argument) << row.js << " " << row.path;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(engine.application().dataPath) / "AssetConfig/p.lua"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(engine.application().dataPath) / "AssetConfig/Editor/p.lua"));
 }
 
 }  // namespace
