@@ -24,7 +24,9 @@ bool SameFileAndDigest(const DownloadRequest& a, const DownloadRequest& b) {
 }  // namespace
 
 ResDownloadQueue::ResDownloadQueue(kiln::Engine& engine)
-    : engine_(engine), base_folder_(engine.application().persistentDataPath) {}
+    : engine_(engine),
+      settings_(engine.instances().GetOrCreate<DownloadSettings>()),
+      base_folder_(engine.application().persistentDataPath) {}
 
 ResDownloadQueue::~ResDownloadQueue() {
   deferred_.clear();
@@ -132,7 +134,7 @@ std::shared_ptr<ResDownloader> ResDownloadQueue::GetLoader(const std::string& ur
 void ResDownloadQueue::AddErrorMsg(std::string_view tag, const std::string& msg, bool isWarning) {
   if (isWarning) VornLog::Warning(tag, "{0}", msg);
   else VornLog::Error(tag, "{0}", msg);
-  if (collect_errors_) error_msg_ += "\n\n" + msg;
+  if (settings_.downloadErrorMsgEnabled) settings_.downloadErrorMsg += "\n\n" + msg;
 }
 
 }  // namespace vorn

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "res/download_queue.h"
+#include "res/download_settings.h"
 #include "res/download_workers.h"
 
 namespace kiln {
@@ -58,21 +59,22 @@ class ResDownloadQueue final : public DownloadQueue {
   size_t pooledCount() const { return pool_.size(); }
 
   float CheckProgressTime() const { return check_progress_time_; }
-  void SetUseThreadDownload(bool value) { use_thread_download_ = value; }
-  bool UseThreadDownload() const { return use_thread_download_; }
+  // The switches below are the engine's DownloadSettings, which scripts set.
+  void SetUseThreadDownload(bool value) { settings_.useThreadDownload = value; }
+  bool UseThreadDownload() const { return settings_.useThreadDownload; }
   DownloadWorkers& workers() { return workers_; }
   bool IsDiskFullError() const { return disk_full_; }
   // Statistics records to the scripts (DownloadCounter); off by default.
-  void SetEnableCounterInfo(bool enable) { counter_enabled_ = enable; }
-  bool CounterInfoEnabled() const { return counter_enabled_; }
+  void SetEnableCounterInfo(bool enable) { settings_.enableDownloadCounter = enable; }
+  bool CounterInfoEnabled() const { return settings_.enableDownloadCounter; }
 
   // Target files must lie beneath this folder (the data folder by default).
   void SetBaseFolder(std::filesystem::path folder) { base_folder_ = std::move(folder); }
   const std::filesystem::path& baseFolder() const { return base_folder_; }
 
-  void SetDownloadErrorMsgEnabled(bool enabled) { collect_errors_ = enabled; }
-  const std::string& GetDownloadErrorMsg() const { return error_msg_; }
-  void SetDownloadErrorMsg(std::string text) { error_msg_ = std::move(text); }
+  void SetDownloadErrorMsgEnabled(bool enabled) { settings_.downloadErrorMsgEnabled = enabled; }
+  const std::string& GetDownloadErrorMsg() const { return settings_.downloadErrorMsg; }
+  void SetDownloadErrorMsg(std::string text) { settings_.downloadErrorMsg = std::move(text); }
   // Logs `msg` under `tag` and collects it when collection is on.
   void AddErrorMsg(std::string_view tag, const std::string& msg, bool isWarning);
 
@@ -88,6 +90,7 @@ class ResDownloadQueue final : public DownloadQueue {
   void StartDeferred();
 
   kiln::Engine& engine_;
+  DownloadSettings& settings_;
   // Declared first so it goes last: downloaders' chains post to it until then.
   DownloadWorkers workers_;
   std::vector<std::shared_ptr<ResDownloader>> pool_;      // in order of Add
@@ -97,11 +100,7 @@ class ResDownloadQueue final : public DownloadQueue {
   std::filesystem::path base_folder_;
   float check_progress_time_ = kDefaultCheckProgressTime;
   double last_check_progress_time_ = -1;
-  bool use_thread_download_ = false;
   bool disk_full_ = false;
-  bool counter_enabled_ = false;
-  bool collect_errors_ = false;
-  std::string error_msg_;
 };
 
 }  // namespace vorn

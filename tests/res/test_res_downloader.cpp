@@ -15,6 +15,7 @@
 #include "core/stream_prefs.h"
 #include "core/vorn_def.h"
 #include "kiln/file_system.h"
+#include "res/res_cache.h"
 #include "res/res_wiring.h"
 #include "lbind/lbind.h"
 #include "script/lua_const.h"
@@ -372,6 +373,19 @@ TEST_F(DownloadRecords, TheLazyMarkerIsDeletedOnlyOnSuccess) {
     ASSERT_TRUE(WaitEnd(heard));
     EXPECT_EQ(prefs.HasKey(key), !good);
   }
+}
+
+// Scripts set the switches through ResCache; the queue must act on them.
+TEST_F(DownloadRecords, TheScriptsDownloadSwitchesAreTheQueues) {
+  vorn::ResCache::SetUseThreadDownload(true);
+  vorn::ResCache::SetDownloadCounterEnabled(true);
+  vorn::ResCache::SetDownloadErrorMsgEnabled(true);
+  EXPECT_TRUE(queue->UseThreadDownload());
+  EXPECT_TRUE(queue->CounterInfoEnabled());
+  queue->AddErrorMsg("Test", "the first problem", true);
+  EXPECT_NE(vorn::ResCache::GetDownloadErrorMessages().find("the first problem"), std::string::npos);
+  vorn::ResCache::SetUseThreadDownload(false);
+  EXPECT_FALSE(queue->UseThreadDownload());
 }
 
 // The start-up gives each engine a real queue (a queue already there
