@@ -197,4 +197,22 @@ TEST_F(PackageFaults, JarPathsOpenAPackageInsideTheApplicationPackage) {
   EXPECT_EQ(AssetBundle::LoadFromFile(engine, "jar:file://" + apk + "!/assets/Bundles/other.bytes"), nullptr);
 }
 
+TEST_F(PackageFaults, AFolderInTheApplicationPackagesPlaceHoldsWhatItsAssetsHold) {
+  const auto app = fx.dir / "product";
+  std::filesystem::create_directories(app / "Bundles");
+  std::filesystem::copy_file(fx.Package("common.bytes"), app / "Bundles" / "common.bytes");
+  std::ofstream(fx.dir / "outside.bytes", std::ios::binary) << ReadBytes(fx.Package("common.bytes"));
+  std::filesystem::create_symlink(fx.dir / "outside.bytes", app / "Bundles" / "link.bytes");
+  const std::string jar = "jar:file://" + app.string() + "!/";
+  AssetBundle* bundle = AssetBundle::LoadFromFile(engine, jar + "assets/Bundles/common.bytes");
+  ASSERT_NE(bundle, nullptr);
+  EXPECT_NE(bundle->LoadAsset<Texture2D>("base"), nullptr);
+  for (const char* refused : {"assets/Bundles/other.bytes", "Bundles/common.bytes", "assets/../outside.bytes",
+                              "assets/Bundles/link.bytes", "assets//etc/passwd"}) {
+    errors.clear();
+    EXPECT_EQ(AssetBundle::LoadFromFile(engine, jar + refused), nullptr) << refused;
+    EXPECT_FALSE(errors.empty()) << refused;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <new>
 #include <unordered_map>
 
@@ -15,6 +16,7 @@
 #include "kiln/packages/package_index.h"
 #include "kiln/packages/package_limits.h"
 #include "kiln/packages/zip_archive.h"
+#include "kiln/root_folder.h"
 
 namespace kiln {
 using nlohmann::json;
@@ -60,13 +62,34 @@ void AddSceneSource(Engine& engine) {
   });
 }
 
+// A folder in the application package's place plays an installed package,
+// as a product folder does under the host: its files are what the
+// package's "assets/" holds. Read beneath the folder, like the zip entry.
+Expected<ZipArchive> OpenFolderEntry(const std::filesystem::path& folder, std::string_view entry,
+                                     const ZipLimits& limits) {
+  constexpr std::string_view kAssets = "assets/";
+  if (!entry.starts_with(kAssets))
+    return Failure{fmt::format("{} is not beneath the package's {}", QuotedName(entry), kAssets)};
+  entry.remove_prefix(kAssets.size());
+  RootFolder root;
+  if (auto error = RootFolder::Open(folder, root))
+    return Failure{fmt::format("cannot open {}: {}", QuotedName(folder.string()), error.message())};
+  std::error_code error;
+  auto bytes = root.ReadAll(entry, error);
+  if (!bytes) return Failure{fmt::format("cannot read {}: {}", QuotedName(entry), error.message())};
+  return ZipArchive::OpenBytes(std::vector<uint8_t>(bytes->begin(), bytes->end()), limits);
+}
+
 // "jar:file:///app.apk!/assets/x.bytes": the package stored as that entry.
 Expected<ZipArchive> OpenJarEntry(std::string_view path, const ZipLimits& limits) {
   path.remove_prefix(4);
   if (path.starts_with("file://")) path.remove_prefix(7);
   auto bang = path.find("!/");
   if (bang == std::string_view::npos) return Failure{"jar path without \"!/\""};
-  auto outer = ZipArchive::OpenFile(std::string(path.substr(0, bang)), limits);
+  const std::filesystem::path application(std::string(path.substr(0, bang)));
+  std::error_code ec;
+  if (std::filesystem::is_directory(application, ec)) return OpenFolderEntry(application, path.substr(bang + 2), limits);
+  auto outer = ZipArchive::OpenFile(application, limits);
   if (!outer) return Failure{outer.error()};
   auto inner = outer->Read(path.substr(bang + 2));
   if (!inner) return Failure{inner.error()};
