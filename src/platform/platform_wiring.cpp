@@ -10,6 +10,7 @@
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
 #include "platform/sdk_host.h"
+#include "platform/wrap_keyboard_wrapper.h"
 #include "platform/vorn_sdk.h"
 #include "platform/wrap_vorn_sdk.h"
 
@@ -82,6 +83,7 @@ void WireBridge(kiln::Engine& engine) {
   });
   registry.SetBridge(std::make_unique<SdkBridgeCalls>());
   ScriptApis::Instance().Add("VornSDK", RegisterVornSDK);
+  ScriptApis::Instance().Add("KeyboardWrapper", RegisterKeyboardWrapper);
 
   auto& host = SdkHost::Of(engine);
   host.sdk_language = [] { return VornDef::GetSdkLang(); };

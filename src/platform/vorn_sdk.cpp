@@ -10,6 +10,7 @@
 #include "core/vorn_log.h"
 #include "ext/native/player_class.h"
 #include "kiln/engine.h"
+#include "platform/keyboard_wrapper.h"
 #include "platform/sdk_host.h"
 #include "platform/sdk_json.h"
 
@@ -176,12 +177,10 @@ void VornSDK::BeCallFunc2(const std::string& jsonStr) {
 }
 
 template <class Fn>
-void VornSDK::WithKeyboard(std::string_view entry, Fn&& fn) {
-  if (!keyboard_) {
-    VornLog::Warning(kTag, "{0}: no keyboard model to receive it", entry);
-    return;
-  }
-  fn(*keyboard_);
+void VornSDK::WithKeyboard(Fn&& fn) {
+  // Tests and hosts may put their own model in place of the engine's one.
+  if (keyboard_) fn(*keyboard_);
+  else fn(*KeyboardWrapper::Instance());
 }
 
 void VornSDK::DeleteSurroundingText(const std::string& strLength) {
@@ -190,29 +189,29 @@ void VornSDK::DeleteSurroundingText(const std::string& strLength) {
   const std::string_view text(strLength);
   const int before = ParseCount(text.substr(0, colon));
   const int after = colon == std::string::npos ? 0 : ParseCount(text.substr(colon + 1));
-  WithKeyboard("DeleteSurroundingText", [&](KeyboardEvents& k) { k.DeleteSurroundingText(before, after); });
+  WithKeyboard([&](KeyboardEvents& k) { k.DeleteSurroundingText(before, after); });
 }
 
 void VornSDK::KeyboardCommitText(const std::string& text) {
-  WithKeyboard("KeyboardCommitText", [&](KeyboardEvents& k) { k.commitText(text); });
+  WithKeyboard([&](KeyboardEvents& k) { k.commitText(text); });
 }
 
 void VornSDK::ComposingTextEvent(const std::string& text) {
-  WithKeyboard("ComposingTextEvent", [&](KeyboardEvents& k) { k.ComposingTextEvent(text); });
+  WithKeyboard([&](KeyboardEvents& k) { k.ComposingTextEvent(text); });
 }
 
 void VornSDK::FinishComposingTextEvent(const std::string&) {
-  WithKeyboard("FinishComposingTextEvent", [](KeyboardEvents& k) { k.FinishComposingTextEvent(); });
+  WithKeyboard([](KeyboardEvents& k) { k.FinishComposingTextEvent(); });
 }
 
 void VornSDK::ComposingRegionEvent(const std::string& lengthStr) {
   const int length = ParseCount(lengthStr);
-  WithKeyboard("ComposingRegionEvent", [&](KeyboardEvents& k) { k.SetComposingLength(length); });
+  WithKeyboard([&](KeyboardEvents& k) { k.SetComposingLength(length); });
 }
 
 void VornSDK::KeyboardVisiabilityChanged(const std::string& isKeyboardShown) {
   const bool visible = isKeyboardShown == "true";
-  WithKeyboard("KeyboardVisiabilityChanged", [&](KeyboardEvents& k) { k.SetVisible(visible); });
+  WithKeyboard([&](KeyboardEvents& k) { k.SetVisible(visible); });
 }
 
 bool VornSDK::IsEntryPoint(std::string_view method) {

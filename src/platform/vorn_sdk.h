@@ -172,7 +172,7 @@ class VornSDK : public kiln::Behaviour {
   void FetchActivity();
   void CallEscaped(std::string_view method, const std::string& jsonStr);
   template <class Fn>
-  void WithKeyboard(std::string_view entry, Fn&& fn);
+  void WithKeyboard(Fn&& fn);
 
   SdkMulticast onSdkCallback_;
   SdkCallbackRegistry onSdkCallbacks_;
