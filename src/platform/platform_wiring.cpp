@@ -11,6 +11,7 @@
 #include "kiln/engine.h"
 #include "platform/sdk_host.h"
 #include "platform/wrap_keyboard_wrapper.h"
+#include "platform/wrap_upload_image.h"
 #include "platform/vorn_sdk.h"
 #include "platform/wrap_vorn_sdk.h"
 
@@ -84,6 +85,7 @@ void WireBridge(kiln::Engine& engine) {
   registry.SetBridge(std::make_unique<SdkBridgeCalls>());
   ScriptApis::Instance().Add("VornSDK", RegisterVornSDK);
   ScriptApis::Instance().Add("KeyboardWrapper", RegisterKeyboardWrapper);
+  ScriptApis::Instance().Add("UploadImage", RegisterUploadImage);
 
   auto& host = SdkHost::Of(engine);
   host.sdk_language = [] { return VornDef::GetSdkLang(); };
