@@ -9,6 +9,8 @@
 #include "core/vorn_def.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
+#include "quarl/ui_hooks.h"
+#include "platform/keyboard_wrapper.h"
 #include "platform/sdk_host.h"
 #include "platform/wrap_keyboard_wrapper.h"
 #include "platform/wrap_upload_image.h"
@@ -71,6 +73,17 @@ class SdkBridgeCalls final : public BridgeCalls {
   }
 };
 
+// Text fields type through the engine's keyboard model.
+class WrapperKeyboardProvider final : public quarl::KeyboardProvider {
+ public:
+  quarl::UIKeyboard* Open(const quarl::KeyboardRequest& request) override {
+    KeyboardWrapper::set_hideInput(request.hideInput);
+    return KeyboardWrapper::Open(request.text, static_cast<int32_t>(request.type), request.autocorrection,
+                                 request.multiline, request.secure)
+        .get();
+  }
+};
+
 }  // namespace
 
 void WireBridge(kiln::Engine& engine) {
@@ -83,6 +96,7 @@ void WireBridge(kiln::Engine& engine) {
     if (VornSDK* sdk = VornSDK::Instance()) sdk->Run();
   });
   registry.SetBridge(std::make_unique<SdkBridgeCalls>());
+  quarl::SetKeyboardProvider(engine, std::make_unique<WrapperKeyboardProvider>());
   ScriptApis::Instance().Add("VornSDK", RegisterVornSDK);
   ScriptApis::Instance().Add("KeyboardWrapper", RegisterKeyboardWrapper);
   ScriptApis::Instance().Add("UploadImage", RegisterUploadImage);

@@ -37,9 +37,19 @@ class UIHooks {
   // empty to keep the shader.
   virtual std::string ReplacementShader(std::string_view /*shader*/) { return {}; }
   // The software keyboard for a field taking focus; null where there is
-  // none (typed text then comes from the engine's input).
-  virtual UIKeyboard* OpenKeyboard(const KeyboardRequest& /*request*/) { return nullptr; }
+  // none (typed text then comes from the engine's input). By default the
+  // engine's keyboard provider's, if one is set.
+  virtual UIKeyboard* OpenKeyboard(const KeyboardRequest& request);
 };
+
+// Where the software keyboard comes from, apart from the other hooks (the
+// layer that has one is not the layer that sets the hooks).
+class KeyboardProvider {
+ public:
+  virtual ~KeyboardProvider() = default;
+  virtual UIKeyboard* Open(const KeyboardRequest& request) = 0;
+};
+void SetKeyboardProvider(kiln::Engine& engine, std::unique_ptr<KeyboardProvider> provider);
 
 // The engine's hooks (the do-nothing set until one is given).
 UIHooks& Hooks(kiln::Engine& engine);

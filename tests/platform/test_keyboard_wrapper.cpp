@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform_wiring.h"
 #include "platform/sdk_fixture.h"
+#include "quarl/ui_input.h"
+#include "quarl/ui_label.h"
 
 namespace vorn_test {
 namespace {
@@ -138,6 +141,37 @@ TEST_F(Keyboard, EachEngineHasItsOwnModelAndFlag) {
   engine.MakeCurrent();
   EXPECT_TRUE(KeyboardWrapper::hideInput());
   EXPECT_EQ(model().text(), "kept");
+}
+
+// The whole path: the native input method, the bridge, the model, the field.
+TEST_F(Keyboard, FieldTypesWhatTheInputMethodSends) {
+  vorn::WireBridge(engine);
+  MakeBridge();
+  auto& field = engine.CreateGameObject("field").AddComponent<quarl::UIInput>();
+  field.set_value("x");
+  field.set_isSelected(true);
+  EXPECT_EQ(native.CallsTo("showKeyboard").size(), 2u);
+  struct Step {
+    const char* entry;
+    const char* text;
+    const char* value;
+  };
+  const std::vector<Step> steps = {
+      {"KeyboardCommitText", "h\u00e9\U0001F600", "xh\u00e9\U0001F600"},
+      {"DeleteSurroundingText", "2:0", "xh\u00e9"},
+      {"ComposingTextEvent", "ab", "xh\u00e9ab"},
+      {"ComposingTextEvent", "abc", "xh\u00e9abc"},
+      {"KeyboardCommitText", "ABC", "xh\u00e9ABC"},
+      {"DeleteSurroundingText", "5:0", "x"},
+  };
+  for (const Step& s : steps) {
+    native.SendMessage(s.entry, s.text);
+    Frame();
+    Frame();
+    EXPECT_EQ(field.value(), s.value) << s.entry << " " << s.text;
+  }
+  field.set_isSelected(false);
+  EXPECT_EQ(native.CallsTo("hideKeyboard").size(), 1u);
 }
 
 }  // namespace
