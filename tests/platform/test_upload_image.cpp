@@ -11,6 +11,8 @@
 #include "core/vorn_def.h"
 #include "core/vorn_scheduler.h"
 #include "kiln/assets/texture.h"
+#include "lbind/lbind.h"
+#include "platform/wrap_upload_image.h"
 #include "platform/sdk_fixture.h"
 #include "support/temp_dir.h"
 
@@ -133,6 +135,25 @@ TEST_F(Upload, WriteToPathAndImageToByteStayInTheDataFolder) {
   EXPECT_EQ(UploadImage::ImageToByte(std::string("sub/out.bin\0", 12)).value(), "bytes");
   EXPECT_FALSE(UploadImage::WriteToPath("x", "../out.bin"));
   EXPECT_FALSE(UploadImage::ImageToByte("../outside.png"));
+}
+
+TEST_F(Upload, ScriptsGetBytesOrNilAndTheReason) {
+  lbind::State lua;
+  vorn::RegisterUploadImage(lua);
+  lua.Start();
+  ASSERT_TRUE(lua.DoString(R"(
+    ok = UploadImage.WriteToPath("abc", "s/out.bin")
+    bytes = UploadImage.ImageToByte("s/out.bin")
+    missing, why = UploadImage.ImageToByte("../../etc/passwd")
+    refused, why_write = UploadImage.WriteToPath("x", "/abs.bin")
+  )"));
+  EXPECT_TRUE(lua.GetGlobal<bool>("ok").value());
+  EXPECT_EQ(lua.GetGlobal<std::string>("bytes").value(), "abc");
+  EXPECT_FALSE(lua.GetGlobal<std::string>("missing").has_value());
+  EXPECT_FALSE(lua.GetGlobal<std::string>("why").value().empty());
+  EXPECT_FALSE(lua.GetGlobal<bool>("refused").has_value());
+  EXPECT_FALSE(lua.GetGlobal<std::string>("why_write").value().empty());
+  lua.Close();
 }
 
 }  // namespace
