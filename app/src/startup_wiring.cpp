@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/audio_wiring.h"
 #include "core/core_wiring.h"
 #include "core/vorn_app.h"
 #include "core/vorn_core.h"
@@ -31,6 +32,7 @@ void WireStartupServices(kiln::Engine& engine) {
   vorn::WireBridge(engine);
   vorn::WireSocketConnectionApi();
   vorn::WireUiApis();
+  vorn::WireAudio();
 }
 
 void BuildStartupObjects(kiln::Engine& engine) {

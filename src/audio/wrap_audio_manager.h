@@ -1,0 +1,12 @@
+#pragma once
+// The script API of the audio manager.
+
+namespace lbind {
+class State;
+}
+
+namespace vorn {
+
+void RegisterAudioManager(lbind::State& state);
+
+}  // namespace vorn
