@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "audio/audio_manager.h"
 #include "audio/audio_wiring.h"
 #include "kiln/audio_source.h"
@@ -54,12 +56,15 @@ class AudioFixture : public ResCacheFixture {
     std::filesystem::path file = ResFolder() / abUrl;
     std::filesystem::create_directories((dir / "held" / abUrl).parent_path());
     std::filesystem::rename(file, dir / "held" / abUrl);
+    MarkLazy(abUrl, fmt::format(R"({{"res": "{0}", "md5": "", "size": {1}}})", abUrl,
+                                std::filesystem::file_size(dir / "held" / abUrl)));
   }
   std::string Held(const std::string& abUrl) { return TempDir::Read(dir / "held" / abUrl); }
   // Completes the pending download of `abUrl`; false when none is pending.
   bool Deliver(const std::string& abUrl) {
     for (auto& download : downloads->added)
-      if (!download->completed && download->request.targetFile.ends_with(abUrl)) {
+      if (!download->completed && (download->request.targetFile.ends_with(abUrl) ||
+                                   download->request.url.ends_with(abUrl))) {
         download->Finish(true, Held(abUrl));
         return true;
       }
