@@ -105,7 +105,9 @@ void AudioSource::Advance(double seconds) {
   if (state_ == State::Delayed) {
     delay_left_ -= seconds;
     if (delay_left_ > Time::kSlack) return;
-    seconds = -delay_left_;  // the rest of the frame plays
+    // The rest of the frame plays; a delay ended within the slack leaves
+    // nothing, not a step back before the start.
+    seconds = std::max(0.0, -delay_left_);
     delay_left_ = 0;
     state_ = State::Playing;
   }

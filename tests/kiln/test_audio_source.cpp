@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"DelayLeftoverPlays", 2, false, 1, 1, 1, {0.5, 0.75}, 0.25f, true},
         ClockCase{"DelayIsNotScaledByPitch", 4, false, 2, 1, 1, {1.0, 0.5}, 1.0f, true},
         ClockCase{"TenthFramesEndTheDelay", 2, false, 1, 1, 1, std::vector<double>(10, 0.1), 0.0f, true},
+        // 50 frames of a float 0.02 fall just short of 1 s: the delay ends, the clip starts.
+        ClockCase{"FiftiethFramesEndTheDelay", 2, false, 1, 1, 1, std::vector<double>(51, 0.02f), 0.02f, true},
         ClockCase{"NegativeDelayIsNone", 2, false, 1, -3, 1, {0.5}, 0.5f, true},
         // Audio runs on real time: a stopped or slowed game clock does not hold it.
         ClockCase{"TimeScaleZero", 2, false, 1, 0, 0, {0.5}, 0.5f, true},
