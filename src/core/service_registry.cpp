@@ -22,7 +22,8 @@ ServiceRegistry::ServiceRegistry()
     : bridge_(std::make_unique<BridgeCalls>()),
       lua_host_(std::make_unique<LuaHostCalls>()),
       screens_(std::make_unique<ScreenCalls>()),
-      resources_(std::make_unique<ResourceCalls>()) {}
+      resources_(std::make_unique<ResourceCalls>()),
+      sound_(std::make_unique<SoundCalls>()) {}
 
 ServiceRegistry& ServiceRegistry::Instance() {
   kiln::Engine* engine = kiln::Engine::Current();
@@ -41,6 +42,7 @@ void ServiceRegistry::SetScreens(std::unique_ptr<ScreenCalls> calls) { screens_ 
 void ServiceRegistry::SetResources(std::unique_ptr<ResourceCalls> calls) {
   resources_ = OrDefault(std::move(calls));
 }
+void ServiceRegistry::SetSound(std::unique_ptr<SoundCalls> calls) { sound_ = OrDefault(std::move(calls)); }
 
 void ServiceRegistry::Guarded(std::string_view name, const Step& step) {
   if (!step) return LogNotProvided(name);

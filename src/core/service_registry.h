@@ -118,9 +118,11 @@ class ServiceRegistry {
   void SetLuaHost(std::unique_ptr<LuaHostCalls> calls);
   void SetScreens(std::unique_ptr<ScreenCalls> calls);
   void SetResources(std::unique_ptr<ResourceCalls> calls);
+  void SetSound(std::unique_ptr<SoundCalls> calls);
   BridgeCalls& bridge() { return *bridge_; }
   LuaHostCalls& luaHost() { return *lua_host_; }
   ResourceCalls& resources() { return *resources_; }
+  SoundCalls& sound() { return *sound_; }
 
   // The sequence's calls of the screens and the Lua host, each guarded as
   // a step is. A screen's `done` runs exactly once: when the screen is
@@ -141,6 +143,7 @@ class ServiceRegistry {
   std::unique_ptr<LuaHostCalls> lua_host_;
   std::unique_ptr<ScreenCalls> screens_;
   std::unique_ptr<ResourceCalls> resources_;
+  std::unique_ptr<SoundCalls> sound_;
 };
 
 }  // namespace vorn

@@ -70,6 +70,8 @@ void LuaHostCalls::StartInit() { LogNotProvided(kStartInit); }
 
 void ResourceCalls::ReloadManifest() { LogNotProvided(kReloadManifest); }
 
+void SoundCalls::PlayQUARLSFX(kiln::AudioClip&, float) { LogNotProvided(kPlayQUARLSFX); }
+
 void ScreenCalls::ShowSplash(Done done) {
   LogNotProvided(kShowSplash);
   done();

@@ -14,6 +14,10 @@
 
 #include "lbind/value.h"
 
+namespace kiln {
+class AudioClip;
+}
+
 namespace vorn {
 
 // Writes "[ServiceRegistry] `name` not provided, skipped" to the engine log.
@@ -73,6 +77,16 @@ class ResourceCalls {
   virtual ~ResourceCalls() = default;
 
   virtual void ReloadManifest();
+};
+
+// The audio layer's calls from below it: the UI toolkit's click sounds.
+class SoundCalls {
+ public:
+  static constexpr std::string_view kPlayQUARLSFX = "AudioManager.PlayQUARLSFX";
+
+  virtual ~SoundCalls() = default;
+
+  virtual void PlayQUARLSFX(kiln::AudioClip& clip, float volume);
 };
 
 // The screens the start-up sequence shows.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/service_registry.h"
 #include "kiln/engine.h"
 #include "quarl/ui_hooks.h"
 #include "res/abstract_loader.h"
@@ -39,6 +40,10 @@ class ResUIHooks : public quarl::UIHooks {
     AbstractLoader::SetLoadedDirty(&widget, RecordOf(kind));
   }
   void OnWidgetDestroyed(quarl::UIWidget& widget) override { ReleaseOnDestroy::OnDestroyUIWidget(widget); }
+  // The pitch is not passed on: click sounds play at the slot's own speed.
+  void PlaySound(kiln::AudioClip& clip, float volume, float /*pitch*/) override {
+    ServiceRegistry::Instance().sound().PlayQUARLSFX(clip, volume);
+  }
 };
 
 }  // namespace

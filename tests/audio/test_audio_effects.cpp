@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "audio_fixture.h"
+#include "core/service_registry.h"
 #include "kiln/game_object.h"
+#include "quarl/ui_play_sound.h"
 #include "kiln/transform.h"
 
 namespace vorn_test {
@@ -315,6 +317,29 @@ TEST_F(AudioEffects, ClickSoundsUseASlot) {
   Seconds(0.6f);
   EXPECT_FALSE(manager->SlotTaken(0));
   EXPECT_TRUE(errors.empty());
+
+  // The toolkit's play-sound component reaches the manager through the hook.
+  auto& sound = engine.CreateGameObject("button").AddComponent<quarl::UIPlaySound>();
+  sound.audioClip = &clip;
+  sound.volume = 0.8f;
+  sound.Play();
+  ASSERT_TRUE(manager->SlotTaken(0));
+  EXPECT_EQ(Slot(0).clip(), &clip);
+  EXPECT_FLOAT_EQ(Slot(0).volume(), 0.8f);
+}
+
+TEST_F(AudioEffects, StartUpStepLoadsTheSlotsOfANewManager) {
+  AudioManager::Reset();
+  vorn::ServiceRegistry::Instance().RunRun(vorn::RunSlot::SoundEffects);
+  AudioManager* fresh = AudioManager::Existing();
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_NE(fresh->SFXSource(29), nullptr);
+  EXPECT_EQ(engine.Find("AudioController/AudioListener") != nullptr, true);
+  fresh->PlaySFX(kLong, *std::make_unique<int>(), {.loop = true});
+  // The resource module's reset takes the manager down before the loaders.
+  vorn::ServiceRegistry::Instance().RunReset(vorn::ResetSlot::ResModule);
+  EXPECT_EQ(AudioManager::Existing(), nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
