@@ -129,11 +129,16 @@ TEST_F(AudioEffects, EffectsOffRefusesOneShotsAndSilencesLoops) {
   int index = 7;
   EXPECT_FALSE(manager->PlaySFX(kShort, index));
   EXPECT_EQ(index, -1);
-  for (auto play : {&AudioManager::PlayBSFX, &AudioManager::PlayCSFX, &AudioManager::PlaySFXCloseBGM}) {
-    index = 7;
-    EXPECT_FALSE((manager->*play)(kShort, index, {}));
-    EXPECT_EQ(index, -1);
-  }
+  const std::string path = kShort;
+  index = 7;
+  EXPECT_FALSE(manager->PlayBSFX(path, index));
+  EXPECT_EQ(index, -1);
+  index = 7;
+  EXPECT_FALSE(manager->PlayCSFX(path, index));
+  EXPECT_EQ(index, -1);
+  index = 7;
+  EXPECT_FALSE(manager->PlaySFXCloseBGM(path, index));
+  EXPECT_EQ(index, -1);
   ASSERT_TRUE(manager->PlaySFX(kLong, index, {.volume = 0.5f, .loop = true}));
   EXPECT_TRUE(Slot(index).isPlaying()) << "a loop starts";
   EXPECT_FLOAT_EQ(Slot(index).volume(), 0) << "but is not heard while effects are off";
