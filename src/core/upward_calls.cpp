@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "kiln/assets/shader.h"
 #include "kiln/engine.h"
 
 namespace vorn {
@@ -69,6 +70,7 @@ std::optional<std::string> LuaHostCalls::Translate(std::vector<lbind::Value>) {
 void LuaHostCalls::StartInit() { LogNotProvided(kStartInit); }
 
 void ResourceCalls::ReloadManifest() { LogNotProvided(kReloadManifest); }
+kiln::Shader* ResourceCalls::LoadShader(std::string_view name) { return kiln::Shader::Find(kiln::CurrentEngine(), name); }
 
 void SoundCalls::PlayQUARLSFX(kiln::AudioClip&, float) { LogNotProvided(kPlayQUARLSFX); }
 

@@ -16,6 +16,7 @@
 
 namespace kiln {
 class AudioClip;
+class Shader;
 }
 
 namespace vorn {
@@ -77,6 +78,10 @@ class ResourceCalls {
   virtual ~ResourceCalls() = default;
 
   virtual void ReloadManifest();
+  // The shader cache's lookup. Until the resource layer is wired only the
+  // engine's own shaders are found, without a log line: tools and tests of
+  // the core run without packages.
+  virtual kiln::Shader* LoadShader(std::string_view name);
 };
 
 // The audio layer's calls from below it: the UI toolkit's click sounds.

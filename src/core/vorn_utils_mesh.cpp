@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/service_registry.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "core/vorn_log.h"
@@ -82,7 +83,7 @@ T& Element(std::vector<T>& array, int32_t index) {
 
 kiln::Material* VornUtils::CreateMaterialWithShader(std::string_view shaderName) {
   kiln::Engine& engine = CurrentEngine();
-  kiln::Shader* shader = kiln::Shader::Find(engine, shaderName);
+  kiln::Shader* shader = ServiceRegistry::Instance().resources().LoadShader(shaderName);
   if (!shader) {
     VornLog::Error(vorn_utils_detail::kTag, "CreateMaterialWithShader: no shader named {0}", shaderName);
     return nullptr;

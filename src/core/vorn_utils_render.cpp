@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/service_registry.h"
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
 #include "kiln/assets/material.h"
@@ -28,7 +29,7 @@ constexpr kiln::Color32 kOpaqueWhite{255, 255, 255, 255};
 bool ProbeReadsBackWhite(kiln::Engine& engine) {
   auto& target = kiln::RenderTexture::GetTemporary(engine, kProbeSize, kProbeSize, 0, kiln::RenderTextureFormat::ARGBHalf);
   target.filterMode = kiln::FilterMode::Bilinear;
-  auto& material = engine.CreateObject<kiln::Material>("ARGBHalfProbe", kiln::Shader::Find(engine, kProbeShader));
+  auto& material = engine.CreateObject<kiln::Material>("ARGBHalfProbe", ServiceRegistry::Instance().resources().LoadShader(kProbeShader));
   kiln::Graphics::Blit(&kiln::Texture2D::whiteTexture(engine), &target, &material);
   kiln::RenderTexture::set_active(engine, &target);
   auto& readback =

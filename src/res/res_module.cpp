@@ -15,6 +15,7 @@
 #include "res/caller_references.h"
 #include "res/release_on_destroy.h"
 #include "kiln/engine.h"
+#include "res/shader_cache.h"
 #include "res/web_manager.h"
 
 namespace vorn {
@@ -77,6 +78,7 @@ void ResModule::Reset() {
     module->StopAllRoutines();
     module->Clear();
   }
+  ShaderCache::Clear();
   if (DownloadQueue* queue = DownloadQueue::Current()) queue->ReleaseAll();
   // The widgets' references go with the loaders that follow.
   ReleaseOnDestroy::ClearAll();

@@ -10,10 +10,12 @@
 #include "res/res_module.h"
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
+#include "res/shader_cache.h"
 #include "res/web_manager.h"
 #include "res/wrap_download_counter.h"
 #include "res/wrap_http_request.h"
 #include "res/wrap_res_cache.h"
+#include "res/wrap_shader_cache.h"
 #include "res/wrap_web_manager.h"
 
 namespace vorn {
@@ -22,6 +24,7 @@ namespace {
 class ResourceLayerCalls final : public ResourceCalls {
  public:
   void ReloadManifest() override { AssetBundleLoader::ReloadManifest(); }
+  kiln::Shader* LoadShader(std::string_view name) override { return ShaderCache::LoadShader(name); }
 };
 
 }  // namespace
@@ -45,6 +48,8 @@ void WireResCache() {
   auto& apis = ScriptApis::Instance();
   apis.Add("ResCache", RegisterResCache);
   apis.Add("ResManager", RegisterResManager);
+  apis.Add("ShaderCache", RegisterShaderCache);
+  ServiceRegistry::Instance().SetRun(RunSlot::ShaderCache, [] { ShaderCache::Initialize(); });
 }
 
 }  // namespace vorn

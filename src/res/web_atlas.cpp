@@ -4,6 +4,7 @@
 
 #include "kiln/assets/shader.h"
 #include "kiln/engine.h"
+#include "res/shader_cache.h"
 #include "res/web_picture.h"
 
 namespace vorn {
@@ -25,7 +26,7 @@ std::shared_ptr<const WebAtlas> Build(kiln::Engine& engine, const std::string& p
   auto atlas = std::make_shared<WebAtlas>();
   atlas->mTexture = texture;
   atlas->mSpriteData = {name, 0, 0, texture->width(), texture->height()};
-  auto& material = engine.CreateObject<kiln::Material>(name, kiln::Shader::Find(engine, WebAtlas::kShaderName));
+  auto& material = engine.CreateObject<kiln::Material>(name, ShaderCache::LoadShader(WebAtlas::kShaderName));
   material.set_mainTexture(texture);
   atlas->mMaterial = &material;
   return atlas;
