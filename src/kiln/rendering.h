@@ -1,11 +1,12 @@
 #pragma once
-// What scripts set on cameras, mesh filters and renderers. Nothing is drawn
+// What scripts set on cameras, mesh filters and renderers (sprite ones too). Nothing is drawn
 // headless; the values are kept so client code can set and read them.
 
 #include <cstdint>
 
 #include "kiln/assets/material.h"
 #include "kiln/assets/mesh.h"
+#include "kiln/assets/sprite.h"
 #include "kiln/behaviour.h"
 #include "kiln/component.h"
 #include "kiln/math/ray.h"
@@ -66,5 +67,16 @@ class Renderer : public Component {
 
 class MeshRenderer : public Renderer {};
 class SkinnedMeshRenderer : public Renderer {};
+
+// Draws one sprite in the world; a higher sorting order draws later.
+class SpriteRenderer : public Renderer {
+ public:
+  int sortingOrder = 0;
+  Sprite* sprite() const { return sprite_.get(); }
+  void set_sprite(Sprite* sprite) { sprite_ = Ref<Sprite>(sprite); }
+
+ private:
+  Ref<Sprite> sprite_;
+};
 
 }  // namespace kiln

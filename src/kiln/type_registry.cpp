@@ -40,6 +40,7 @@ TypeRegistry::TypeRegistry() {
   Register<Renderer>("Renderer");
   Register<MeshRenderer>("MeshRenderer");
   Register<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+  Register<SpriteRenderer>("SpriteRenderer");
   Register<Volume>("Volume");
   Register<Animation>("Animation");
   Register<Animator>("Animator");

@@ -5,12 +5,15 @@
 #include "core/script_apis.h"
 #include "core/service_registry.h"
 #include "kiln/engine.h"
+#include "kiln/type_registry.h"
 #include "res/asset_bundle_loader.h"
 #include "res/res_cache_targets.h"
 #include "res/res_module.h"
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
 #include "res/shader_cache.h"
+#include "res/shader_map.h"
+#include "res/sprite_atlas.h"
 #include "res/web_manager.h"
 #include "res/wrap_download_counter.h"
 #include "res/wrap_http_request.h"
@@ -45,6 +48,10 @@ void WireWebManager() {
 
 void WireResCache() {
   InstallResCacheTargets();
+  // Components that the resource layer's templates carry.
+  auto& types = kiln::CurrentEngine().types();
+  ShaderMap::RegisterType(types);
+  types.RegisterOnce<MulSpriteAtlas>("MulSpriteAtlas");
   auto& apis = ScriptApis::Instance();
   apis.Add("ResCache", RegisterResCache);
   apis.Add("ResManager", RegisterResManager);

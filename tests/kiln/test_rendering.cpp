@@ -28,4 +28,16 @@ TEST(MeshFilter, TheObjectsOwnMeshIsACopyMadeOnFirstUse) {
   EXPECT_NE(engine.CreateGameObject("d").AddComponent("MeshRenderer"), nullptr);
 }
 
+TEST(SpriteRenderer, FoundByNameAndLetsGoOfADestroyedSprite) {
+  kiln::Engine engine;
+  auto* added = engine.CreateGameObject("s").AddComponent("SpriteRenderer");
+  auto* renderer = dynamic_cast<kiln::SpriteRenderer*>(added);
+  ASSERT_NE(renderer, nullptr);
+  auto& sprite = engine.CreateObject<kiln::Sprite>("icon");
+  renderer->set_sprite(&sprite);
+  EXPECT_EQ(renderer->sprite(), &sprite);
+  engine.DestroyImmediate(&sprite);
+  EXPECT_EQ(renderer->sprite(), nullptr);
+}
+
 }  // namespace
