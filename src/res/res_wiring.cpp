@@ -7,6 +7,7 @@
 #include "kiln/engine.h"
 #include "kiln/type_registry.h"
 #include "res/asset_bundle_loader.h"
+#include "res/async_ui_images.h"
 #include "res/res_cache_targets.h"
 #include "res/res_module.h"
 #include "res/http_request.h"
@@ -52,6 +53,8 @@ void WireResCache() {
   auto& types = kiln::CurrentEngine().types();
   ShaderMap::RegisterType(types);
   types.RegisterOnce<MulSpriteAtlas>("MulSpriteAtlas");
+  types.RegisterOnce<AsyncUISprite>("AsyncUISprite");
+  types.RegisterOnce<AsyncUITexture>("AsyncUITexture");
   auto& apis = ScriptApis::Instance();
   apis.Add("ResCache", RegisterResCache);
   apis.Add("ResManager", RegisterResManager);
