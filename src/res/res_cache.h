@@ -37,6 +37,8 @@ class RenderTexture;
 class Renderer;
 class RuntimeAnimatorController;
 class ShaderVariantCollection;
+class Sprite;
+class SpriteRenderer;
 class Texture;
 }  // namespace kiln
 namespace quarl {
@@ -46,6 +48,8 @@ class UIWidget;
 }  // namespace quarl
 
 namespace vorn {
+
+class MulSpriteAtlas;
 
 class ResCache {
  public:
@@ -64,6 +68,19 @@ class ResCache {
   static void SetUITextureAsync(quarl::UITexture* uiTexture, const std::string& path, LoadDelegate callback,
                                 bool showLoading, int depth, int offsetX, int offsetY, float scacale,
                                 bool downloadAsGroup);
+
+  // --- world sprites from multi-sprite atlas templates ---------------------------------
+  // The sprite set, or none.
+  static kiln::Sprite* SetSprite(kiln::SpriteRenderer* spriteRenderer, const std::string& path,
+                                 const std::string& name, int option, int sortingOrder, bool needZOff,
+                                 bool needZWrite);
+  static void SetSpriteAsync(kiln::SpriteRenderer* spriteRenderer, const std::string& path, const std::string& name,
+                             int option, LoadDelegate callback, bool downloadAsGroup, int sortingOrder,
+                             bool needZOff, bool needZWrite);
+  // The template's atlas, kept referenced by `go`; none when `go` is gone.
+  static MulSpriteAtlas* GetMulSpriteAtlas(kiln::GameObject* go, const std::string& path);
+  static void GetMulSpriteAtlasAsync(kiln::GameObject* go, const std::string& path, LoadDelegate callback,
+                                     bool downloadAsGroup);
 
   // --- textures, kept referenced by `go` ----------------------------------------------
   static kiln::Texture* LoadTexture(kiln::GameObject* go, const std::string& path);
