@@ -23,6 +23,7 @@
 #include "res/abstract_loader.h"
 #include "res/res_cache.h"
 #include "res/res_manager.h"
+#include "res/sprite_atlas.h"
 
 namespace vorn {
 namespace {
@@ -37,6 +38,7 @@ using Texture = kiln::Ref<quarl::UITexture>;
 using Widget = kiln::Ref<quarl::UIWidget>;
 using Anim = kiln::Ref<kiln::Animation>;
 using Animator = kiln::Ref<kiln::Animator>;
+using WorldSprite = kiln::Ref<kiln::SpriteRenderer>;
 
 // Asset classes by their registered names ("Texture2D", "AudioClip" ...).
 void ReleaseAssets(const Texts& paths, const Texts& typeNames) {
@@ -70,6 +72,9 @@ void RegisterResCache(lbind::State& state) {
   lbind::Module global = state.Global();
   global.Class<quarl::UISprite>("UISprite");
   global.Class<quarl::UITexture>("UITexture");
+  global.Class<kiln::SpriteRenderer>("SpriteRenderer");
+  global.Class<kiln::Sprite>("Sprite");
+  global.Class<MulSpriteAtlas>("MulSpriteAtlas");
   global.Class<ResCache>("ResCache")
       .Static<As<void(Sprite, int, int), static_cast<void (*)(quarl::UISprite*, int, int)>(&ResCache::SetUISprite)>>(
           "SetUISprite")
@@ -81,6 +86,11 @@ void RegisterResCache(lbind::State& state) {
       .Static<As<void(Texture, Text), &ResCache::SetUITexture>>("SetUITexture")
       .Static<As<void(Texture, Text, LoadDelegate, bool, int, int, int, float, bool), &ResCache::SetUITextureAsync>>(
           "SetUITextureAsync")
+      .Static<As<kiln::Sprite*(WorldSprite, Text, Text, int, int, bool, bool), &ResCache::SetSprite>>("SetSprite")
+      .Static<As<void(WorldSprite, Text, Text, int, LoadDelegate, bool, int, bool, bool), &ResCache::SetSpriteAsync>>(
+          "SetSpriteAsync")
+      .Static<As<MulSpriteAtlas*(Go, Text), &ResCache::GetMulSpriteAtlas>>("GetMulSpriteAtlas")
+      .Static<As<void(Go, Text, LoadDelegate, bool), &ResCache::GetMulSpriteAtlasAsync>>("GetMulSpriteAtlasAsync")
       .Static<As<kiln::Texture*(Go, Text), &ResCache::LoadTexture>>("LoadTexture")
       .Static<As<void(Go, Text, LoadDelegate), &ResCache::LoadTextureAsync>>("LoadTextureAsync")
       .Static<As<kiln::RenderTexture*(Go, Text), &ResCache::LoadRenderTexture>>("LoadRenderTexture")
