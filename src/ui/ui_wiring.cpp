@@ -1,6 +1,9 @@
 #include "ui/ui_wiring.h"
 
 #include "core/script_apis.h"
+#include "core/service_registry.h"
+#include "kiln/engine.h"
+#include "quarl/ui_label.h"
 #include "ui/wrap_recycling_lists.h"
 #include "ui/wrap_rich_text.h"
 #include "ui/wrap_ui_sdk_chat.h"
@@ -11,6 +14,10 @@ void WireUiApis() {
   ScriptApis::Instance().Add("RecyclingLists", RegisterRecyclingLists);
   ScriptApis::Instance().Add("RichText", RegisterRichText);
   ScriptApis::Instance().Add("SdkChat", RegisterSdkChat);
+  // The restart's reset drops the labels' shared z-offset font material.
+  ServiceRegistry::Instance().SetReset(ResetSlot::LabelFontMaterial, [] {
+    quarl::UILabel::ClearSharedZOffsetFontMaterial(kiln::CurrentEngine());
+  });
 }
 
 }  // namespace vorn
