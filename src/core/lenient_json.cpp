@@ -1,4 +1,5 @@
 #include "core/lenient_json.h"
+#include "kiln/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -66,9 +67,7 @@ std::optional<bool> AsBool(const nlohmann::json& node) {
   if (node.is_boolean()) return node.get<bool>();
   if (node.is_number()) return node.get<double>() != 0;
   if (node.is_string()) {
-    std::string text(Trim(node.get_ref<const std::string&>()));
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string text = kiln::ToLowerAscii(Trim(node.get_ref<const std::string&>()));
     if (text == "true") return true;
     if (text == "false") return false;
   }

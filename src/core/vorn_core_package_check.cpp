@@ -13,6 +13,7 @@
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
 #include "kiln/engine.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
@@ -34,12 +35,6 @@ constexpr std::string_view kDataFiles[] = {
     "Databases/download.db",         "Databases/download_tmp.db",         "Databases/download_tmp.db-journal",
     "Databases/download_app_tmp.db", "Databases/download_app_tmp.db-journal",
 };
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // A reader that throws (an existing file that cannot be read) is logged and
 // read as missing.
@@ -76,7 +71,7 @@ void ApplyPackageList(const std::string& version, const std::vector<VersionEntry
     const std::string path = entry.path();
     if (path.empty()) continue;
     auto found = digests.find(path);
-    const bool matches = found != digests.end() && EqualIgnoringCase(found->second, entry.md5());
+    const bool matches = found != digests.end() && kiln::EqualsIgnoringCase(found->second, entry.md5());
     if (!matches) {
       SetLazyDownload(version, entry);
       FileUtils::DeleteRes(path);
@@ -143,7 +138,7 @@ bool CheckPackageUpdate(const PackageFacts& facts) {
   const bool flag1_empty = prefs.GetString(kAabFlagKey).empty();
   const bool flag2_empty = prefs.GetString(kKilnFlagKey).empty();
   const std::string last_arch = prefs.GetString(kArchKey);
-  const bool arch_changed = !last_arch.empty() && !EqualIgnoringCase(last_arch, facts.arch);
+  const bool arch_changed = !last_arch.empty() && !kiln::EqualsIgnoringCase(last_arch, facts.arch);
 
   // No stored version is a new installation, restart or not.
   const bool installed_before = !facts.is_new_package && !stored.empty();

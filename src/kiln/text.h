@@ -29,4 +29,10 @@ Utf8Char Utf8CharAt(std::string_view text, size_t at);
 // message never quotes a whole hostile input.
 std::string QuotedName(std::string_view name, size_t limit = 100);
 
+// ASCII letters only, whatever the locale: names, digests, extensions and
+// keywords are compared and keyed this way.
+char ToLowerAscii(char c);
+std::string ToLowerAscii(std::string_view text);
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace kiln

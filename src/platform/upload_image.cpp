@@ -1,5 +1,6 @@
 #include "platform/upload_image.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <span>
@@ -41,13 +42,11 @@ int64_t SystemUtcSeconds() {
   return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// A NUL stays in, so the name rule refuses it: dropping it would let
+// "a.png\0.sh" name a file the caller never asked for.
 std::string CleanName(std::string_view path) {
-  std::string out;
-  out.reserve(path.size());
-  for (char c : path) {
-    if (c == '\0') continue;
-    out.push_back(c == '\\' ? '/' : c);
-  }
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
   return out;
 }
 

@@ -40,8 +40,8 @@ class UploadImage {
   // pictures folder as `name` + ".png".
   static void Download(const std::string& path, const std::string& name);
 
-  // "\" reads as "/" and NULs are dropped; the name must then lie beneath the
-  // data folder.
+  // "\" reads as "/"; the name must then lie beneath the data folder (a NUL
+  // is refused).
   static kiln::Expected<std::string> ImageToByte(std::string_view path);
   // Replaces the file at `newPath` (beneath the data folder) with `bytes`.
   static kiln::Expected<void> WriteToPath(std::string_view bytes, std::string_view newPath);

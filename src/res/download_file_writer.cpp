@@ -9,15 +9,10 @@
 #include <span>
 
 #include "kiln/unique_fd.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
-
-bool SameDigest(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 // The rename is durable only once the folder that holds it is synced.
 void SyncFolderOf(const std::filesystem::path& file) {
@@ -82,7 +77,7 @@ void DownloadFileWriter::Finish() {
   if (outcome_.ioRight) {
     try {
       if (md5_) outcome_.checkedMd5 = md5_->FinalHex();
-      outcome_.md5Right = expected_md5_.empty() || SameDigest(outcome_.checkedMd5, expected_md5_);
+      outcome_.md5Right = expected_md5_.empty() || kiln::EqualsIgnoringCase(outcome_.checkedMd5, expected_md5_);
     } catch (const kiln::DigestError& e) {
       outcome_.ioRight = false;
       outcome_.ioError = e.what();

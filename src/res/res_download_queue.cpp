@@ -7,6 +7,7 @@
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
 #include "res/res_downloader.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 constexpr std::chrono::seconds kWorkerDrainLimit{10};
 
 bool SameFileAndDigest(const DownloadRequest& a, const DownloadRequest& b) {
-  if (a.targetFile != b.targetFile || a.md5.size() != b.md5.size()) return false;
-  return std::equal(a.md5.begin(), a.md5.end(), b.md5.begin(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                std::tolower(static_cast<unsigned char>(y)); });
+  return a.targetFile == b.targetFile && kiln::EqualsIgnoringCase(a.md5, b.md5);
 }
 
 }  // namespace

@@ -20,15 +20,10 @@
 #include "res/res_module.h"
 #include "script/lua_const.h"
 #include "script/verified_scripts.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
-
-bool SameDigest(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 std::chrono::milliseconds FromSeconds(float seconds) {
   if (!std::isfinite(seconds) || seconds <= 0) return std::chrono::milliseconds(0);
@@ -204,7 +199,7 @@ void ResDownloader::FinishInMemory(const kiln::WebResponse& response) {
     Fail(kClassName, e.what());
     return;
   }
-  if (!MD5().empty() && !SameDigest(MD5(), computed)) {
+  if (!MD5().empty() && !kiln::EqualsIgnoringCase(MD5(), computed)) {
     Fail(kClassName, fmt::format("Error: md5 verification failed 2. url: {}, {}, {}", Url(), MD5(), computed));
     return;
   }

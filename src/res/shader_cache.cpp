@@ -14,6 +14,7 @@
 #include "kiln/packages/asset_bundle.h"
 #include "res/asset_bundle_loader.h"
 #include "res/shader_map.h"
+#include "kiln/text.h"
 
 namespace vorn {
 namespace {
@@ -29,13 +30,6 @@ struct CacheState {
 };
 
 CacheState& State() { return kiln::CurrentEngine().instances().GetOrCreate<CacheState>(); }
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // The folder's package, opened now; null when it could not be.
 kiln::AssetBundle* OpenPackage(const std::string& folder) {
@@ -64,7 +58,7 @@ kiln::AssetBundle* OpenPackage(const std::string& folder) {
 }  // namespace
 
 std::string ShaderCache::PackageUrl(std::string_view bundleName) {
-  return fmt::format("shaders/{}.bytes", Lower(bundleName));
+  return fmt::format("shaders/{}.bytes", kiln::ToLowerAscii(bundleName));
 }
 
 void ShaderCache::Initialize() {
@@ -78,7 +72,7 @@ void ShaderCache::Initialize() {
 }
 
 void ShaderCache::LoadShaders(std::string_view bundleName) {
-  const std::string folder = Lower(bundleName);
+  const std::string folder = kiln::ToLowerAscii(bundleName);
   kiln::AssetBundle* bundle = OpenPackage(folder);
   if (!bundle) return;
   ShaderMap::RegisterType(bundle->engine().types());

@@ -8,17 +8,13 @@
 
 #include "kiln/digest.h"
 #include "kiln/file_system.h"
+#include "kiln/text.h"
 
 namespace vorn {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 nlohmann::json ReadRecord(const fs::path& file) {
   std::error_code ec;
@@ -36,7 +32,7 @@ bool VerifiedScripts::Record(kiln::FileSystem& files, const fs::path& folder, co
   const fs::path file = folder / kFileName;
   nlohmann::json record = ReadRecord(file);
   if (!record["files"].is_object()) record["files"] = nlohmann::json::object();
-  record["files"][script] = Lower(md5);
+  record["files"][script] = kiln::ToLowerAscii(md5);
   std::error_code ec;
   fs::create_directories(folder, ec);
   return !files.WriteAtomic(file, record.dump(1));
@@ -61,7 +57,7 @@ void VerifiedScripts::LoadRecord() {
   const nlohmann::json record = ReadRecord(file);
   if (auto it = record.find("files"); it != record.end() && it->is_object())
     for (auto& [name, md5] : it->items())
-      if (md5.is_string()) digests_[name] = Lower(md5.get<std::string>());
+      if (md5.is_string()) digests_[name] = kiln::ToLowerAscii(md5.get<std::string>());
 }
 
 bool VerifiedScripts::Matches(const std::string& script, std::string_view bytes) {

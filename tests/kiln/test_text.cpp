@@ -85,5 +85,23 @@ TEST(QuotedName, CutAtAboutAHundredBytesWithNulsShown) {
   EXPECT_EQ(QuotedName(mixed), "\"" + std::string(99, 'a') + "...\" (103 bytes)");
 }
 
+TEST(AsciiCase, OnlyAsciiLettersFold) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Content-Length", "content-length", true},
+      {"D41D8CD98F00B204E9800998ECF8427E", "d41d8cd98f00b204e9800998ecf8427e", true},
+      {"", "", true},
+      {"abc", "abcd", false},                     // a prefix is not equal
+      {"\xC3\x89", "\xC3\xA9", false},           // non-ASCII bytes are compared as they are
+      {std::string_view("a\0b", 3), "a", false},  // NUL is a byte like any other
+      {"[", "{", false},                          // neighbours of the letters do not fold
+  };
+  for (const auto& c : cases) EXPECT_EQ(EqualsIgnoringCase(c.a, c.b), c.equal) << QuotedName(c.a);
+  EXPECT_EQ(ToLowerAscii("ArM64-V8A\xC3\x89@[Z]"), "arm64-v8a\xC3\x89@[z]");
+}
+
 }  // namespace
 }  // namespace kiln

@@ -76,7 +76,7 @@ TEST_F(Upload, CopiesPictureAndRepliesWithItsSizeInOrder) {
 TEST_F(Upload, TwoUploadsInOneSecondKeepBothFilesAndBothReplies) {
   const size_t textures = TexturesAlive();
   UploadImage::Upload("in/pic.png");
-  UploadImage::Upload(std::string("in/pic.png\0", 11));
+  UploadImage::Upload("in\\pic.png");
   EXPECT_EQ(TexturesAlive(), textures) << "the decode texture goes with the call";
   auto got = TwoFramesOn();
   ASSERT_EQ(got.size(), 2u);
@@ -132,7 +132,10 @@ TEST_F(Upload, FullDiskIsAFailureWithNoFileLeft) {
 
 TEST_F(Upload, WriteToPathAndImageToByteStayInTheDataFolder) {
   ASSERT_TRUE(UploadImage::WriteToPath("bytes", "sub\\out.bin"));
-  EXPECT_EQ(UploadImage::ImageToByte(std::string("sub/out.bin\0", 12)).value(), "bytes");
+  EXPECT_EQ(UploadImage::ImageToByte("sub/out.bin").value(), "bytes");
+  EXPECT_FALSE(UploadImage::ImageToByte(std::string("sub/out.bin\0", 12))) << "a NUL is refused, not dropped";
+  EXPECT_FALSE(UploadImage::WriteToPath("x", std::string("sub/a.bin\0.sh", 14)));
+  EXPECT_FALSE(fs::exists(dir.path() / "data/sub/a.bin"));
   EXPECT_FALSE(UploadImage::WriteToPath("x", "../out.bin"));
   EXPECT_FALSE(UploadImage::ImageToByte("../outside.png"));
 }

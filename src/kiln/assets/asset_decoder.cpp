@@ -13,6 +13,7 @@
 #include "kiln/engine.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/bounded_json.h"
+#include "kiln/text.h"
 
 namespace kiln {
 using nlohmann::json;
@@ -289,8 +290,7 @@ std::vector<Object*> AssetDecoders::Decode(Engine& engine, const AssetSource& so
 
 std::string AssetTypeForFile(std::string_view file_name) {
   auto dot = file_name.rfind('.');
-  std::string ext = dot == std::string_view::npos ? "" : std::string(file_name.substr(dot + 1));
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string ext = dot == std::string_view::npos ? "" : ToLowerAscii(file_name.substr(dot + 1));
   static const std::unordered_map<std::string, std::string> kByExtension = {
       {"png", "Texture2D"}, {"jpg", "Texture2D"}, {"jpeg", "Texture2D"},     {"mat", "Material"},
       {"shader", "Shader"}, {"mesh", "Mesh"},     {"anim", "AnimationClip"}, {"wav", "AudioClip"},

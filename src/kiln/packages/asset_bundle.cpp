@@ -17,17 +17,12 @@
 #include "kiln/packages/package_limits.h"
 #include "kiln/packages/zip_archive.h"
 #include "kiln/root_folder.h"
+#include "kiln/text.h"
 
 namespace kiln {
 using nlohmann::json;
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
 
 bool IsScene(const PackageEntry& e) { return e.type == "Scene"; }
 
@@ -129,7 +124,7 @@ struct AssetBundle::State {
   std::optional<size_t> Find(std::string_view name) const {
     // Names are usually lower-case already: try without a copy first.
     if (auto it = by_name.find(name); it != by_name.end()) return it->second;
-    std::string key = Lower(name);
+    std::string key = ToLowerAscii(name);
     if (auto it = by_name.find(key); it != by_name.end()) return it->second;
     if (auto it = by_stem.find(key); it != by_stem.end()) return it->second;
     return std::nullopt;
@@ -176,8 +171,8 @@ AssetBundle* AssetBundle::Open(Engine& engine, const std::string& origin, std::v
     state->decoding.assign(n, false);
     for (size_t i = 0; i < n; ++i) {
       const PackageEntry& e = state->index.assets[i];
-      state->by_name.emplace(Lower(e.name), i);
-      state->by_stem.emplace(Lower(AssetObjectName(e.name)), i);
+      state->by_name.emplace(ToLowerAscii(e.name), i);
+      state->by_stem.emplace(ToLowerAscii(AssetObjectName(e.name)), i);
     }
     AssetBundle& bundle = engine.CreateObject<AssetBundle>(state->index.name);
     bundle.state_ = std::move(state);
@@ -414,7 +409,7 @@ std::function<void(Scene&)> AssetBundle::SceneBuilder(std::string_view name_or_p
   std::optional<size_t> found;
   for (size_t i = 0; i < state_->index.assets.size() && !found; ++i) {
     const PackageEntry& e = state_->index.assets[i];
-    if (IsScene(e) && (Lower(e.name) == Lower(name_or_path) || AssetObjectName(e.name) == name_or_path)) found = i;
+    if (IsScene(e) && (ToLowerAscii(e.name) == ToLowerAscii(name_or_path) || AssetObjectName(e.name) == name_or_path)) found = i;
   }
   if (!found) return {};
   return [bundle = Ref<AssetBundle>(this), entry = *found](Scene&) {

@@ -1,12 +1,12 @@
 #include "kiln/web/web_response.h"
 
-#include "kiln/web/detail/header_name.h"
+#include "kiln/text.h"
 
 namespace kiln {
 
 std::optional<std::string_view> WebResponse::header(std::string_view name) const {
   for (const auto& [key, value] : headers)
-    if (detail::SameHeaderName(key, name)) return std::string_view(value);
+    if (EqualsIgnoringCase(key, name)) return std::string_view(value);
   return std::nullopt;
 }
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "kiln/web/detail/form_encoding.h"
-#include "kiln/web/detail/header_name.h"
+#include "kiln/text.h"
 #include "kiln/web/web_request.h"
 
 namespace kiln::detail {
@@ -230,8 +230,8 @@ bool WebTransfer::HeaderLine(std::string_view line) {
   std::string_view name = Trim(line.substr(0, colon));
   std::string_view value = Trim(line.substr(colon + 1));
   if (!headers_done_) {  // trailers do not frame the body
-    if (SameHeaderName(name, "Content-Length")) content_lengths_.emplace_back(value);
-    if (SameHeaderName(name, "Transfer-Encoding")) chunked_ = true;
+    if (EqualsIgnoringCase(name, "Content-Length")) content_lengths_.emplace_back(value);
+    if (EqualsIgnoringCase(name, "Transfer-Encoding")) chunked_ = true;
   }
   response_.headers.emplace_back(std::string(name), std::string(value));
   return true;
