@@ -23,7 +23,8 @@ ServiceRegistry::ServiceRegistry()
       lua_host_(std::make_unique<LuaHostCalls>()),
       screens_(std::make_unique<ScreenCalls>()),
       resources_(std::make_unique<ResourceCalls>()),
-      sound_(std::make_unique<SoundCalls>()) {}
+      sound_(std::make_unique<SoundCalls>()),
+      fonts_(std::make_unique<FontCalls>()) {}
 
 ServiceRegistry& ServiceRegistry::Instance() {
   kiln::Engine* engine = kiln::Engine::Current();
@@ -43,6 +44,7 @@ void ServiceRegistry::SetResources(std::unique_ptr<ResourceCalls> calls) {
   resources_ = OrDefault(std::move(calls));
 }
 void ServiceRegistry::SetSound(std::unique_ptr<SoundCalls> calls) { sound_ = OrDefault(std::move(calls)); }
+void ServiceRegistry::SetFonts(std::unique_ptr<FontCalls> calls) { fonts_ = OrDefault(std::move(calls)); }
 
 void ServiceRegistry::Guarded(std::string_view name, const Step& step) {
   if (!step) return LogNotProvided(name);

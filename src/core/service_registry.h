@@ -119,10 +119,12 @@ class ServiceRegistry {
   void SetScreens(std::unique_ptr<ScreenCalls> calls);
   void SetResources(std::unique_ptr<ResourceCalls> calls);
   void SetSound(std::unique_ptr<SoundCalls> calls);
+  void SetFonts(std::unique_ptr<FontCalls> calls);
   BridgeCalls& bridge() { return *bridge_; }
   LuaHostCalls& luaHost() { return *lua_host_; }
   ResourceCalls& resources() { return *resources_; }
   SoundCalls& sound() { return *sound_; }
+  FontCalls& fonts() { return *fonts_; }
 
   // The sequence's calls of the screens and the Lua host, each guarded as
   // a step is. A screen's `done` runs exactly once: when the screen is
@@ -144,6 +146,7 @@ class ServiceRegistry {
   std::unique_ptr<ScreenCalls> screens_;
   std::unique_ptr<ResourceCalls> resources_;
   std::unique_ptr<SoundCalls> sound_;
+  std::unique_ptr<FontCalls> fonts_;
 };
 
 }  // namespace vorn

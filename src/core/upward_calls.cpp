@@ -72,6 +72,16 @@ void LuaHostCalls::StartInit() { LogNotProvided(kStartInit); }
 void ResourceCalls::ReloadManifest() { LogNotProvided(kReloadManifest); }
 kiln::Shader* ResourceCalls::LoadShader(std::string_view name) { return kiln::Shader::Find(kiln::CurrentEngine(), name); }
 
+kiln::Object* ResourceCalls::LoadAsset(std::string_view, std::type_index) {
+  LogNotProvided(kLoadAsset);
+  return nullptr;
+}
+
+kiln::Font* FontCalls::SetupFontNames(std::string_view) {
+  LogNotProvided(kSetupFontNames);
+  return nullptr;
+}
+
 void SoundCalls::PlayQUARLSFX(kiln::AudioClip&, float) { LogNotProvided(kPlayQUARLSFX); }
 
 void ScreenCalls::ShowSplash(Done done) {

@@ -1,6 +1,6 @@
 #pragma once
 // The calls the core layer makes into the layers above it: the platform
-// bridge, the Lua host, the resource layer and the screens. Each layer installs its own
+// bridge, the Lua host, the resource layer, the fonts and the screens. Each layer installs its own
 // implementation into the service registry from its wiring; until then
 // every call writes the one "[ServiceRegistry] X not provided, skipped"
 // line and gives the empty answer. Main thread.
@@ -10,12 +10,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "lbind/value.h"
 
 namespace kiln {
 class AudioClip;
+class Font;
+class Object;
 class Shader;
 }
 
@@ -82,6 +85,22 @@ class ResourceCalls {
   // engine's own shaders are found, without a log line: tools and tests of
   // the core run without packages.
   virtual kiln::Shader* LoadShader(std::string_view name);
+  static constexpr std::string_view kLoadAsset = "ResManager.LoadAsset";
+  // A synchronous load of the asset at a resource path; none when it is
+  // missing or not of `type`.
+  virtual kiln::Object* LoadAsset(std::string_view path, std::type_index type);
+};
+
+// The UI layer's fonts, which the core service prepares at each start.
+class FontCalls {
+ public:
+  static constexpr std::string_view kSetupFontNames = "FontsManager.SetupFontNames";
+
+  virtual ~FontCalls() = default;
+
+  // Sets the fonts' fallback names for `lang` and gives the main font
+  // (none when there is none).
+  virtual kiln::Font* SetupFontNames(std::string_view lang);
 };
 
 // The audio layer's calls from below it: the UI toolkit's click sounds.

@@ -11,13 +11,17 @@
 #include "core/vorn_conf.h"
 #include "core/vorn_core_cache.h"
 #include "core/vorn_core_device_record.h"
+#include "core/vorn_core_font_text.h"
 #include "core/vorn_core_migration.h"
 #include "core/vorn_core_package_check.h"
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
+#include "kiln/assets/font.h"
 #include "kiln/engine.h"
 #include "kiln/game_object.h"
+#include "kiln/quality_settings.h"
+#include "kiln/render_pipeline.h"
 #include "kiln/render_settings.h"
 #include "quarl/ui_root.h"
 
@@ -46,6 +50,11 @@ void Guarded(std::string_view name, Step step) {
 quarl::UIRoot* RootWithTag(std::string_view tag) {
   kiln::GameObject* object = CurrentEngine().FindWithTag(tag);
   return object ? object->GetComponent<quarl::UIRoot>() : nullptr;
+}
+
+template <class T>
+T* LoadAssetOf(std::string_view path) {
+  return dynamic_cast<T*>(ServiceRegistry::Instance().resources().LoadAsset(path, typeid(T)));
 }
 
 std::string ManifestBanner() {
@@ -85,6 +94,8 @@ void VornCore::Run() {
   Guarded("CheckResaveStreamPrefs", [this] { CheckResaveStreamPrefs(); });
   Guarded("ReloadManifest", [this] { ReloadManifest(); });
   Guarded("InitEngineConfig", [this] { InitEngineConfig(); });
+  Guarded("ReloadPipeline", [this] { ReloadPipeline(); });
+  Guarded("InitFontTexture", [this] { InitFontTexture(); });
   std::string lang;
   Guarded("GetGameLang", [&] { lang = VornUtils::GetGameLang(); });
   Guarded("CheckArabic", [this] { CheckArabic(); });
@@ -109,6 +120,21 @@ void VornCore::ReloadManifest() {
 }
 
 void VornCore::InitEngineConfig() { VornConf::Instance().InitConfig(FileUtils::ReadResString(std::string(CONFIG_FILE))); }
+
+void VornCore::ReloadPipeline() {
+  auto* post_process = LoadAssetOf<kiln::PostProcessData>(kPostProcessDataPath);
+  auto* pipeline = LoadAssetOf<kiln::RenderPipelineAsset>(kRenderPipelinePath);
+  if (!pipeline) return;
+  if (auto* forward = dynamic_cast<kiln::ForwardRendererData*>(pipeline->GetRendererData(0)))
+    forward->set_postProcessData(post_process);
+  kiln::GraphicsSettings::Of(engine()).renderPipelineAsset = pipeline;
+  kiln::QualitySettings::Of(engine()).renderPipeline = pipeline;
+}
+
+void VornCore::InitFontTexture() {
+  kiln::Font* font = ServiceRegistry::Instance().fonts().SetupFontNames(VornUtils::GetGameLang());
+  if (font) font->RequestCharactersInTexture(FontPreWarmText());
+}
 
 void VornCore::CheckArabic() {
   is_arabic_ = engine().prefs().GetInt(kArabicKey, 0) > 0 || VornUtils::IsArabicLang();

@@ -2,8 +2,9 @@
 // VornCore: the core service on the start-up scene. The application object
 // resets and runs it on every start and restart: the package-update check,
 // the move of the lazy-download records into the store, the manifest
-// reload, the packaged configuration, the game language with its
-// right-to-left flag, and the device record. A step that fails is logged
+// reload, the packaged configuration, the render pipeline, the main font's
+// glyph texture, the game language with its right-to-left flag, and the
+// device record. A step that fails is logged
 // and the next one still runs. One per engine (Instance()). Main thread.
 
 #include <string_view>
@@ -22,6 +23,9 @@ class VornCore : public kiln::Behaviour {
   static constexpr std::string_view VERSION_FILE = "version.json";
   static constexpr std::string_view VERSION_FILE_32 = "version_32.json";
   static constexpr std::string_view CONFIG_FILE = "config.json";
+  // The resources the render pipeline is installed from.
+  static constexpr std::string_view kPostProcessDataPath = "Rendering/PostProcessData";
+  static constexpr std::string_view kRenderPipelinePath = "Rendering/RenderPipeline";
 
   // The core service of the current engine, or null before one is created.
   static VornCore* Instance();
@@ -42,6 +46,12 @@ class VornCore : public kiln::Behaviour {
   void CheckResaveStreamPrefs();
   void ReloadManifest();
   void InitEngineConfig();
+  // Installs the pipeline asset, its forward renderer given the
+  // post-process data; without the asset the current pipeline stays.
+  void ReloadPipeline();
+  // The font names for the game language, and the main font's glyph
+  // texture filled with the common ideographs.
+  void InitFontTexture();
   void CheckArabic();
   void RecordDeviceInfo();
 

@@ -9,6 +9,7 @@
 #include "res/asset_bundle_loader.h"
 #include "res/async_ui_images.h"
 #include "res/res_cache_targets.h"
+#include "res/res_manager.h"
 #include "res/res_module.h"
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
@@ -29,6 +30,9 @@ class ResourceLayerCalls final : public ResourceCalls {
  public:
   void ReloadManifest() override { AssetBundleLoader::ReloadManifest(); }
   kiln::Shader* LoadShader(std::string_view name) override { return ShaderCache::LoadShader(name); }
+  kiln::Object* LoadAsset(std::string_view path, std::type_index type) override {
+    return ResManager::LoadAsset(path, type);
+  }
 };
 
 }  // namespace

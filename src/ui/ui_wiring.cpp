@@ -1,14 +1,29 @@
 #include "ui/ui_wiring.h"
 
+#include <memory>
+
 #include "core/script_apis.h"
 #include "core/service_registry.h"
 #include "kiln/engine.h"
 #include "quarl/ui_label.h"
+#include "ui/fonts_manager.h"
 #include "ui/wrap_recycling_lists.h"
 #include "ui/wrap_rich_text.h"
 #include "ui/wrap_ui_sdk_chat.h"
 
 namespace vorn {
+namespace {
+
+class UiFontCalls final : public FontCalls {
+ public:
+  kiln::Font* SetupFontNames(std::string_view lang) override {
+    FontsManager& fonts = FontsManager::Instance();
+    fonts.SetupFontNames(lang);
+    return fonts.GetFont();
+  }
+};
+
+}  // namespace
 
 void WireUiApis() {
   ScriptApis::Instance().Add("RecyclingLists", RegisterRecyclingLists);
@@ -18,6 +33,7 @@ void WireUiApis() {
   ServiceRegistry::Instance().SetReset(ResetSlot::LabelFontMaterial, [] {
     quarl::UILabel::ClearSharedZOffsetFontMaterial(kiln::CurrentEngine());
   });
+  ServiceRegistry::Instance().SetFonts(std::make_unique<UiFontCalls>());
 }
 
 }  // namespace vorn

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "core/service_registry.h"
 #include "kiln/engine.h"
 #include "support/log_capture.h"
 #include "ui/language_fonts.h"
 #include "ui/ui_draw_call_shaders.h"
 #include "ui/ui_resource_objects.h"
+#include "ui/ui_wiring.h"
 
 namespace vorn_test {
 namespace {
@@ -88,6 +90,17 @@ TEST_F(FontsAndShaders, EachFontTakesItsRowForTheLanguageAndTheFirstIsTheMainFon
   manager.SetupFontNames("");
   EXPECT_EQ(manager.GetFont(), nullptr);
   EXPECT_EQ(cjk->fontNames, (std::vector<std::string>{"Hiragino", "Meiryo"}));
+}
+
+// The core service reaches the manager only through the registry's font
+// calls, which the UI wiring installs.
+TEST_F(FontsAndShaders, TheCoresFontCallsReachTheManager) {
+  FontTable({{cjk, {{"zh_cn", {"Noto CJK"}}}}, {latin, {}}});
+  vorn::WireUiApis();
+  kiln::Font* main = vorn::ServiceRegistry::Instance().fonts().SetupFontNames("zh_cn");
+  EXPECT_EQ(main, cjk);
+  EXPECT_EQ(vorn::FontsManager::Instance().GetFont(), cjk);
+  EXPECT_EQ(cjk->fontNames, (std::vector<std::string>{"Noto CJK"}));
 }
 
 TEST_F(FontsAndShaders, AnEmptyFontTableKeepsTheMainFontAndSaysSo) {

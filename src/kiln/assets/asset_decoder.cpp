@@ -13,6 +13,7 @@
 #include "kiln/engine.h"
 #include "kiln/packages/asset_bundle_manifest.h"
 #include "kiln/packages/bounded_json.h"
+#include "kiln/render_pipeline.h"
 #include "kiln/text.h"
 
 namespace kiln {
@@ -245,6 +246,47 @@ std::vector<Object*> ManifestDecoder(Engine& engine, const AssetSource& s, std::
   return {&engine.CreateObject<AssetBundleManifest>("AssetBundleManifest", std::move(*manifest))};
 }
 
+std::vector<Object*> PostProcessDataDecoder(Engine& engine, const AssetSource& s, std::string&) {
+  ParseJson(s);  // its settings belong to the passes; the file must still be well formed
+  return {&engine.CreateObject<PostProcessData>(AssetObjectName(s.name))};
+}
+
+// {"renderers": [{"type": "ForwardRendererData" | "RendererData", "name": ...} | null, ...]}:
+// the pipeline first, then its renderer data as sub-assets.
+std::vector<Object*> RenderPipelineDecoder(Engine& engine, const AssetSource& s, std::string& error) {
+  json doc = ParseJson(s);
+  const json renderers = doc.is_object() ? doc.value("renderers", json::array()) : json();
+  if (!renderers.is_array()) {
+    error = "\"renderers\" is not a list";
+    return {};
+  }
+  if (renderers.size() > kMaxRendererData) {
+    error = fmt::format("{} renderers, more than the {} a pipeline holds", renderers.size(), kMaxRendererData);
+    return {};
+  }
+  auto& pipeline = engine.CreateObject<RenderPipelineAsset>(AssetObjectName(s.name));
+  std::vector<Object*> made{&pipeline};
+  return WithCleanup(engine, made, [&] {
+    for (const json& entry : renderers) {
+      if (entry.is_null()) {
+        pipeline.rendererDataList.emplace_back();
+        continue;
+      }
+      const std::string type = entry.at("type").get<std::string>();
+      const std::string name = entry.value("name", type);
+      ScriptableRendererData* data = nullptr;
+      if (type == "ForwardRendererData")
+        data = &engine.CreateObject<ForwardRendererData>(name);
+      else if (type == "RendererData")
+        data = &engine.CreateObject<ScriptableRendererData>(name);
+      else
+        throw std::runtime_error(fmt::format("unknown renderer type '{}'", type));
+      made.push_back(data);
+      pipeline.rendererDataList.emplace_back(data);
+    }
+  });
+}
+
 }  // namespace
 
 AssetDecoders& Decoders(Engine& engine) { return engine.instances().GetOrCreate<AssetDecoders>(); }
@@ -261,6 +303,8 @@ AssetDecoders::AssetDecoders() {
   Register("Font", FontDecoder);
   Register("GameObject", TemplateDecoder);
   Register("AssetBundleManifest", ManifestDecoder);
+  Register("PostProcessData", PostProcessDataDecoder);
+  Register("RenderPipelineAsset", RenderPipelineDecoder);
 }
 
 void AssetDecoders::Register(std::string type, AssetDecoder decoder) {

@@ -3,6 +3,7 @@
 // packages and by the built-in Resources folder; other layers may add types
 // (their decoders run the same way).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
@@ -20,6 +21,8 @@ class Engine;
 class Object;
 
 inline constexpr uint64_t kDefaultMaxDecodedBytes = uint64_t{256} << 20;
+// Renderer slots one pipeline asset may list.
+inline constexpr size_t kMaxRendererData = 64;
 
 struct AssetSource {
   std::string name;  // the asset's full name, e.g. "assets/ui/icon.png"

@@ -5,6 +5,7 @@
 #include "kiln/assets/shader_variant_collection.h"
 #include "kiln/packages/asset_bundle.h"
 #include "kiln/packages/asset_bundle_manifest.h"
+#include "kiln/render_pipeline.h"
 #include "kiln/render_settings.h"
 #include "kiln/type_registry.h"
 
@@ -23,6 +24,10 @@ void RegisterAssetTypes(TypeRegistry& r) {
   r.Register<RuntimeAnimatorController>("RuntimeAnimatorController");
   r.Register<ShaderVariantCollection>("ShaderVariantCollection");
   r.Register<VolumeProfile>("VolumeProfile");
+  r.Register<PostProcessData>("PostProcessData");
+  r.Register<ScriptableRendererData>("ScriptableRendererData");
+  r.Register<ForwardRendererData>("ForwardRendererData");
+  r.Register<RenderPipelineAsset>("RenderPipelineAsset");
   r.Register<AudioClip>("AudioClip");
   r.Register<TextAsset>("TextAsset");
   r.Register<Font>("Font");
