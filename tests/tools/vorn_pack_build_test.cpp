@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <iterator>
+#include <map>
+
 #include "kiln/assets/text_asset.h"
 #include "kiln/engine.h"
 #include "kiln/file_system.h"
@@ -49,6 +52,35 @@ TEST(VornPackBuild, VersionFileListsEveryPackageWithSizeAndMd5) {
   auto* icons = kiln::AssetBundle::LoadFromFile(engine, (dir / "out/ui/icons.bytes").string());
   ASSERT_NE(icons, nullptr);
   EXPECT_EQ(icons->GetAllAssetNames(), std::vector<std::string>{"assets/ui/icons/b.txt"});
+}
+
+// The content folder stands in for the content server: what is downloaded
+// on demand lies there under its name and digest and is not installed.
+TEST(VornPackBuild, LazyPackagesGoToTheContentFolderUnderTheirDigest) {
+  vorn_test::TempDir dir;
+  dir.Write("src/Common/a.txt", "a");
+  dir.Write("src/News/Board/b.txt", "b");
+  dir.Write("src/News/Board/package.json", R"({"lazy": true})");
+  vorn::pack::BuildOptions options{dir / "src", dir / "out", "Android", "assets"};
+  options.content = dir / "content";
+  auto result = Build(options);
+
+  json version = json::parse(vorn_test::TempDir::Read(dir / "out/version.json"));
+  std::map<std::string, json> listed;
+  for (const json& e : version["resources"]) listed[e["path"]] = e;
+  ASSERT_EQ(listed.count("news/board.bytes"), 1u);
+  const json& lazy = listed["news/board.bytes"];
+  EXPECT_EQ(lazy["type"].get<int>(), 4);
+  EXPECT_FALSE(fs::exists(dir / "out/news/board.bytes"));
+  const fs::path served = dir / "content" / ("news/board.bytes." + lazy["md5"].get<std::string>());
+  ASSERT_TRUE(fs::exists(served));
+  const std::string bytes = vorn_test::TempDir::Read(served);
+  EXPECT_EQ(lazy["md5"], vorn::pack::Md5Hex({bytes.begin(), bytes.end()}));
+  EXPECT_EQ(lazy["size"].get<uint64_t>(), bytes.size());
+  // Installed packages stay in the output folder only.
+  EXPECT_TRUE(fs::exists(dir / "out/common.bytes"));
+  EXPECT_TRUE(fs::exists(dir / "out/Android"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "content"), fs::directory_iterator()), 1);
 }
 
 TEST(VornPackBuild, SameInputGivesTheSameBytes) {

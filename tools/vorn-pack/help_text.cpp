@@ -7,7 +7,12 @@ std::string HelpText() {
 
 Usage:
   vorn-pack build SRC_DIR OUT_DIR [--platform NAME] [--asset-prefix PREFIX]
+                 [--content CONTENT_DIR]
   vorn-pack --help
+
+  --content CONTENT_DIR: packages downloaded on demand ("lazy") are written
+  to CONTENT_DIR as the content server serves them, "<name>.<md5>", and not
+  to OUT_DIR; the version file lists them all the same.
 
 Source layout:
   Every folder under SRC_DIR that holds files is one package. Its name is

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     if ((args[i] == "--platform" || args[i] == "--asset-prefix") && i + 1 < args.size()) {
       (args[i] == "--platform" ? options.platform : options.asset_prefix) = args[i + 1];
       ++i;
+    } else if (args[i] == "--content" && i + 1 < args.size()) {
+      options.content = args[++i];
     } else if (args[i].starts_with("--")) {
       std::fprintf(stderr, "vorn-pack: unknown option %s\n", args[i].c_str());
       return 2;

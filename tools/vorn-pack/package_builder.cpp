@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kOptionsFile = "package.json";
 constexpr const char* kVersionFile = "version.json";
+constexpr int kLazyType = 4;
 // Fixed entry times make equal inputs give byte-equal packages (same md5).
 constexpr time_t kEntryTime = 315532800;  // 1980-01-01, the zip epoch
 
@@ -133,7 +134,7 @@ PlannedPackage PlanPackage(const fs::path& folder, const std::vector<fs::path>& 
     pkg.name = Lower(rel.generic_string()) + ".bytes";
   }
   pkg.name = CheckedName(pkg.name, "package name");
-  pkg.type = opts.value("lazy", false) ? 4 : 1;
+  pkg.type = opts.value("lazy", false) ? kLazyType : 1;
   for (const json& d : opts.value("dependencies", json::array())) {
     if (!d.is_string()) throw BuildError((folder / kOptionsFile).string() + ": dependencies must be package names");
     pkg.explicit_dependencies.push_back(d.get<std::string>());
@@ -329,6 +330,7 @@ BuildResult Build(const BuildOptions& options) {
   ResolveDependencies(packages, platform);
 
   Writer writer(options.output, options.files);
+  Writer content(options.content, options.files);
   BuildResult result;
   std::vector<kiln::ManifestEntry> manifest;
   for (PlannedPackage& p : packages) {
@@ -344,8 +346,13 @@ BuildResult Build(const BuildOptions& options) {
     }
     entries.emplace_back(std::string(kiln::kPackageIndexFile), Bytes(index.Serialize()));
     std::vector<uint8_t> zip = ZipBytes(entries, stored);
-    writer.Write(p.name, zip);
     BuiltPackage built = Described(zip, p.name, p.type);
+    // A content server serves a file under its name and digest, so a newer
+    // version never meets an older one's cached copy.
+    if (built.type == kLazyType && !options.content.empty())
+      content.Write(p.name + "." + built.md5, zip);
+    else
+      writer.Write(p.name, zip);
     for (auto& e : index.assets) built.assets.push_back(e.name);
     built.dependencies = p.dependencies;
     built.all_dependencies = p.all_dependencies;

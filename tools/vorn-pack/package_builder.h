@@ -24,6 +24,9 @@ struct BuildOptions {
   std::string asset_prefix = "assets";
   // Every file is written through this (atomically); null means a plain one.
   kiln::FileSystem* files = nullptr;
+  // When set, packages downloaded on demand go here, as the content server
+  // serves them ("<name>.<md5>"), instead of into the output folder.
+  std::filesystem::path content;
 };
 
 struct BuiltPackage {
