@@ -23,10 +23,20 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The demo's packages are built from examples/demo/package-src, never checked in.
+# The demo plays an upgrade from 0.9.0 on every run: its data folder starts
+# as that version left it, its packages are built from package-src (never
+# checked in), and the packages downloaded on demand lie in a content folder
+# reached through file:// urls (which must be absolute, hence the written
+# config.json beside the packages).
+DEMO := examples/demo
+DEMO_CONTENT := $(abspath build/demo-content)
+DEMO_DATA := build/demo-data
 run: build
-	@$(BUILD_DIR)/tools/vorn-pack/vorn-pack build examples/demo/package-src examples/demo/Bundles/Android >/dev/null
-	$(BUILD_DIR)/app/vorn run --product examples/demo --data build/demo-data $(RUN_ARGS)
+	@rm -rf $(DEMO)/Bundles $(DEMO_CONTENT) $(DEMO_DATA)
+	@$(BUILD_DIR)/tools/vorn-pack/vorn-pack build $(DEMO)/package-src $(DEMO)/Bundles/Android --content $(DEMO_CONTENT) >/dev/null
+	@sed 's|@CONTENT_URL@|file://$(DEMO_CONTENT)/|' $(DEMO)/config.in.json > $(DEMO)/Bundles/Android/config.json
+	@cp -R $(DEMO)/installed-0.9.0 $(DEMO_DATA)
+	$(BUILD_DIR)/app/vorn run --product $(DEMO) --data $(DEMO_DATA) $(RUN_ARGS)
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
