@@ -140,6 +140,14 @@ TEST(DemoUpdatePath, AnUpgradeDownloadsVerifiesAndLoadsTheNewsBoardBeforeMainUse
   const json prefs = install.Prefs();
   EXPECT_FALSE(prefs.contains(kMarker));
   EXPECT_EQ(prefs["__version__"]["string"], "1.0.0");
+
+  // The next start is no upgrade: the board loads from the data folder and
+  // nothing is fetched again.
+  const DemoRun next = RunDemo(install);
+  EXPECT_TRUE(next.Said("start-up check did not mark news/board.bytes for download"));
+  EXPECT_TRUE(next.Said("news/board loaded from news/board.bytes"));
+  EXPECT_FALSE(next.Said("downloaded"));
+  EXPECT_EQ(server.hits(install.BoardRoute()), 1);
 }
 
 // Whatever the content server gets wrong, the download is refused: nothing
