@@ -51,6 +51,9 @@ class ResManager {
   }
   static void LoadAllAssets(std::string_view path, std::type_index type, AbstractLoaded& loaded,
                             bool downloadAsGroup, bool isSingleFile, LoaderMode loaderMode);
+  // A scene's package made ready through the scene loader; its group flag
+  // is left as the loader has it.
+  static void LoadScene(std::string_view path, AbstractLoaded& loaded, LoaderMode loaderMode);
   // The package of a resource path, fetched ahead of need.
   static void TryLoadAsset(const std::string& url, LoadDelegate callback, bool downloadAsGroup);
   // The package of a package url: the callback gets (success, package,
@@ -88,6 +91,8 @@ class ResManager {
   static void PreloadCustomABsAsync(const std::string& group, const std::vector<std::string>& paths,
                                     LoadDelegate callback);
   static void ForceGCCollect() { ResModule::ForceGCCollect(); }
+  // The shader cache read afresh from the configured shader folders.
+  static void PreloadShaders();
   static void DisposeUnusedLoaders() { AbstractLoader::DisposeUnusedLoaders(); }
   static void SetDownloadAssetCallback(DownloadAssetDelegate callback);
   static void SetLowMemoryCallback(LowMemoryDelegate callback);

@@ -11,6 +11,7 @@
 #include "res/res_cache_targets.h"
 #include "res/res_manager.h"
 #include "res/res_module.h"
+#include "res/scene_utils.h"
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
 #include "res/shader_cache.h"
@@ -20,6 +21,7 @@
 #include "res/wrap_download_counter.h"
 #include "res/wrap_http_request.h"
 #include "res/wrap_res_cache.h"
+#include "res/wrap_scene_utils.h"
 #include "res/wrap_shader_cache.h"
 #include "res/wrap_web_manager.h"
 
@@ -63,7 +65,10 @@ void WireResCache() {
   apis.Add("ResCache", RegisterResCache);
   apis.Add("ResManager", RegisterResManager);
   apis.Add("ShaderCache", RegisterShaderCache);
-  ServiceRegistry::Instance().SetRun(RunSlot::ShaderCache, [] { ShaderCache::Initialize(); });
+  apis.Add("SceneUtils", RegisterSceneUtils);
+  auto& registry = ServiceRegistry::Instance();
+  registry.SetRun(RunSlot::ShaderCache, [] { ShaderCache::Initialize(); });
+  registry.SetReset(ResetSlot::SceneUtils, [] { SceneUtils::Reset(); });
 }
 
 }  // namespace vorn

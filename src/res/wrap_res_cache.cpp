@@ -188,6 +188,7 @@ void RegisterResManager(lbind::State& state) {
       .Static<As<void(LoadDelegate), &ResManager::PreloadABsAsync>>("PreloadABsAsync")
       .Static<As<void(Text, Texts, LoadDelegate), &ResManager::PreloadCustomABsAsync>>("PreloadCustomABsAsync")
       .Static<&ResManager::ForceGCCollect>("ForceGCCollect")
+      .Static<&ResManager::PreloadShaders>("PreloadShaders")
       .Static<&ResManager::DisposeUnusedLoaders>("DisposeUnusedLoaders")
       .Static<&ResManager::SetDownloadAssetCallback>("SetDownloadAssetCallback")
       .Static<&ResManager::SetLowMemoryCallback>("SetLowMemoryCallback")

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace lbind {
+class State;
+}
+
+namespace vorn {
+
+void RegisterSceneUtils(lbind::State& state);
+
+}  // namespace vorn
