@@ -11,6 +11,7 @@
 #include "kiln/behaviour.h"
 #include "kiln/colliders.h"
 #include "kiln/colliders_2d.h"
+#include "kiln/light.h"
 #include "kiln/render_settings.h"
 #include "kiln/rendering.h"
 #include "kiln/game_object.h"
@@ -46,6 +47,7 @@ TypeRegistry::TypeRegistry() {
   Register<Animator>("Animator");
   Register<AudioSource>("AudioSource");
   Register<AudioListener>("AudioListener");
+  Register<Light>("Light");
   RegisterAssetTypes(*this);
 }
 

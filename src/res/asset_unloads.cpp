@@ -10,6 +10,7 @@
 #include "kiln/assets/resources.h"
 #include "kiln/assets/sprite.h"
 #include "kiln/assets/text_asset.h"
+#include "res/scene_data.h"
 #include "kiln/assets/texture.h"
 #include "kiln/engine.h"
 #include "kiln/render_texture.h"
@@ -36,14 +37,15 @@ bool AssetUnloads::IsUnloadedSingly(const kiln::Object& asset) {
   return dynamic_cast<const kiln::RuntimeAnimatorController*>(&asset) ||
          dynamic_cast<const kiln::AudioClip*>(&asset) || dynamic_cast<const kiln::Material*>(&asset) ||
          dynamic_cast<const kiln::Sprite*>(&asset) || dynamic_cast<const kiln::TextAsset*>(&asset) ||
-         dynamic_cast<const kiln::Texture*>(&asset) || dynamic_cast<const kiln::AnimationClip*>(&asset);
+         dynamic_cast<const kiln::Texture*>(&asset) || dynamic_cast<const kiln::AnimationClip*>(&asset) ||
+         dynamic_cast<const SceneData*>(&asset);
 }
 
 bool AssetUnloads::IsUnloadedSingly(std::type_index type) {
   static const std::type_index kinds[] = {
       typeid(kiln::RuntimeAnimatorController), typeid(kiln::AudioClip), typeid(kiln::Material),
       typeid(kiln::Sprite), typeid(kiln::TextAsset), typeid(kiln::Texture), typeid(kiln::Texture2D),
-      typeid(kiln::RenderTexture), typeid(kiln::Cubemap), typeid(kiln::AnimationClip)};
+      typeid(kiln::RenderTexture), typeid(kiln::Cubemap), typeid(kiln::AnimationClip), typeid(SceneData)};
   for (const auto& kind : kinds)
     if (kind == type) return true;
   return false;

@@ -4,7 +4,8 @@
 // only when the last live loader handing it out is disposed. Only the kinds
 // a package does not unload well on its own are unloaded singly: animator
 // controllers, audio clips, materials, sprites, text assets, textures of
-// any kind and animation clips. One table per engine; main thread only.
+// any kind, animation clips and scene lighting data. One table per
+// engine; main thread only.
 
 #include <typeindex>
 

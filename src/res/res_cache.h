@@ -31,6 +31,8 @@ class Animator;
 class AudioClip;
 class Cubemap;
 class GameObject;
+class Light;
+struct LightProbes;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -140,6 +142,20 @@ class ResCache {
   static kiln::Material* SetMaterial(kiln::Renderer* renderer, const std::string& path);
   // A new copy of the material, its package kept loaded while `go` lives.
   static kiln::Material* LoadInstanceMaterial(kiln::GameObject* go, const std::string& path);
+
+  // --- scene lighting ---------------------------------------------------------------------
+  // The lighting data goes to the LightmapBehaviour of `go` (added when
+  // missing), which keeps the package loaded while `go` lives.
+  static void SetSceneData(kiln::GameObject* go, const std::string& path);
+  // The scene's lightmaps become none, and its light probes too.
+  static void ClearLightmaps();
+  // Null leaves the scene without probes.
+  static void SetLightProbes(const kiln::LightProbes* lightProbes);
+  // Baked as mixed with a shadow mask, probe occlusion from light 0 and
+  // occlusion mask channel 0.
+  static void SetLightBaking(kiln::Light* light);
+  // Some lightmap of the scene has a shadow mask.
+  static bool IsSceneUseShadowmask();
 
   // --- post-processing, meshes, shader variants, audio -----------------------------------
   static void AddPostProcessing(kiln::GameObject* parent, const std::string& path);

@@ -9,8 +9,10 @@
 #include "res/asset_bundle_loader.h"
 #include "res/async_ui_images.h"
 #include "res/res_cache_targets.h"
+#include "res/lightmap_behaviour.h"
 #include "res/res_manager.h"
 #include "res/res_module.h"
+#include "res/scene_data.h"
 #include "res/scene_utils.h"
 #include "res/http_request.h"
 #include "res/res_download_queue.h"
@@ -61,6 +63,8 @@ void WireResCache() {
   types.RegisterOnce<MulSpriteAtlas>("MulSpriteAtlas");
   types.RegisterOnce<AsyncUISprite>("AsyncUISprite");
   types.RegisterOnce<AsyncUITexture>("AsyncUITexture");
+  types.RegisterOnce<LightmapBehaviour>("LightmapBehaviour");
+  SceneData::RegisterAssetType(kiln::CurrentEngine());
   auto& apis = ScriptApis::Instance();
   apis.Add("ResCache", RegisterResCache);
   apis.Add("ResManager", RegisterResManager);

@@ -12,6 +12,7 @@
 #include "kiln/assets/mesh.h"
 #include "kiln/assets/shader_variant_collection.h"
 #include "kiln/assets/texture.h"
+#include "kiln/light.h"
 #include "kiln/render_texture.h"
 #include "kiln/rendering.h"
 #include "quarl/ui_widget.h"
@@ -86,7 +87,9 @@ void RegisterResCache(lbind::State& state) {
       .Static<As<void(Texture, Text), &ResCache::SetUITexture>>("SetUITexture")
       .Static<As<void(Texture, Text, LoadDelegate, bool, int, int, int, float, bool), &ResCache::SetUITextureAsync>>(
           "SetUITextureAsync")
-      .Static<As<kiln::Sprite*(WorldSprite, Text, Text, int, int, bool, bool), &ResCache::SetSprite>>("SetSprite")
+      .Static<As<kiln::Sprite*(WorldSprite, Text, Text, int, int, bool, bool),
+                 static_cast<kiln::Sprite* (*)(kiln::SpriteRenderer*, const std::string&, const std::string&, int,
+                                               int, bool, bool)>(&ResCache::SetSprite)>>("SetSprite")
       .Static<As<void(WorldSprite, Text, Text, int, LoadDelegate, bool, int, bool, bool), &ResCache::SetSpriteAsync>>(
           "SetSpriteAsync")
       .Static<As<MulSpriteAtlas*(Go, Text), &ResCache::GetMulSpriteAtlas>>("GetMulSpriteAtlas")
@@ -133,6 +136,10 @@ void RegisterResCache(lbind::State& state) {
                  static_cast<kiln::Material* (*)(kiln::Renderer*, const std::string&)>(&ResCache::SetMaterial)>>(
           "SetMaterial")
       .Static<As<kiln::Material*(Go, Text), &ResCache::LoadInstanceMaterial>>("LoadInstanceMaterial")
+      .Static<As<void(Go, Text), &ResCache::SetSceneData>>("SetSceneData")
+      .Static<&ResCache::ClearLightmaps>("ClearLightmaps")
+      .Static<As<void(kiln::Ref<kiln::Light>), &ResCache::SetLightBaking>>("SetLightBaking")
+      .Static<&ResCache::IsSceneUseShadowmask>("IsSceneUseShadowmask")
       .Static<As<void(Go, Text), &ResCache::AddPostProcessing>>("AddPostProcessing")
       .Static<As<void(Go, Text, LoadDelegate), &ResCache::AddPostProcessingAsync>>("AddPostProcessingAsync")
       .Static<As<std::optional<std::vector<kiln::Mesh*>>(Go, Text), &ResCache::LoadMeshes>>("LoadMeshes")
