@@ -11,7 +11,9 @@
 #include "kiln/packages/asset_bundle.h"
 #include "lbind/lbind.h"
 #include "res/asset_bundle_loader.h"
+#include "res/res_manager.h"
 #include "res/res_module.h"
+#include "res/wrap_res_cache.h"
 #include "res/wrap_shader_cache.h"
 #include "res_module_fixture.h"
 
@@ -218,6 +220,18 @@ TEST_F(ShaderCacheTest, ScriptsReachTheCache) {
     ShaderCache.Initialize()
   )",
                            "=test"));
+}
+
+TEST_F(ShaderCacheTest, TheResourceManagerPreloadsTheShaders) {
+  BuildShaderPackages();
+  vorn::VornConf::Instance().ShaderDirs = {"Plain"};
+  lbind::State lua;
+  vorn::RegisterResManager(lua);
+  ASSERT_TRUE(lua.DoString("ResManager.PreloadShaders()", "=test"));
+  EXPECT_NE(vorn::ShaderCache::LoadShader("Plain/A"), nullptr);
+  EXPECT_EQ(PackageRefs("plain"), 1);
+  vorn::ResManager::PreloadShaders();
+  EXPECT_EQ(PackageRefs("plain"), 1) << "read afresh, still one reference";
 }
 
 }  // namespace
