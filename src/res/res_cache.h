@@ -76,6 +76,9 @@ class ResCache {
   static kiln::Sprite* SetSprite(kiln::SpriteRenderer* spriteRenderer, const std::string& path,
                                  const std::string& name, int option, int sortingOrder, bool needZOff,
                                  bool needZWrite);
+  // `path` and `name` are string ids.
+  static kiln::Sprite* SetSprite(kiln::SpriteRenderer* spriteRenderer, int path, int name, int option,
+                                 int sortingOrder, bool needZOff, bool needZWrite);
   static void SetSpriteAsync(kiln::SpriteRenderer* spriteRenderer, const std::string& path, const std::string& name,
                              int option, LoadDelegate callback, bool downloadAsGroup, int sortingOrder,
                              bool needZOff, bool needZWrite);

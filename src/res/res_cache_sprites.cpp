@@ -1,5 +1,6 @@
 #include "res/res_cache.h"
 
+#include "core/string_mapping_data.h"
 #include "kiln/game_object.h"
 #include "res/res_cache_requests.h"
 #include "res/sprite_loadeds.h"
@@ -23,6 +24,13 @@ kiln::Sprite* ResCache::SetSprite(kiln::SpriteRenderer* spriteRenderer, const st
         r.needZWrite = needZWrite;
       },
       [](SpriteLoaded& r) { return r.sprite.get(); });
+}
+
+kiln::Sprite* ResCache::SetSprite(kiln::SpriteRenderer* spriteRenderer, int path, int name, int option,
+                                  int sortingOrder, bool needZOff, bool needZWrite) {
+  return SetSprite(spriteRenderer, std::string(StringMappingData::GetLuaCacheString(path)),
+                   std::string(StringMappingData::GetLuaCacheString(name)), option, sortingOrder, needZOff,
+                   needZWrite);
 }
 
 void ResCache::SetSpriteAsync(kiln::SpriteRenderer* spriteRenderer, const std::string& path, const std::string& name,

@@ -87,6 +87,9 @@ void RegisterResCache(lbind::State& state) {
       .Static<As<void(Texture, Text), &ResCache::SetUITexture>>("SetUITexture")
       .Static<As<void(Texture, Text, LoadDelegate, bool, int, int, int, float, bool), &ResCache::SetUITextureAsync>>(
           "SetUITextureAsync")
+      .Static<As<kiln::Sprite*(WorldSprite, int, int, int, int, bool, bool),
+                 static_cast<kiln::Sprite* (*)(kiln::SpriteRenderer*, int, int, int, int, bool, bool)>(
+                     &ResCache::SetSprite)>>("SetSprite")
       .Static<As<kiln::Sprite*(WorldSprite, Text, Text, int, int, bool, bool),
                  static_cast<kiln::Sprite* (*)(kiln::SpriteRenderer*, const std::string&, const std::string&, int,
                                                int, bool, bool)>(&ResCache::SetSprite)>>("SetSprite")
