@@ -11,6 +11,7 @@
 #include "kiln/quality_settings.h"
 #include "kiln/rendering.h"
 #include "kiln/scene_manager.h"
+#include "core/service_registry.h"
 #include "res/abstract_loaded.h"
 #include "res/res_wiring.h"
 #include "res/scene_loader.h"
@@ -197,6 +198,19 @@ TEST_F(SceneUtilsTest, ListenersHearEveryLoadAndUnloadUntilReset) {
   EXPECT_EQ(heard.size(), 2u);
   EXPECT_TRUE(pending.calls.empty());
   EXPECT_EQ(TimeSlice(), SceneUtils::kDefaultUploadTimeSlice);
+}
+
+TEST_F(SceneUtilsTest, ARestartResetsTheSceneUtilsThroughTheirSlot) {
+  SceneUtils::SetSceneUnloadedCallback([](kiln::Scene*) {});
+  Loads loads;
+  SceneUtils::LoadScene("level1", kLevel, LoadSceneMode::Additive, loads.Delegate());
+  ASSERT_TRUE(StepUntil([&] { return loads.calls.size() == 1; }));
+  ASSERT_TRUE(SceneUtils::FindLoaderRef("level1"));
+  vorn::ServiceRegistry::Instance().RunReset(vorn::ResetSlot::SceneUtils);
+  EXPECT_FALSE(SceneUtils::SceneUnloadedCallback());
+  EXPECT_FALSE(SceneUtils::FindLoaderRef("level1"));
+  ASSERT_TRUE(Unload("level1")) << "an unload after the reset releases nothing twice";
+  EXPECT_EQ(SceneLoaderOf(kLevel)->RefCount(), 1) << "the loader layer's own reset drops it";
 }
 
 TEST_F(SceneUtilsTest, SceneQueriesMapToTheEnginesScenes) {
