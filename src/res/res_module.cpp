@@ -10,11 +10,11 @@
 #include "core/vorn_log.h"
 #include "kiln/contained_path.h"
 #include "kiln/engine.h"
+#include "kiln/text.h"
 #include "res/abstract_loader.h"
 #include "res/asset_bundle_loader.h"
 #include "res/caller_references.h"
 #include "res/release_on_destroy.h"
-#include "kiln/engine.h"
 #include "res/shader_cache.h"
 #include "res/web_manager.h"
 
@@ -31,14 +31,6 @@ struct ResModuleState {
 };
 
 ResModuleState& State() { return kiln::CurrentEngine().instances().GetOrCreate<ResModuleState>(); }
-
-// Invariant rules: paths are compared byte for byte, so only ASCII folds.
-std::string AsciiLower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -114,7 +106,7 @@ std::string ResModule::GetBundleName(const std::string& url) {
       if (VornConf::Instance().ABDirs.count(std::string(top)) != 0) bundle = std::string(dir);
     }
   }
-  std::string result = AsciiLower(bundle);
+  std::string result = kiln::ToLowerAscii(bundle);
   result.append(VornDef::ABExt);
   names.emplace(url, result);
   return result;
@@ -149,7 +141,7 @@ std::string ResModule::GetResName(std::string_view url) {
   const size_t slash = url.find_last_of("/\\");
   std::string_view name = slash == std::string_view::npos ? url : url.substr(slash + 1);
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
-  return AsciiLower(name);
+  return kiln::ToLowerAscii(name);
 }
 
 // --- where a file is -------------------------------------------------------------------------

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "kiln/assets/authored_component.h"
 #include "kiln/assets/font.h"
 #include "kiln/behaviour.h"
 
 namespace vorn {
 
-class LanguageFonts : public kiln::Behaviour {
+class LanguageFonts : public kiln::Behaviour, public kiln::AuthoredComponent {
  public:
   struct LanguageFont {
     std::string language;
@@ -23,6 +24,12 @@ class LanguageFonts : public kiln::Behaviour {
   };
 
   std::vector<GameFont> gameFonts;
+
+  // {"gameFonts": [{"font": object reference, "languageFonts": [{"language":
+  // text, "fontNames": [text]}]}]}; a malformed table throws and keeps the
+  // old one.
+  void ReadProperties(const nlohmann::json& properties) override;
+  nlohmann::json WriteProperties() const override;
 
   // Each game font takes the names of its first row for `lang`; the first
   // game font becomes the main font. An empty `lang` only clears the main

@@ -1,6 +1,9 @@
 #include "ui/ui_draw_call_shaders.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
@@ -17,6 +20,18 @@ std::string Lookup(const std::vector<std::string>& from, const std::vector<std::
 }
 
 }  // namespace
+
+void UIDrawCallShaders::ReadProperties(const nlohmann::json& properties) {
+  if (!properties.is_object()) throw std::invalid_argument("properties are not an object");
+  auto original = kiln::TextListProperty(properties, "OriginalShaders");
+  auto replace = kiln::TextListProperty(properties, "ReplaceShaders");
+  OriginalShaders = std::move(original);
+  ReplaceShaders = std::move(replace);
+}
+
+nlohmann::json UIDrawCallShaders::WriteProperties() const {
+  return {{"OriginalShaders", OriginalShaders}, {"ReplaceShaders", ReplaceShaders}};
+}
 
 UIDrawCallShaders::Table& UIDrawCallShaders::table() {
   return kiln::CurrentEngine().instances().GetOrCreate<Table>();

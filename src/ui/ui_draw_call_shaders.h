@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "kiln/assets/material.h"
+#include "kiln/assets/authored_component.h"
 #include "kiln/behaviour.h"
 
 namespace vorn {
 
-class UIDrawCallShaders : public kiln::Behaviour {
+class UIDrawCallShaders : public kiln::Behaviour, public kiln::AuthoredComponent {
  public:
   static constexpr std::string_view kPath = "Materials/Common/UIDrawCallShaders";
 
   std::vector<std::string> OriginalShaders;
   std::vector<std::string> ReplaceShaders;
+
+  // {"OriginalShaders", "ReplaceShaders": lists of shader names}
+  void ReadProperties(const nlohmann::json& properties) override;
+  nlohmann::json WriteProperties() const override;
 
   // The run's copies (per engine).
   struct Table {

@@ -1,7 +1,8 @@
 #include "ui/ui_resource_objects.h"
 
-#include "core/vorn_log.h"
 #include "kiln/engine.h"
+#include "kiln/game_object.h"
+#include "res/res_cache.h"
 
 namespace vorn {
 namespace {
@@ -13,9 +14,11 @@ struct Slot {
 
 }  // namespace
 
-kiln::GameObject* UiResourceObjects::AddGameObject(kiln::Transform* /*parent*/, std::string_view path) {
-  VornLog::Warning("UiResourceObjects", fmt::format("no resource cache to make {}", path));
-  return nullptr;
+kiln::GameObject* UiResourceObjects::AddGameObject(kiln::Transform* parent, std::string_view path) {
+  // The cache's AddGameObject wants a live parent; with none the object
+  // stands alone.
+  return parent ? ResCache::AddGameObject(&parent->gameObject(), std::string(path))
+                : ResCache::LoadInstanceGameObject(std::string(path));
 }
 
 UiResourceObjects& UiResourceObjects::Of(kiln::Engine& engine) { return *engine.instances().GetOrCreate<Slot>().source; }

@@ -1,8 +1,7 @@
 #pragma once
-// How the UI layer makes an object from a resource path under a parent
-// (what the resource cache's AddGameObject does). The resource cache fills
-// this in per engine when it is built; until then the default makes nothing
-// and logs, so callers see a resource that cannot be made.
+// How the UI layer makes an object from a resource path under a parent: by
+// default the resource cache's AddGameObject (which logs what it cannot
+// make); tests put their own source in per engine.
 
 #include <memory>
 #include <string_view>

@@ -7,6 +7,8 @@
 // "Texture2D"}, which the loader turns into an id before the component sees it.
 
 #include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
 
 namespace kiln {
 
@@ -25,5 +27,9 @@ nlohmann::json ObjectRef(const Object* object);
 // The object an ObjectRef names, or null when it is gone or the value is
 // not a reference.
 Object* ResolveObjectRef(Engine& engine, const nlohmann::json& ref);
+// The list of texts under `key` (empty when absent); throws
+// std::invalid_argument when it is not a list of texts, so a component can
+// read all its lists before keeping any.
+std::vector<std::string> TextListProperty(const nlohmann::json& properties, const char* key);
 
 }  // namespace kiln

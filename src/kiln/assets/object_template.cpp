@@ -1,6 +1,7 @@
 #include "kiln/assets/object_template.h"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -125,6 +126,19 @@ GameObject& BuildInactive(Engine& engine, const json& node, Transform* parent) {
 json ObjectRef(const Object* object) {
   if (!object || !object->alive()) return nullptr;
   return json{{"$id", object->GetInstanceID()}};
+}
+
+std::vector<std::string> TextListProperty(const json& properties, const char* key) {
+  std::vector<std::string> out;
+  auto it = properties.find(key);
+  if (it == properties.end()) return out;
+  if (!it->is_array()) throw std::invalid_argument(std::string(key) + " is not a list");
+  out.reserve(it->size());
+  for (const auto& each : *it) {
+    if (!each.is_string()) throw std::invalid_argument(std::string(key) + " holds a value that is not text");
+    out.push_back(each.get<std::string>());
+  }
+  return out;
 }
 
 Object* ResolveObjectRef(Engine& engine, const json& ref) {
