@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kiln/web/web_request_service.h"
@@ -180,6 +182,43 @@ TEST_F(WebStreaming, AbortFromAFragmentHandlerStopsEverything) {
   web_test::StepFor(engine, std::chrono::milliseconds(100));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(log.finished, 0);
+  EXPECT_EQ(request->state(), WebRequestState::Aborted);
+  EXPECT_EQ(web.activeCount(), 0u);
+}
+
+// A frame hitch must not stall a download: bytes keep coming on the
+// transfer thread, up to a bound, and the next frame hands them over.
+TEST_F(WebStreaming, ABodyArrivesWhileNoFrameRunsUpToTheHeldBound) {
+  constexpr size_t kFragment = size_t{1} << 20;
+  constexpr size_t kHeldFragments = 8;  // the transfer's bound, in fragments
+  const std::string body = Pattern(24 * kFragment, 'h');
+  server.Serve("/large", body);
+  auto request = Streaming(server.url("/large"), kFragment);
+  request->Send();
+  // The hitch: no frame for a while of real time.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  engine.step(web_test::kFrame);
+  ASSERT_EQ(batches.size(), 1u) << "bytes came in while no frame ran";
+  EXPECT_GE(batches[0].sizes.size(), 2u);
+  EXPECT_LE(batches[0].sizes.size(), kHeldFragments) << "the transfer waits past its bound";
+  EXPECT_FALSE(request->isDone()) << "the rest needs the held fragments taken";
+
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_TRUE(request->succeeded()) << request->error();
+  EXPECT_EQ(received.size(), body.size());
+  EXPECT_TRUE(received == body) << "resumed in order, nothing lost or doubled";
+  for (const Batch& batch : batches) EXPECT_LE(batch.sizes.size(), kHeldFragments);
+  EXPECT_FALSE(log.off_main_thread);
+}
+
+TEST_F(WebStreaming, AbortOfAWaitingTransferCallsNothing) {
+  server.Serve("/large", Pattern(24 << 20, 'w'));
+  auto request = Streaming(server.url("/large"), size_t{1} << 20);
+  request->Send();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  request->Abort();
+  web_test::StepFor(engine, std::chrono::milliseconds(100));
+  EXPECT_EQ(log.total(), 0);
   EXPECT_EQ(request->state(), WebRequestState::Aborted);
   EXPECT_EQ(web.activeCount(), 0u);
 }

@@ -177,7 +177,7 @@ void WebRequest::Send() {
     setup.max_body_size = max_body_size_;
     setup.max_redirects = max_redirects_;
     try {
-      transfer_ = std::make_unique<detail::WebTransfer>(setup);
+      transfer_ = std::make_shared<detail::WebTransfer>(setup);
     } catch (const std::runtime_error& e) {
       refused_ = e.what();
     }
@@ -224,8 +224,11 @@ void WebRequest::Advance() {
     downloaded_ = down.first;
     if (!Call(on_download_progress_, down.first, down.second)) return;
   }
-  if (auto fragments = transfer_->TakeFullFragments(); !fragments.empty())
-    if (!Call(on_fragments_, std::move(fragments), false)) return;
+  bool paused = false;
+  auto fragments = transfer_->TakeFullFragments(paused);
+  if (paused)
+    if (auto core = core_.lock()) core->Resume(transfer_);
+  if (!fragments.empty() && !Call(on_fragments_, std::move(fragments), false)) return;
   if (transfer_->done()) Finish();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One HTTP(S) or file:// request, driven by the engine's WebRequestService.
-// Main thread only: it is set up, sent, pumped and called back there.
+// Main thread only: it is set up, sent, pumped and called back there; its
+// bytes arrive on the service's transfer thread between frames.
 //
 // Every callback runs inside Engine::step, never inside network code, and a
 // callback may abort any request (its own too), send new ones or drop its
@@ -88,6 +89,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Streams the body of a 2xx response (or a file) to OnFragments in pieces
   // of `fragmentSize` bytes instead of keeping it in the response. Other
   // responses keep the start of their body in memory, for its error text.
+  // Between frames the transfer runs ahead by at most 8 MiB of fragments,
+  // then waits for the next frame to take them.
   void SetStreaming(size_t fragmentSize);
   // A 2xx body (or a file) kept in memory that is, or is announced as,
   // longer than this ends the request with Error instead. Bodies of other
@@ -105,8 +108,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void OnFragments(FragmentHandler fn) { on_fragments_ = std::move(fn); }
   void OnFinished(FinishedHandler fn) { on_finished_ = std::move(fn); }
 
-  // The transfer starts on the next frame, or once its host has a free
-  // connection (until then it is Queued). Throws std::logic_error when the
+  // The transfer starts at once, or once its host has a free connection
+  // (until then it is Queued); what it brings is delivered from the next
+  // frame on. Throws std::logic_error when the
   // request was already sent, when a GET carries a body, when raw data and
   // form parts are mixed, for a JSON form with binary parts, or when its
   // engine is gone. A url that cannot be fetched is not thrown: the request
@@ -171,7 +175,9 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   int64_t uploaded_ = 0;
   std::pair<int64_t, int64_t> reported_download_{0, -1};
   std::pair<int64_t, int64_t> reported_upload_{0, -1};
-  std::unique_ptr<detail::WebTransfer> transfer_;  // while in flight; null for a refused url
+  // While in flight; null for a refused url. Shared with the transfer
+  // thread until it has taken the transfer out.
+  std::shared_ptr<detail::WebTransfer> transfer_;
   std::string refused_;                            // why the url was refused at Send
   std::string host_key_;                           // "scheme://host:port"; "" for files
   bool dispatched_ = false;                        // its transfer is in the multi handle

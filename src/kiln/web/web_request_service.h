@@ -1,7 +1,8 @@
 #pragma once
-// The engine's web requests: makes them, moves every transfer forward once
-// per frame (at the start of the frame, on the main thread) and calls their
-// callbacks there. One per engine; it goes away with the engine, aborting
+// The engine's web requests: makes them, moves their transfers on a thread
+// of its own (so bytes arrive between frames) and delivers what arrived
+// once per frame, at the start of the frame, on the main thread, where all
+// callbacks run. One per engine; it goes away with the engine, aborting
 // whatever is still in flight without callbacks.
 
 #include <chrono>
@@ -45,9 +46,10 @@ class WebRequestService {
   // True once the application is quitting; consumers stay silent then.
   bool isApplicationQuitting() const;
 
-  // Blocks until some transfer has network activity or `maxWait` passed,
-  // so a real-time loop (or a test) can wait for I/O between frames instead
-  // of spinning. Returns at once when nothing is in flight.
+  // Blocks until some transfer has had network activity since the last
+  // frame or `maxWait` passed, so a real-time loop (or a test) can wait for
+  // I/O between frames instead of spinning. Returns at once when nothing is
+  // in flight.
   void WaitForActivity(std::chrono::milliseconds maxWait);
 
  private:

@@ -31,9 +31,6 @@ std::string UrlForLog(const std::string& url) {
 }  // namespace
 
 WebRequestCore::WebRequestCore(Debug& debug) : debug_(debug) {
-  EnsureCurlInitialised();
-  multi_.reset(curl_multi_init());
-  if (!multi_) throw std::runtime_error("web requests: cannot make the transfer set");
   SetMaxConnectionsPerHost(WebRequestService::kDefaultMaxConnectionsPerHost);
 }
 
@@ -56,11 +53,7 @@ void WebRequestCore::Dispatch() {
     if (!request->transfer_ || request->dispatched_ || request->transfer_->done()) continue;
     const std::string& host = request->host_key_;
     if (!host.empty() && running_per_host_[host] >= max_per_host_) continue;
-    if (CURLMcode rc = curl_multi_add_handle(multi_.get(), request->transfer_->easy()); rc != CURLM_OK) {
-      request->transfer_->MarkDone(CURLE_FAILED_INIT);
-      debug_.LogError(fmt::format("web requests: {}", curl_multi_strerror(rc)));
-      continue;
-    }
+    thread_.Add(request->transfer_);
     request->dispatched_ = true;
     if (!host.empty()) ++running_per_host_[host];
   }
@@ -68,7 +61,7 @@ void WebRequestCore::Dispatch() {
 
 void WebRequestCore::Undispatch(WebRequest& request) {
   if (!request.dispatched_) return;
-  curl_multi_remove_handle(multi_.get(), request.transfer_->easy());
+  thread_.Remove(request.transfer_);
   request.dispatched_ = false;
   if (auto it = running_per_host_.find(request.host_key_); it != running_per_host_.end() && --it->second <= 0)
     running_per_host_.erase(it);
@@ -83,24 +76,15 @@ void WebRequestCore::Detach(WebRequest& request) {
 }
 
 void WebRequestCore::Pump() {
+  for (const std::string& error : thread_.TakeErrors()) debug_.LogError(error);
   if (active_.empty()) return;
-  int running = 0;
-  if (CURLMcode rc = curl_multi_perform(multi_.get(), &running); rc != CURLM_OK)
-    debug_.LogError(fmt::format("web requests: {}", curl_multi_strerror(rc)));
-  CollectFinished();
+  // What arrives from here on wakes the next WaitForActivity.
+  seen_activity_ = thread_.activity();
   // Callbacks may send, abort or drop any request: walk a copy, each entry kept alive.
   const auto snapshot = active_;
   for (const auto& request : snapshot)
     CallCatching(debug_, [&] { return fmt::format("web request callback ({})", UrlForLog(request->url())); },
                  [&] { request->Advance(); });
-}
-
-void WebRequestCore::CollectFinished() {
-  int left = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi_.get(), &left)) {
-    if (msg->msg != CURLMSG_DONE) continue;
-    if (WebTransfer* transfer = WebTransfer::From(msg->easy_handle)) transfer->MarkDone(msg->data.result);
-  }
 }
 
 void WebRequestCore::AbortAll() {
@@ -114,9 +98,7 @@ void WebRequestCore::AbortAll() {
 void WebRequestCore::SetMaxConnectionsPerHost(int count) {
   if (count < 1 || count > 255)
     throw std::out_of_range(fmt::format("web requests: connections per host must be 1 to 255, not {}", count));
-  if (CURLMcode rc = curl_multi_setopt(multi_.get(), CURLMOPT_MAX_HOST_CONNECTIONS, static_cast<long>(count));
-      rc != CURLM_OK)
-    throw std::runtime_error(fmt::format("web requests: {}", curl_multi_strerror(rc)));
+  thread_.SetMaxHostConnections(count);
   max_per_host_ = count;
   Dispatch();
 }
@@ -127,8 +109,7 @@ void WebRequestCore::WaitForActivity(std::chrono::milliseconds max_wait) {
     return r->transfer_ && !r->transfer_->done();
   });
   if (active_.empty() || !network_only) return;
-  int ready = 0;
-  curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(max_wait.count()), &ready);
+  thread_.WaitForActivity(seen_activity_, max_wait);
 }
 
 }  // namespace kiln::detail

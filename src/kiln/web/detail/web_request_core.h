@@ -1,7 +1,8 @@
 #pragma once
-// The multi handle and the requests in flight, in the order they were sent.
-// Main thread only. Requests point back at it weakly, so a request handle
-// kept past its engine simply finds the service gone.
+// The requests in flight, in the order they were sent, and the thread that
+// moves their transfers. Main thread only; the transfers' bytes arrive on
+// the transfer thread meanwhile. Requests point back at it weakly, so a
+// request handle kept past its engine simply finds the service gone.
 
 #include <chrono>
 #include <map>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kiln/web/detail/curl_handles.h"
+#include "kiln/web/detail/transfer_thread.h"
 #include "kiln/web/web_request.h"
 
 namespace kiln {
@@ -30,9 +31,11 @@ class WebRequestCore : public std::enable_shared_from_this<WebRequestCore> {
   // Adds a sent request. Its transfer joins the multi handle once its host
   // has a free connection, so its time-outs start only then.
   void Start(std::shared_ptr<WebRequest> request);
-  // Takes a request out: its transfer leaves the multi handle and the next
-  // one waiting for that host goes in.
+  // Takes a request out: its transfer leaves the transfer thread and the
+  // next one waiting for that host goes in.
   void Detach(WebRequest& request);
+  // A streamed transfer that waited for its fragments to be taken goes on.
+  void Resume(const std::shared_ptr<WebTransfer>& transfer) { thread_.Resume(transfer); }
 
   void Pump();
   void AbortAll();
@@ -42,15 +45,15 @@ class WebRequestCore : public std::enable_shared_from_this<WebRequestCore> {
   void WaitForActivity(std::chrono::milliseconds max_wait);
 
  private:
-  void CollectFinished();
   void Dispatch();
   void Undispatch(WebRequest& request);
 
   Debug& debug_;
-  MultiHandle multi_;
   std::vector<std::shared_ptr<WebRequest>> active_;
   int max_per_host_ = 0;
-  std::map<std::string, int> running_per_host_;  // transfers in the multi handle
+  std::map<std::string, int> running_per_host_;  // transfers given to the thread
+  uint64_t seen_activity_ = 0;                   // the thread's activity at the last pump
+  TransferThread thread_;
 };
 
 }  // namespace kiln::detail

@@ -82,8 +82,7 @@ WebTransfer::WebTransfer(const TransferSetup& setup)
     // A server may send us elsewhere on the web, never into local files.
     SetPointer(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
-  // A streamed body is a large download: each pump may take far more than
-  // curl's 16 KiB reads, so the transfer is not bound to the frame rate.
+  // A streamed body is a large download: far fewer reads than curl's 16 KiB.
   if (setup.fragment_size > 0) Set(CURLOPT_BUFFERSIZE, kStreamedReceiveBuffer);
   Set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(setup.connect_timeout.count()));
   Set(CURLOPT_TIMEOUT_MS, static_cast<long>(setup.timeout.count()));
@@ -139,39 +138,73 @@ void WebTransfer::SetPointer(CURLoption option, T value) {
     throw std::runtime_error(fmt::format("web request: {}", curl_easy_strerror(rc)));
 }
 
-WebTransfer* WebTransfer::From(CURL* easy) {
-  char* self = nullptr;
-  curl_easy_getinfo(easy, CURLINFO_PRIVATE, &self);
-  return reinterpret_cast<WebTransfer*>(self);
-}
-
 bool WebTransfer::connected() const {
-  if (header_seen_ || dl_now_ > 0) return true;
-  curl_off_t connect_time = 0;
-  curl_easy_getinfo(easy_.get(), CURLINFO_CONNECT_TIME_T, &connect_time);
-  return connect_time > 0;
+  std::lock_guard lock(mutex_);
+  return header_seen_ || dl_now_ > 0 || connect_seen_;
 }
 
 std::pair<int64_t, int64_t> WebTransfer::download_progress() const {
-  curl_off_t length = -1;
-  if (header_seen_) curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  return {dl_now_, length < 0 ? -1 : length};
+  std::lock_guard lock(mutex_);
+  return {dl_now_, content_length_};
 }
 
 std::pair<int64_t, int64_t> WebTransfer::upload_progress() const {
+  std::lock_guard lock(mutex_);
   if (ul_total_ <= 0 && ul_now_ <= 0) return {0, -1};
   return {ul_now_, ul_total_ > 0 ? ul_total_ : -1};
 }
 
-std::vector<WebTransfer::Fragment> WebTransfer::TakeFullFragments() { return std::exchange(full_, {}); }
+void WebTransfer::NoteCurlInfo() {
+  if (!connect_seen_) {
+    curl_off_t connect_time = 0;
+    curl_easy_getinfo(easy_.get(), CURLINFO_CONNECT_TIME_T, &connect_time);
+    connect_seen_ = connect_time > 0;
+  }
+  if (header_seen_) {
+    curl_off_t length = -1;
+    curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    content_length_ = length < 0 ? -1 : length;
+  }
+}
+
+std::vector<WebTransfer::Fragment> WebTransfer::TakeFullFragments(bool& paused) {
+  std::lock_guard lock(mutex_);
+  paused = paused_;
+  return std::exchange(full_, {});
+}
+
+void WebTransfer::Resume() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!paused_) return;
+    paused_ = false;
+  }
+  curl_easy_pause(easy_.get(), CURLPAUSE_CONT);
+}
 
 std::vector<WebTransfer::Fragment> WebTransfer::TakeLastFragments() {
+  std::lock_guard lock(mutex_);
   auto all = std::exchange(full_, {});
   if (!current_.empty()) all.push_back(std::exchange(current_, {}));
   return all;
 }
 
+bool WebTransfer::done() const {
+  std::lock_guard lock(mutex_);
+  return done_;
+}
+
+CURLcode WebTransfer::result() const {
+  std::lock_guard lock(mutex_);
+  return result_;
+}
+
 void WebTransfer::MarkDone(CURLcode result) {
+  std::lock_guard lock(mutex_);
+  curl_off_t received = 0;
+  if (curl_easy_getinfo(easy_.get(), CURLINFO_SIZE_DOWNLOAD_T, &received) == CURLE_OK && received > dl_now_)
+    dl_now_ = received;
+  NoteCurlInfo();
   done_ = true;
   result_ = result;
   // No content decoding is asked for, so the body arrives as counted on the wire.
@@ -182,6 +215,7 @@ void WebTransfer::MarkDone(CURLcode result) {
 }
 
 std::string WebTransfer::ErrorText() const {
+  std::lock_guard lock(mutex_);
   if (!failure_.empty()) return failure_;
   return error_[0] ? std::string(error_) : std::string(curl_easy_strerror(result_));
 }
@@ -196,6 +230,7 @@ std::string WebTransfer::BodyLimitText() const {
 }
 
 WebResponse WebTransfer::TakeResponse() {
+  std::lock_guard lock(mutex_);
   WebResponse out = std::move(response_);
   response_ = {};
   if (is_file_) {
@@ -208,7 +243,9 @@ WebResponse WebTransfer::TakeResponse() {
 
 // Any count other than the one given makes curl stop the transfer.
 size_t WebTransfer::OnHeader(char* data, size_t size, size_t count, void* self) {
-  return static_cast<WebTransfer*>(self)->HeaderLine(std::string_view(data, size * count)) ? size * count : 0;
+  auto* t = static_cast<WebTransfer*>(self);
+  std::lock_guard lock(t->mutex_);
+  return t->HeaderLine(std::string_view(data, size * count)) ? size * count : 0;
 }
 
 bool WebTransfer::HeaderLine(std::string_view line) {
@@ -245,21 +282,34 @@ bool WebTransfer::EndOfHeaders() {
   if (status == 204 || status == 304 || chunked_ || content_lengths_.empty()) return true;
   announced_ = AnnouncedLength(content_lengths_);
   if (!announced_) return Fail("invalid Content-Length in the response");
-  if (!streamed_body() && WantedBody() && *announced_ > max_body_size_) return Fail(BodyLimitText());
+  if (!StreamedBodyLocked() && WantedBody() && *announced_ > max_body_size_) return Fail(BodyLimitText());
   return true;
 }
 
 size_t WebTransfer::OnBody(char* data, size_t size, size_t count, void* self) {
-  return static_cast<WebTransfer*>(self)->Body(data, size * count) ? size * count : 0;
+  auto* t = static_cast<WebTransfer*>(self);
+  std::lock_guard lock(t->mutex_);
+  // A consumer that fell behind: curl keeps these bytes and offers them
+  // again on Resume.
+  if (t->StreamedBodyLocked() && t->full_.size() * t->fragment_size_ >= kMaxHeldBytes) {
+    t->paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  return t->Body(data, size * count) ? size * count : 0;
 }
 
 bool WebTransfer::streamed_body() const {
+  std::lock_guard lock(mutex_);
+  return StreamedBodyLocked();
+}
+
+bool WebTransfer::StreamedBodyLocked() const {
   return streaming_body_ ? *streaming_body_ : fragment_size_ > 0 && WantedBody();
 }
 
 bool WebTransfer::Body(const char* data, size_t size) {
   body_bytes_ += size;
-  if (!streaming_body_) streaming_body_ = streamed_body();
+  if (!streaming_body_) streaming_body_ = StreamedBodyLocked();
   if (!*streaming_body_) {
     std::vector<uint8_t>& kept = response_.data;
     if (!WantedBody()) {
@@ -286,9 +336,11 @@ bool WebTransfer::Body(const char* data, size_t size) {
 int WebTransfer::OnProgress(void* self, curl_off_t, curl_off_t dl_now, curl_off_t ul_total,
                             curl_off_t ul_now) {
   auto* t = static_cast<WebTransfer*>(self);
+  std::lock_guard lock(t->mutex_);
   t->dl_now_ = dl_now;
   t->ul_now_ = ul_now;
   t->ul_total_ = ul_total;
+  t->NoteCurlInfo();
   return 0;
 }
 

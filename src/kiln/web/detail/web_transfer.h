@@ -1,10 +1,16 @@
 #pragma once
 // One request's libcurl easy handle and what its callbacks collected. The
-// callbacks run inside curl_multi_perform on the main thread and only
-// buffer; the request hands the results on afterwards.
+// callbacks run on the transfer thread and only buffer; the request takes
+// the results on the main thread at frame time. A streamed body runs ahead
+// of its consumer by at most kMaxHeldBytes: past that the transfer pauses
+// until the fragments are taken.
+//
+// Threads: the easy handle is the transfer thread's once the transfer is
+// added to it; everything the callbacks collect is guarded by mutex_.
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,27 +42,32 @@ struct TransferSetup {
 class WebTransfer {
  public:
   using Fragment = std::vector<uint8_t>;
+  static constexpr size_t kMaxHeldBytes = size_t{8} << 20;
 
   // Throws std::runtime_error when curl refuses the set-up.
   explicit WebTransfer(const TransferSetup& setup);
   WebTransfer(const WebTransfer&) = delete;
   WebTransfer& operator=(const WebTransfer&) = delete;
 
+  // Transfer thread only, once added.
   CURL* easy() const { return easy_.get(); }
-  static WebTransfer* From(CURL* easy);
 
   bool connected() const;
   // (done, total); total -1 when unknown.
   std::pair<int64_t, int64_t> download_progress() const;
   std::pair<int64_t, int64_t> upload_progress() const;
-  // The full fragments collected since the last call.
-  std::vector<Fragment> TakeFullFragments();
+  // The full fragments collected since the last call. `paused` tells
+  // whether the transfer waited for them and must be resumed (Resume).
+  std::vector<Fragment> TakeFullFragments(bool& paused);
 
-  // A transfer curl calls complete still fails when its body falls short
-  // of the announced length.
+  // Transfer thread: lets a paused transfer go on. Calls back into the
+  // body callback, so never under mutex_.
+  void Resume();
+  // Transfer thread. A transfer curl calls complete still fails when its
+  // body falls short of the announced length.
   void MarkDone(CURLcode result);
-  bool done() const { return done_; }
-  CURLcode result() const { return result_; }
+  bool done() const;
+  CURLcode result() const;
   std::string ErrorText() const;
 
   // After a successful end: whether the body went to fragments (ask first),
@@ -76,6 +87,9 @@ class WebTransfer {
   bool EndOfHeaders();
   bool Body(const char* data, size_t size);
   bool Fail(std::string reason);
+  bool StreamedBodyLocked() const;
+  // Transfer thread, under mutex_: what curl knows that the main thread asks for.
+  void NoteCurlInfo();
   // A 2xx answer or a file: the body the caller asked for, not an error page.
   bool WantedBody() const { return is_file_ || response_.isSuccess(); }
   std::string BodyLimitText() const;
@@ -84,15 +98,17 @@ class WebTransfer {
   template <class T>
   void SetPointer(CURLoption option, T value);
 
+  // Set up on the main thread before the transfer is added, then curl's.
   EasyHandle easy_;
   HeaderList header_list_;
   MimeHandle mime_;
   std::string post_body_;  // curl reads it in place
-  char error_[CURL_ERROR_SIZE] = {};
+  char error_[CURL_ERROR_SIZE] = {};  // written by curl; read under mutex_ once done
+  const bool is_file_;
+  const size_t fragment_size_;
+  const size_t max_body_size_;
 
-  bool is_file_ = false;
-  size_t fragment_size_ = 0;
-  size_t max_body_size_ = 0;
+  mutable std::mutex mutex_;  // guards everything below
   bool header_seen_ = false;
   // The framing of the current answer: its Content-Length values, whether
   // it is chunked, and once its headers are complete, the length it promised.
@@ -107,6 +123,9 @@ class WebTransfer {
   Fragment current_;
   std::vector<Fragment> full_;
   curl_off_t dl_now_ = 0, ul_now_ = 0, ul_total_ = 0;
+  int64_t content_length_ = -1;
+  bool connect_seen_ = false;
+  bool paused_ = false;  // the body callback refused data until the fragments are taken
 
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
