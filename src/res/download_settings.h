@@ -5,8 +5,15 @@
 // writes run on. The downloader reads them; they live for the current
 // engine (Current()). Main thread only; the downloader copies what a
 // worker needs before handing it work.
+//
+// The worker counts are the download workers' bounds (the queue applies
+// them; the pool itself never runs more than DownloadWorkers::kMostThreads).
+// The completion-port counts are kept for scripts that read them back:
+// transfers run on the web service's one transfer thread, whatever they say.
 
 #include <string>
+
+#include "res/download_workers.h"
 
 namespace vorn {
 
@@ -22,12 +29,10 @@ struct DownloadSettings {
   bool downloadErrorMsgEnabled = false;
   bool enableDownloadCounter = false;
   std::string downloadErrorMsg;
-  // The pool's bounds; the minimum starts at the machine's core count.
-  ThreadCounts poolMin = DefaultMin();
-  ThreadCounts poolMax{kMaxPoolThreads, 1000};
+  ThreadCounts poolMin{DownloadWorkers::kDefaultMinThreads, 1};
+  ThreadCounts poolMax{DownloadWorkers::kDefaultMaxThreads, 1000};
 
   static DownloadSettings& Current();
-  static ThreadCounts DefaultMin();
 };
 
 }  // namespace vorn

@@ -10,7 +10,7 @@ DownloadWorkers::~DownloadWorkers() {
     stopping_ = true;
   }
   work_ready_.notify_all();
-  for (auto& thread : threads_) thread.join();
+  for (auto& worker : threads_) worker->thread.join();
 }
 
 void DownloadWorkers::Chain::Post(std::function<void()> task) {
@@ -40,10 +40,14 @@ void DownloadWorkers::Chain::Drain() {
 }
 
 void DownloadWorkers::SetThreadCounts(int minThreads, int maxThreads) {
-  std::lock_guard lock(mutex_);
-  min_threads_ = std::clamp(minThreads, 1, kMostThreads);
-  max_threads_ = std::clamp(maxThreads, min_threads_, kMostThreads);
-  while (static_cast<int>(threads_.size()) < min_threads_) StartThreadLocked();
+  {
+    std::lock_guard lock(mutex_);
+    min_threads_ = std::clamp(minThreads, 1, kMostThreads);
+    max_threads_ = std::clamp(maxThreads, min_threads_, kMostThreads);
+    while (live_ < min_threads_) StartThreadLocked();
+  }
+  // Idle threads above a lowered maximum end.
+  work_ready_.notify_all();
 }
 
 int DownloadWorkers::minThreads() const {
@@ -58,7 +62,7 @@ int DownloadWorkers::maxThreads() const {
 
 int DownloadWorkers::threadCount() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(threads_.size());
+  return live_;
 }
 
 bool DownloadWorkers::WaitIdle(std::chrono::milliseconds limit) {
@@ -70,7 +74,7 @@ void DownloadWorkers::Submit(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
-    const int threads = static_cast<int>(threads_.size());
+    const int threads = live_;
     const int waiting = threads - busy_;
     if (threads < min_threads_ || (waiting < static_cast<int>(jobs_.size()) && threads < max_threads_))
       StartThreadLocked();
@@ -78,14 +82,33 @@ void DownloadWorkers::Submit(std::function<void()> job) {
   work_ready_.notify_one();
 }
 
-void DownloadWorkers::StartThreadLocked() { threads_.emplace_back([this] { Run(); }); }
+void DownloadWorkers::StartThreadLocked() {
+  JoinEndedLocked();
+  auto worker = std::make_unique<Worker>();
+  Worker& self = *worker;
+  threads_.push_back(std::move(worker));
+  ++live_;
+  self.thread = std::thread([this, &self] { Run(self); });
+}
 
-void DownloadWorkers::Run() {
+void DownloadWorkers::JoinEndedLocked() {
+  std::erase_if(threads_, [](const std::unique_ptr<Worker>& worker) {
+    if (!worker->ended) return false;
+    worker->thread.join();
+    return true;
+  });
+}
+
+void DownloadWorkers::Run(Worker& self) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    work_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    work_ready_.wait(lock, [this] { return stopping_ || !jobs_.empty() || live_ > max_threads_; });
     // Queued work is finished even when stopping: it closes and removes files.
-    if (jobs_.empty()) return;
+    if (jobs_.empty()) {
+      --live_;
+      self.ended = true;
+      return;
+    }
     std::function<void()> job = std::move(jobs_.front());
     jobs_.pop_front();
     ++busy_;

@@ -51,25 +51,34 @@ class DownloadWorkers {
 
   // Values are clamped to 1..kMostThreads, and the maximum to at least the
   // minimum. The minimum is started at once; more threads start while
-  // every thread is busy, up to the maximum.
+  // every thread is busy, up to the maximum. Threads above a lowered
+  // maximum end once no work is queued.
   void SetThreadCounts(int minThreads, int maxThreads);
   int minThreads() const;
   int maxThreads() const;
+  // Threads that have not ended.
   int threadCount() const;
 
   // Blocks until no task is queued or running (true) or `limit` passed.
   bool WaitIdle(std::chrono::milliseconds limit);
 
  private:
+  struct Worker {
+    std::thread thread;
+    bool ended = false;  // Run has returned or is about to; join is quick
+  };
+
   void Submit(std::function<void()> job);
   void StartThreadLocked();
-  void Run();
+  void JoinEndedLocked();
+  void Run(Worker& self);
 
   mutable std::mutex mutex_;  // guards everything below
   std::condition_variable work_ready_;
   std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> threads_;
+  std::vector<std::unique_ptr<Worker>> threads_;
+  int live_ = 0;  // threads not ended
   int min_threads_ = kDefaultMinThreads;
   int max_threads_ = kDefaultMaxThreads;
   int busy_ = 0;

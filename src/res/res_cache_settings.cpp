@@ -5,6 +5,7 @@
 #include "kiln/engine.h"
 #include "kiln/web/web_request_service.h"
 #include "res/download_settings.h"
+#include "res/res_download_queue.h"
 #include "res/res_cache.h"
 
 namespace vorn {
@@ -14,6 +15,10 @@ constexpr int kMinConnections = 1;
 constexpr int kMaxConnections = 255;
 
 bool InRange(int count) { return count >= 1 && count <= DownloadSettings::kMaxPoolThreads; }
+
+void ApplyToWorkers() {
+  if (ResDownloadQueue* queue = ResDownloadQueue::Current()) queue->ApplyPoolBounds();
+}
 
 }  // namespace
 
@@ -52,6 +57,7 @@ bool ResCache::SetThreadPoolMinNum(int workerThreads, int completionPortThreads)
       completionPortThreads > settings.poolMax.completionPortThreads)
     return false;
   settings.poolMin = {workerThreads, completionPortThreads};
+  ApplyToWorkers();
   return true;
 }
 
@@ -62,6 +68,7 @@ bool ResCache::SetThreadPoolMaxNum(int workerThreads, int completionPortThreads)
       completionPortThreads < settings.poolMin.completionPortThreads)
     return false;
   settings.poolMax = {workerThreads, completionPortThreads};
+  ApplyToWorkers();
   return true;
 }
 

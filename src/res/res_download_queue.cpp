@@ -24,7 +24,13 @@ bool SameFileAndDigest(const DownloadRequest& a, const DownloadRequest& b) {
 ResDownloadQueue::ResDownloadQueue(kiln::Engine& engine)
     : engine_(engine),
       settings_(engine.instances().GetOrCreate<DownloadSettings>()),
-      base_folder_(engine.application().persistentDataPath) {}
+      base_folder_(engine.application().persistentDataPath) {
+  ApplyPoolBounds();
+}
+
+void ResDownloadQueue::ApplyPoolBounds() {
+  workers_.SetThreadCounts(settings_.poolMin.workerThreads, settings_.poolMax.workerThreads);
+}
 
 ResDownloadQueue::~ResDownloadQueue() {
   deferred_.clear();

@@ -63,6 +63,9 @@ class ResDownloadQueue final : public DownloadQueue {
   void SetUseThreadDownload(bool value) { settings_.useThreadDownload = value; }
   bool UseThreadDownload() const { return settings_.useThreadDownload; }
   DownloadWorkers& workers() { return workers_; }
+  // The workers take the pool bounds of the settings; done at construction
+  // and whenever scripts change them.
+  void ApplyPoolBounds();
   bool IsDiskFullError() const { return disk_full_; }
   // Statistics records to the scripts (DownloadCounter); off by default.
   void SetEnableCounterInfo(bool enable) { settings_.enableDownloadCounter = enable; }

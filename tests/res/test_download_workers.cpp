@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vorn_test {
@@ -62,6 +63,31 @@ TEST(DownloadWorkers, ThreadCountsAreClampedAndTheDestructorFinishesQueuedWork) 
     for (int i = 0; i < 100; ++i) chain->Post([&] { ran.fetch_add(1); });
   }
   EXPECT_EQ(ran.load(), 100);
+}
+
+// Scripts may shrink the pool: threads above the new maximum end once
+// idle, work goes on with the rest, and a later rise starts threads again.
+TEST(DownloadWorkers, ALoweredMaximumEndsTheThreadsAboveIt) {
+  DownloadWorkers workers;
+  workers.SetThreadCounts(6, 8);
+  ASSERT_EQ(workers.threadCount(), 6);
+  workers.SetThreadCounts(1, 2);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (workers.threadCount() > 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(workers.threadCount(), 2);
+
+  std::atomic<int> ran{0};
+  std::vector<std::shared_ptr<DownloadWorkers::Chain>> chains;
+  for (int c = 0; c < 3; ++c) chains.push_back(workers.MakeChain());
+  for (int i = 0; i < 50; ++i)
+    for (auto& chain : chains) chain->Post([&] { ran.fetch_add(1); });
+  ASSERT_TRUE(workers.WaitIdle(10s));
+  EXPECT_EQ(ran.load(), 150);
+  EXPECT_LE(workers.threadCount(), 2);
+
+  workers.SetThreadCounts(3, 4);
+  EXPECT_EQ(workers.threadCount(), 3);
 }
 
 }  // namespace
