@@ -223,4 +223,35 @@ TEST_F(WebStreaming, AbortOfAWaitingTransferCallsNothing) {
   EXPECT_EQ(web.activeCount(), 0u);
 }
 
+// A peer that gives up while the transfer waits for its consumer: what
+// came is handed over, the cut is still found, and nothing looks complete.
+TEST_F(WebStreaming, APeerThatDropsWhileTheTransferWaitsEndsInError) {
+  server.Drop("/cut", size_t{32} << 20, size_t{16} << 20);
+  auto request = Streaming(server.url("/cut"), size_t{1} << 20);
+  request->Send();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_EQ(request->state(), WebRequestState::Error);
+  EXPECT_FALSE(request->response());
+  for (const Batch& batch : batches) EXPECT_FALSE(batch.is_last);
+  EXPECT_EQ(received.size(), size_t{16} << 20) << "every full fragment that came is handed over";
+  EXPECT_EQ(log.finished, 1);
+}
+
+// The engine may go while a transfer waits; its thread still stops.
+TEST(WebStreamingEnd, AnEngineGoingAwayStopsAWaitingTransfer) {
+  vorn_test::HttpServer server;
+  server.Serve("/large", std::string(size_t{24} << 20, 'e'));
+  int calls = 0;
+  {
+    kiln::Engine engine;
+    auto request = WebRequestService::Of(engine).Create(server.url("/large"));
+    request->SetStreaming(size_t{1} << 20);
+    request->OnFragments([&](WebRequest&, std::vector<WebRequest::Fragment>, bool) { ++calls; });
+    request->Send();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  EXPECT_EQ(calls, 0);
+}
+
 }  // namespace

@@ -212,6 +212,9 @@ void WebRequest::Advance() {
     return;
   }
   detail::WebTransfer& t = *transfer_;
+  // Asked first: the transfer thread goes on meanwhile, and whatever came
+  // before its end is collected by then, so no fragment is left behind.
+  const bool ended = t.done();
   if (state_ == WebRequestState::Queued && t.connected()) state_ = WebRequestState::Processing;
 
   if (auto up = t.upload_progress(); up != reported_upload_) {
@@ -229,7 +232,7 @@ void WebRequest::Advance() {
   if (paused)
     if (auto core = core_.lock()) core->Resume(transfer_);
   if (!fragments.empty() && !Call(on_fragments_, std::move(fragments), false)) return;
-  if (transfer_->done()) Finish();
+  if (ended) Finish();
 }
 
 void WebRequest::Finish() {
