@@ -1,6 +1,7 @@
 // The downloader against libcurl's easy interface: a 64 MiB file from a
 // loopback server, MD5 checked, written through worker threads while the
-// engine steps at 30 frames per second of real time; the easy interface
+// engine steps at 30 frames per second of real time (the transfer runs on
+// its own thread between frames); the easy interface
 // writes the same file and hashes it in the same run. Prints MB/s of both,
 // the ratio (target: at least 0.8) and the downloader run's peak memory
 // above the start (limit: 32 MiB).
@@ -137,8 +138,11 @@ int main() {
   const double mb = static_cast<double>(kSize) / 1e6;
   std::printf("easy interface: %.1f MB/s\n", mb / easy);
   std::printf("downloader at 30 frames/s: %.1f MB/s\n", mb / ours);
-  std::printf("ratio downloader/easy: %.2f (target >= 0.80)\n", easy / ours);
-  std::printf("downloader peak memory above start: %.1f MiB (limit 32)\n", static_cast<double>(peak) / (1 << 20));
+  const double ratio = easy / ours;
+  const double peak_mib = static_cast<double>(peak) / (1 << 20);
+  std::printf("ratio downloader/easy: %.2f (target >= 0.80) %s\n", ratio, ratio >= 0.8 ? "MET" : "MISSED");
+  std::printf("downloader peak memory above start: %.1f MiB (limit 32) %s\n", peak_mib,
+              peak_mib < 32 ? "MET" : "MISSED");
   curl_global_cleanup();
   return 0;
 }

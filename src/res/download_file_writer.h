@@ -53,6 +53,11 @@ class DownloadFileWriter {
   void Cancel() { cancelled_.store(true, std::memory_order_release); }
   bool IsCancelled() const { return cancelled_.load(std::memory_order_acquire); }
 
+  // Bytes handed to the workers and not appended yet; any thread.
+  void AddQueued(uint64_t bytes) { queued_.fetch_add(bytes, std::memory_order_relaxed); }
+  void RemoveQueued(uint64_t bytes) { queued_.fetch_sub(bytes, std::memory_order_relaxed); }
+  uint64_t queued() const { return queued_.load(std::memory_order_relaxed); }
+
   bool IsFinished() const { return finished_.load(std::memory_order_acquire); }
   // Only once IsFinished.
   const Outcome& outcome() const { return outcome_; }
@@ -73,6 +78,7 @@ class DownloadFileWriter {
   bool opened_ = false;
   Outcome outcome_;
   std::atomic<bool> cancelled_{false};
+  std::atomic<uint64_t> queued_{0};
   std::atomic<bool> finished_{false};
 };
 

@@ -112,6 +112,11 @@ void ResDownloader::Start() {
       http_->OnFragments([weak](kiln::WebRequest&, std::vector<kiln::WebRequest::Fragment> fragments, bool) {
         if (auto self = weak.lock()) self->OnFragments(std::move(fragments));
       });
+      if (UsesWorkers())
+        http_->OnFragmentsWanted([weak] {
+          auto self = weak.lock();
+          return !self || self->QueuedWriteBytes() < kMaxQueuedWriteBytes;
+        });
     }
     http_->OnFinished([weak](kiln::WebRequest& request) {
       if (auto self = weak.lock()) self->OnResponse(request);
@@ -143,7 +148,13 @@ void ResDownloader::OnFragments(std::vector<DownloadFileWriter::Fragment> fragme
     writer_->Append(fragments);
     return;
   }
-  chain_->Post([writer = writer_, fragments = std::move(fragments)] { writer->Append(fragments); });
+  uint64_t bytes = 0;
+  for (const auto& fragment : fragments) bytes += fragment.size();
+  writer_->AddQueued(bytes);
+  chain_->Post([writer = writer_, fragments = std::move(fragments), bytes] {
+    writer->Append(fragments);
+    writer->RemoveQueued(bytes);
+  });
 }
 
 bool ResDownloader::CheckResponse(kiln::WebRequest& request) {

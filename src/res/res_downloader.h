@@ -35,6 +35,9 @@ class ResDownloader final : public PendingDownload, public std::enable_shared_fr
   static constexpr const char* kClassName = "ResDownloader";
   static constexpr size_t kFragmentSize = size_t{1} << 20;
   static constexpr std::chrono::seconds kTimeout{180};
+  // Worker writes: past this much waiting for the disk, the transfer is
+  // left to hold the next fragments, so memory stays bounded.
+  static constexpr uint64_t kMaxQueuedWriteBytes = uint64_t{4} << 20;
 
   ResDownloader(ResDownloadQueue& queue, DownloadRequest request);
   ~ResDownloader() override;
@@ -71,6 +74,8 @@ class ResDownloader final : public PendingDownload, public std::enable_shared_fr
   bool IsSuccess() const override { return !is_error_; }
   int64_t Downloaded() const override { return downloaded_; }
   int64_t DownloadSize() const override { return TotalSize() > 0 ? TotalSize() : download_size_; }
+  // Bytes handed to the workers and not written yet.
+  uint64_t QueuedWriteBytes() const { return writer_ ? writer_->queued() : 0; }
 
   // By the queue: a progress report to the callbacks, and once per frame
   // the hand-over of a file written by the workers.

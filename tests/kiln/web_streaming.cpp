@@ -238,6 +238,39 @@ TEST_F(WebStreaming, APeerThatDropsWhileTheTransferWaitsEndsInError) {
   EXPECT_EQ(log.finished, 1);
 }
 
+// A consumer that is behind (a disk slower than the network) holds the
+// hand-over: the transfer waits at its bound, the end waits too, and once
+// the consumer catches up nothing is lost or out of order.
+TEST_F(WebStreaming, AConsumerThatIsBehindHoldsTheHandOverAndTheEnd) {
+  for (size_t mib : {20u, 2u}) {
+    SCOPED_TRACE(testing::Message() << mib << " MiB");
+    batches.clear();
+    received.clear();
+    log = {};
+    const std::string body = Pattern(mib << 20, 'c');
+    server.Serve("/body", body);
+    bool wanted = false;
+    int asked = 0;
+    auto request = Streaming(server.url("/body"), size_t{1} << 20);
+    request->OnFragmentsWanted([&] {
+      ++asked;
+      return wanted;
+    });
+    request->Send();
+    web_test::StepFor(engine, std::chrono::milliseconds(600));
+    EXPECT_GT(asked, 0);
+    EXPECT_TRUE(batches.empty());
+    EXPECT_FALSE(request->isDone()) << "the end waits for the fragments before it";
+    wanted = true;
+    ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+    EXPECT_TRUE(request->succeeded()) << request->error();
+    EXPECT_TRUE(received == body);
+    ASSERT_FALSE(batches.empty());
+    EXPECT_TRUE(batches.back().is_last);
+    EXPECT_EQ(log.finished, 1);
+  }
+}
+
 // The engine may go while a transfer waits; its thread still stops.
 TEST(WebStreamingEnd, AnEngineGoingAwayStopsAWaitingTransfer) {
   vorn_test::HttpServer server;

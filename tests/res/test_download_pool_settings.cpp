@@ -1,14 +1,20 @@
 // Scripts size the download workers and move file writes onto them
-// through ResCache; the queue's workers must follow what they set.
+// through ResCache; the queue's workers must follow what they set, and
+// what waits for a busy worker stays bounded.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "download_fixture.h"
 #include "kiln/digest.h"
+#include "kiln/web/web_request_service.h"
+#include "kiln/web_frames.h"
 #include "lbind/lbind.h"
 #include "res/download_workers.h"
 #include "res/wrap_res_cache.h"
@@ -115,6 +121,67 @@ TEST_F(DownloadPoolSettings, TheThreadDownloadSwitchMovesFileWritesOntoTheWorker
     EXPECT_TRUE(TempDir::Read(Data(name)) == body);
     EXPECT_TRUE(TempFiles().empty());
   }
+}
+
+// Holds a worker thread until opened (or a time limit passes).
+class Gate {
+ public:
+  ~Gate() { Open(); }
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_ = false;
+};
+
+// A disk slower than the network must not let received fragments pile up
+// in memory: past a bound the transfer keeps them, and waits.
+TEST_F(DownloadPoolSettings, WritesWaitingForABusyWorkerStayBounded) {
+  const std::string body(24 << 20, 'b');
+  server.Serve("/big.bin", body);
+  queue->SetUseThreadDownload(true);
+  queue->workers().SetThreadCounts(1, 1);
+  Gate gate;
+  auto busy = queue->workers().MakeChain();
+  busy->Post([&gate] { gate.Wait(); });
+
+  queue->Add(Request("/big.bin", kiln::Md5Hex(body), "big.bin"));
+  auto downloader = queue->LastDownloadLoader();
+  ASSERT_NE(downloader, nullptr);
+  auto heard = std::make_shared<Heard>();
+  queue->AddCallback([heard](DownloadStatus status, auto) {
+    ++heard->calls;
+    heard->status = status;
+  });
+  queue->Start();
+  uint64_t most = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  while (std::chrono::steady_clock::now() < until) {
+    kiln::WebRequestService::Of(engine).WaitForActivity(std::chrono::milliseconds(10));
+    engine.step(web_test::kFrame);
+    most = std::max(most, downloader->QueuedWriteBytes());
+  }
+  EXPECT_GT(most, 0u) << "the writes did wait for the worker";
+  // The bound, plus the one frame's hand-over that crossed it.
+  EXPECT_LE(most, vorn::ResDownloader::kMaxQueuedWriteBytes + (uint64_t{8} << 20));
+  EXPECT_EQ(heard->calls, 0);
+
+  gate.Open();
+  ASSERT_TRUE(WaitEnd(heard));
+  EXPECT_EQ(heard->status, DownloadStatus::Success);
+  EXPECT_TRUE(TempDir::Read(Data("big.bin")) == body);
+  EXPECT_TRUE(TempFiles().empty());
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ void WebRequest::Advance() {
     downloaded_ = down.first;
     if (!Call(on_download_progress_, down.first, down.second)) return;
   }
+  if (fragments_wanted_ && t.streamed_body() && !fragments_wanted_()) return;
   bool paused = false;
   auto fragments = transfer_->TakeFullFragments(paused);
   if (paused)
@@ -270,6 +271,7 @@ void WebRequest::Release(WebRequestState state) {
   on_download_progress_ = nullptr;
   on_upload_progress_ = nullptr;
   on_fragments_ = nullptr;
+  fragments_wanted_ = nullptr;
   on_finished_ = nullptr;
 }
 

@@ -106,6 +106,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void OnDownloadProgress(ProgressHandler fn) { on_download_progress_ = std::move(fn); }
   void OnUploadProgress(ProgressHandler fn) { on_upload_progress_ = std::move(fn); }
   void OnFragments(FragmentHandler fn) { on_fragments_ = std::move(fn); }
+  // Asked at each frame before a streamed body's fragments are handed
+  // over; false leaves them with the transfer (which waits once it holds
+  // 8 MiB) and holds back the end, so a consumer that writes elsewhere
+  // keeps the memory in flight bounded.
+  void OnFragmentsWanted(std::function<bool()> fn) { fragments_wanted_ = std::move(fn); }
   void OnFinished(FinishedHandler fn) { on_finished_ = std::move(fn); }
 
   // The transfer starts at once, or once its host has a free connection
@@ -166,6 +171,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   ProgressHandler on_download_progress_;
   ProgressHandler on_upload_progress_;
   FragmentHandler on_fragments_;
+  std::function<bool()> fragments_wanted_;
   FinishedHandler on_finished_;
 
   WebRequestState state_ = WebRequestState::Initial;
