@@ -271,6 +271,20 @@ TEST_F(WebStreaming, AConsumerThatIsBehindHoldsTheHandOverAndTheEnd) {
   }
 }
 
+// Holding the hand-over must not hold a failure: a stalled peer still
+// times out, and the fragments nobody wanted are dropped.
+TEST_F(WebStreaming, AConsumerThatIsBehindStillHearsATimeOut) {
+  server.Stream("/stalls", {{Pattern(2 << 20, 's'), "never sent"}, 1, "never"});
+  auto request = Streaming(server.url("/stalls"), size_t{1} << 20);
+  request->OnFragmentsWanted([] { return false; });
+  request->SetTimeout(std::chrono::milliseconds(500));
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  EXPECT_EQ(request->state(), WebRequestState::TimedOut);
+  EXPECT_TRUE(batches.empty());
+  EXPECT_EQ(log.finished, 1);
+}
+
 // The engine may go while a transfer waits; its thread still stops.
 TEST(WebStreamingEnd, AnEngineGoingAwayStopsAWaitingTransfer) {
   vorn_test::HttpServer server;

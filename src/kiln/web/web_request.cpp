@@ -227,12 +227,18 @@ void WebRequest::Advance() {
     downloaded_ = down.first;
     if (!Call(on_download_progress_, down.first, down.second)) return;
   }
-  if (fragments_wanted_ && t.streamed_body() && !fragments_wanted_()) return;
-  bool paused = false;
-  auto fragments = transfer_->TakeFullFragments(paused);
-  if (paused)
-    if (auto core = core_.lock()) core->Resume(transfer_);
-  if (!fragments.empty() && !Call(on_fragments_, std::move(fragments), false)) return;
+  const bool failed = ended && t.result() != CURLE_OK;
+  if (fragments_wanted_ && t.streamed_body() && !fragments_wanted_()) {
+    // A consumer that is behind: the fragments wait with the transfer, and
+    // so does a good end. A failed one goes at once; nobody needs its fragments.
+    if (!failed) return;
+  } else {
+    bool paused = false;
+    auto fragments = transfer_->TakeFullFragments(paused);
+    if (paused)
+      if (auto core = core_.lock()) core->Resume(transfer_);
+    if (!fragments.empty() && !Call(on_fragments_, std::move(fragments), false)) return;
+  }
   if (ended) Finish();
 }
 

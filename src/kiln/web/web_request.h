@@ -108,8 +108,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   void OnFragments(FragmentHandler fn) { on_fragments_ = std::move(fn); }
   // Asked at each frame before a streamed body's fragments are handed
   // over; false leaves them with the transfer (which waits once it holds
-  // 8 MiB) and holds back the end, so a consumer that writes elsewhere
-  // keeps the memory in flight bounded.
+  // 8 MiB) and holds back a good end, so a consumer that writes elsewhere
+  // keeps the memory in flight bounded. A failed end is not held back.
   void OnFragmentsWanted(std::function<bool()> fn) { fragments_wanted_ = std::move(fn); }
   void OnFinished(FinishedHandler fn) { on_finished_ = std::move(fn); }
 
