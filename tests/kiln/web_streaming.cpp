@@ -285,6 +285,23 @@ TEST_F(WebStreaming, AConsumerThatIsBehindStillHearsATimeOut) {
   EXPECT_EQ(log.finished, 1);
 }
 
+TEST_F(WebStreaming, AbortFromTheWantedCheckCallsNothingMore) {
+  server.Serve("/body", Pattern(3 << 20, 'a'));
+  auto request = Streaming(server.url("/body"), size_t{1} << 20);
+  int asked = 0;
+  request->OnFragmentsWanted([&] {
+    ++asked;
+    request->Abort();
+    return true;
+  });
+  request->Send();
+  ASSERT_TRUE(StepUntil(engine, [&] { return request->isDone(); }));
+  web_test::StepFor(engine, std::chrono::milliseconds(50));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(request->state(), WebRequestState::Aborted);
+  EXPECT_EQ(log.total(), 0);
+}
+
 // The engine may go while a transfer waits; its thread still stops.
 TEST(WebStreamingEnd, AnEngineGoingAwayStopsAWaitingTransfer) {
   vorn_test::HttpServer server;

@@ -228,7 +228,13 @@ void WebRequest::Advance() {
     if (!Call(on_download_progress_, down.first, down.second)) return;
   }
   const bool failed = ended && t.result() != CURLE_OK;
-  if (fragments_wanted_ && t.streamed_body() && !fragments_wanted_()) {
+  bool wanted = true;
+  if (fragments_wanted_ && t.streamed_body()) {
+    auto fn = fragments_wanted_;  // it may abort this request, which drops the member
+    wanted = fn();
+    if (!InFlight()) return;
+  }
+  if (!wanted) {
     // A consumer that is behind: the fragments wait with the transfer, and
     // so does a good end. A failed one goes at once; nobody needs its fragments.
     if (!failed) return;
