@@ -1,14 +1,15 @@
 // The downloader against libcurl's easy interface: a 64 MiB file from a
 // loopback server, MD5 checked, written through worker threads while the
 // engine steps at 30 frames per second of real time (the transfer runs on
-// its own thread between frames); the easy interface
-// writes the same file and hashes it in the same run. Prints MB/s of both,
-// the ratio (target: at least 0.8) and the downloader run's peak memory
-// above the start (limit: 32 MiB).
+// its own thread between frames); the easy interface writes the same file
+// and hashes it in the same run, the fastest of three interleaved rounds
+// counting for each. Prints MB/s of both, the ratio (target: at least 0.8)
+// and the downloader runs' peak memory above their start (limit: 32 MiB).
 #include <curl/curl.h>
 #include <httplib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -131,9 +132,17 @@ int main() {
   const std::string md5 = kiln::Md5Hex(server.body);
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("bench_download_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  // Interleaved rounds, the fastest of each counting: a busy machine only
+  // slows a run, and both sides then share its disturbances.
+  constexpr int kRounds = 3;
   size_t peak = 0;
-  const double easy = RunEasy(server.url(), folder / "easy.bin", md5);
-  const double ours = RunDownloader(server.url(), folder, md5, peak);
+  double easy = 1e9, ours = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    size_t round_peak = 0;
+    easy = std::min(easy, RunEasy(server.url(), folder / "easy.bin", md5));
+    ours = std::min(ours, RunDownloader(server.url(), folder, md5, round_peak));
+    peak = std::max(peak, round_peak);
+  }
   std::filesystem::remove_all(folder);
   const double mb = static_cast<double>(kSize) / 1e6;
   std::printf("easy interface: %.1f MB/s\n", mb / easy);
