@@ -120,7 +120,7 @@ void Engine::step(double dt) {
   waits_.RunEndOfFrame();
   RunDeferredDestroys();
   RunHooks(FramePhase::FrameEnd);
-  FreeGraveyard();
+  FreeFrameGraveyard();
 }
 
 std::string Engine::CallbackName(const Object& target, const char* what) const {

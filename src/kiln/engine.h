@@ -102,6 +102,10 @@ class Engine {
   // Deferred to the end of the frame (or `delay` seconds of game time later).
   void Destroy(Object* object, float delay = 0);
   void DestroyImmediate(Object* object);
+  // As DestroyImmediate (handles read null at once), but the memory stays
+  // until the end of the frame: for objects whose own code may still be
+  // running further up the stack.
+  void DestroyImmediateFreeAtFrameEnd(Object* object);
   void DontDestroyOnLoad(Object* object);
   Object* FindObjectFromInstanceID(int32_t id) const;
   // Active objects only. A name, or a path "a/b" from a root ("/a/b" too).
@@ -182,6 +186,7 @@ class Engine {
   void Kill(Object& object);
   void RunDeferredDestroys();
   void FreeGraveyard();
+  void FreeFrameGraveyard();
   void DestroyAll();
 
   // Hierarchy bookkeeping (also used by Transform and SceneManager).
@@ -208,6 +213,7 @@ class Engine {
   int32_t next_id_ = 1;
   std::unordered_map<int32_t, std::unique_ptr<Object>> objects_;
   std::vector<std::unique_ptr<Object>> graveyard_;  // freed at a safe point
+  std::vector<std::unique_ptr<Object>> frame_graveyard_;  // freed at the end of the frame
   int dispatch_depth_ = 0;
   bool phase_unused_ = false;  // the behaviour just called has no such phase
 

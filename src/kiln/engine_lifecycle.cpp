@@ -115,6 +115,14 @@ void Engine::DestroyImmediate(Object* object) {
   if (dispatch_depth_ == 0) FreeGraveyard();
 }
 
+void Engine::DestroyImmediateFreeAtFrameEnd(Object* object) {
+  if (!object || !object->alive()) return;
+  DepthCount destroying(dispatch_depth_);
+  DestroyNow(*object);
+  for (auto& dead : graveyard_) frame_graveyard_.push_back(std::move(dead));
+  graveyard_.clear();
+}
+
 void Engine::DestroyNow(Object& object) {
   if (!object.alive() || object.destroying_) return;
   if (auto* go = dynamic_cast<GameObject*>(&object)) {
@@ -221,6 +229,12 @@ void Engine::FreeGraveyard() {
   }
 }
 
+void Engine::FreeFrameGraveyard() {
+  for (auto& dead : frame_graveyard_) graveyard_.push_back(std::move(dead));
+  frame_graveyard_.clear();
+  FreeGraveyard();
+}
+
 void Engine::DestroyAll() {
   if (shut_down_) return;
   shut_down_ = true;
@@ -233,7 +247,7 @@ void Engine::DestroyAll() {
       if (Object* o = ref.get()) DestroyNow(*o);
   }
   waits_.Clear();
-  FreeGraveyard();
+  FreeFrameGraveyard();
 }
 
 }  // namespace kiln

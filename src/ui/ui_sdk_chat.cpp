@@ -6,7 +6,6 @@
 #include "platform/vorn_sdk.h"
 #include "quarl/ui_label.h"
 #include "quarl/ui_sprite.h"
-#include "ui/screen_closing.h"
 
 namespace vorn {
 namespace {
@@ -76,8 +75,6 @@ void UISdkChat::HideNativeView() {
   showing_ = false;
   if (VornSDK* sdk = VornSDK::Instance()) sdk->Call("HideGMChatView");
 }
-
-void UISdkChat::Close() { ScreenClosing::Of(engine()).Close(gameObject(), UIName, false); }
 
 void UISdkChat::OnClickClose() {
   Close();

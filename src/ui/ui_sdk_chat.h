@@ -8,19 +8,19 @@
 #include <cstdint>
 #include <string>
 
-#include "kiln/behaviour.h"
 #include "quarl/object_link.h"
 #include "quarl/ui_label.h"
 #include "quarl/ui_sprite.h"
-
+#include "ui/ui_base.h"
 
 namespace vorn {
 
-class UISdkChat : public kiln::Behaviour {
+class UISdkChat : public UIBase {
  public:
   static constexpr int kTopBarHeight = 114;  // at the reference width
 
-  std::string UIName = "UISdkChat";
+  UISdkChat() { UIName = "UISdkChat"; }
+
   quarl::ObjectLink<quarl::UILabel> TitleLabel;
   quarl::ObjectLink<quarl::UISprite> spTop;
   quarl::ObjectLink<quarl::UISprite> spBot;
@@ -36,11 +36,8 @@ class UISdkChat : public kiln::Behaviour {
   void Init(const std::string& errorMsg);
   void Init(const std::string& errorMsg, const std::string& playerID, const std::string& playerName,
             const std::string& displayPlayerID);
-  // The close control.
-  void OnClickClose();
-  // Closed with the escape flag.
-  void OnClose();
-  void Close();
+  void OnClickClose() override;
+  void OnClose() override;
 
  protected:
   void OnEnable() override;

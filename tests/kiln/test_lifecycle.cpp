@@ -180,6 +180,33 @@ TEST(EngineObjects, InstanceIdsAreNeverReused) {
   }
 }
 
+// A screen closing itself from its own handler runs on after its object is
+// gone; the memory must outlive the call, whatever called it.
+class Freed : public kiln::Behaviour {
+ public:
+  explicit Freed(int& frees) : frees(&frees) {}
+  ~Freed() override { ++*frees; }
+  int* frees;
+  int mark = 7;
+};
+
+TEST(EngineObjects, ImmediateDestroyCanKeepTheMemoryUntilTheFrameEnds) {
+  kiln::Engine engine;
+  int frees = 0;
+  kiln::GameObject& go = engine.CreateGameObject("screen");
+  Freed& self = go.AddComponent<Freed>(frees);
+  kiln::Ref<Freed> handle(&self);
+  engine.DestroyImmediateFreeAtFrameEnd(&go);
+  EXPECT_FALSE(handle) << "destroyed at once";
+  EXPECT_EQ(engine.Find("screen"), nullptr);
+  EXPECT_EQ(frees, 0);
+  EXPECT_EQ(self.mark, 7) << "still readable by the code that destroyed it";
+  engine.DestroyImmediate(&engine.CreateGameObject("other"));
+  EXPECT_EQ(frees, 0) << "another immediate destroy does not free it early";
+  engine.step(0.016);
+  EXPECT_EQ(frees, 1);
+}
+
 TEST(EngineObjects, TwoEnginesDoNotSeeEachOther) {
   kiln::Engine first;
   first.CreateGameObject("only-in-first");

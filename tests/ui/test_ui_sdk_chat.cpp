@@ -10,7 +10,6 @@
 #include "platform/vorn_sdk.h"
 #include "quarl/ui_camera.h"
 #include "ui/chat_input.h"
-#include "ui/screen_closing.h"
 
 namespace vorn_test {
 namespace {

@@ -1,0 +1,73 @@
+#pragma once
+// UIManager: the registry of the screens the system shows itself. It opens
+// a screen from its template "Loading/Asset/<name>" under the loading UI
+// root, keeps at most one screen per name, and closes them. A screen whose
+// object went away by other means counts as closed: its entry is dropped
+// when the name is next opened or closed. Static; the registry belongs to
+// the current engine. Main thread.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "kiln/engine.h"
+#include "ui/ui_base.h"
+
+namespace vorn {
+
+class UIManager {
+ public:
+  static constexpr std::string_view kTemplateFolder = "Loading/Asset/";
+  static constexpr std::string_view kLoading = "ui_loading";
+  static constexpr std::string_view kPcLoadingTemplate = "ui_pc_loading";
+  static constexpr float kZ = -5000;
+  static constexpr float kPcScale = 81.0f / 256.0f;
+  static constexpr int kPanelMargin = 5;
+
+  // Opens the screen `ui` with a component of type T, or returns the open
+  // one when it is a T. None when another type holds the name, or when the
+  // template cannot be made.
+  template <class T>
+  static T* InitUIComponent(std::string_view ui);
+
+  // A screen template of the scripts' own: its object, or none.
+  static kiln::GameObject* OpenUIComponent(std::string_view ui);
+  static UIBase* GetUIComponent(std::string_view ui);
+  static bool IsOpen(std::string_view ui);
+  static bool IsOpen(int32_t id);
+  // With `esc`, the screen's OnClose runs after its entry is gone.
+  static void Close(std::string_view ui, bool esc);
+  static void CloseAll();
+
+ private:
+  struct Made {
+    kiln::Transform* parent = nullptr;  // none: no loading UI root (logged)
+    kiln::GameObject* instance = nullptr;
+  };
+  // The positioned instance of the screen's template under the UI root.
+  static Made MakeInstance(std::string_view ui);
+  static void Register(std::string_view ui, UIBase& screen);
+  // The registered screen, when its object still exists; a dead entry is dropped.
+  static UIBase* Registered(std::string_view ui);
+  static void AfterOpen(kiln::Transform& parent);
+};
+
+template <class T>
+T* UIManager::InitUIComponent(std::string_view ui) {
+  static_assert(std::is_base_of_v<UIBase, T>, "screens derive from UIBase");
+  if (UIBase* open = Registered(ui)) return dynamic_cast<T*>(open);
+  const Made made = MakeInstance(ui);
+  if (!made.parent) return nullptr;
+  T* screen = nullptr;
+  if (kiln::GameObject* instance = made.instance) {
+    // A template that carries its screen component (with its widgets) keeps it.
+    screen = instance->GetComponent<T>();
+    if (!screen) screen = &instance->AddComponent<T>();
+    Register(ui, *screen);
+  }
+  AfterOpen(*made.parent);
+  return screen;
+}
+
+}  // namespace vorn
