@@ -7,6 +7,7 @@
 // the current engine. Main thread.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,10 +17,23 @@
 
 namespace vorn {
 
+class UIAlert;
+class UIInform;
+class UIKoInform;
+class UISplash;
+class UITip;
+class UIUpdateAnnounce;
+
 class UIManager {
  public:
   static constexpr std::string_view kTemplateFolder = "Loading/Asset/";
+  static constexpr std::string_view kSplash = "ui_splash";
+  static constexpr std::string_view kKoInform = "ui_ko_inform";
   static constexpr std::string_view kLoading = "ui_loading";
+  static constexpr std::string_view kAlert = "ui_alert";
+  static constexpr std::string_view kUpdateAnnounce = "ui_update_announce";
+  static constexpr std::string_view kTip = "ui_tip";
+  static constexpr std::string_view kInform = "ui_inform_window";
   static constexpr std::string_view kPcLoadingTemplate = "ui_pc_loading";
   static constexpr float kZ = -5000;
   static constexpr float kPcScale = 81.0f / 256.0f;
@@ -30,6 +44,25 @@ class UIManager {
   // template cannot be made.
   template <class T>
   static T* InitUIComponent(std::string_view ui);
+
+  using Callback = std::function<void()>;
+  using BoolCallback = std::function<void(bool)>;
+
+  // The openers: each opens its screen and, when one came back, initialises
+  // it with the arguments; none when no screen came back.
+  static UISplash* ShowSplash(Callback callback);
+  static UIKoInform* ShowKoInform(Callback callback);
+  static UIAlert* ShowConfirmAlert(const std::string& title, const std::string& message, const std::string& yesText,
+                                   bool showClose, BoolCallback callback, Callback closeCallback, bool ignoreClose);
+  static UIAlert* ShowAlert(const std::string& title, const std::string& message, const std::string& yesText,
+                            const std::string& noText, bool showClose, BoolCallback callback, Callback closeCallback,
+                            bool ignoreClose);
+  static UIUpdateAnnounce* ShowUpdateAnnounce(const std::string& title, const std::string& message,
+                                              const std::string& banner, const std::string& buttonText,
+                                              Callback callback);
+  static UITip* ShowTip(const std::string& message);
+  static UIInform* SetInform(const std::string& title, const std::string& message, const std::string& yesText,
+                             const std::string& noText, BoolCallback callback, Callback closeCallback);
 
   // A screen template of the scripts' own: its object, or none.
   static kiln::GameObject* OpenUIComponent(std::string_view ui);

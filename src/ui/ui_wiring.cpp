@@ -8,7 +8,14 @@
 #include "kiln/engine.h"
 #include "quarl/ui_label.h"
 #include "ui/fonts_manager.h"
+#include "ui/ui_alert.h"
 #include "ui/ui_base.h"
+#include "ui/ui_inform.h"
+#include "ui/ui_ko_inform.h"
+#include "ui/ui_manager.h"
+#include "ui/ui_splash.h"
+#include "ui/ui_tip.h"
+#include "ui/ui_update_announce.h"
 #include "ui/wrap_recycling_lists.h"
 #include "ui/wrap_rich_text.h"
 #include "ui/wrap_ui_manager.h"
@@ -26,9 +33,29 @@ class UiFontCalls final : public FontCalls {
   }
 };
 
+// The start-up sequence's screens. A screen that did not open is done at once.
+class StartupScreens final : public ScreenCalls {
+ public:
+  void ShowSplash(Done done) override {
+    if (!UIManager::ShowSplash(done)) done();
+  }
+  void ShowKoInform(Done done) override {
+    if (!UIManager::ShowKoInform(done)) done();
+  }
+  void CloseAll() override { UIManager::CloseAll(); }
+};
+
 }  // namespace
 
-void RegisterScreenTypes(kiln::TypeRegistry& types) { types.RegisterOnce<UIBase>("UIBase"); }
+void RegisterScreenTypes(kiln::TypeRegistry& types) {
+  types.RegisterOnce<UIBase>("UIBase");
+  types.RegisterOnce<UISplash>("UISplash");
+  types.RegisterOnce<UIKoInform>("UIKoInform");
+  types.RegisterOnce<UIAlert>("UIAlert");
+  types.RegisterOnce<UIInform>("UIInform");
+  types.RegisterOnce<UITip>("UITip");
+  types.RegisterOnce<UIUpdateAnnounce>("UIUpdateAnnounce");
+}
 
 void WireUiApis() {
   kiln::Engine& engine = kiln::CurrentEngine();
@@ -37,6 +64,7 @@ void WireUiApis() {
   ScriptApis::Instance().Add("SdkChat", RegisterSdkChat);
   ScriptApis::Instance().Add("UIManager", RegisterUIManager);
   RegisterScreenTypes(engine.types());
+  ServiceRegistry::Instance().SetScreens(std::make_unique<StartupScreens>());
   // The restart's reset drops the labels' shared z-offset font material.
   ServiceRegistry::Instance().SetReset(ResetSlot::LabelFontMaterial, [] {
     quarl::UILabel::ClearSharedZOffsetFontMaterial(kiln::CurrentEngine());

@@ -1,22 +1,58 @@
 #include "ui/wrap_ui_manager.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "lbind/lbind.h"
 #include "ui/ui_manager.h"
 
 namespace vorn {
+namespace {
+
+// The openers' screens are not in the script API; scripts get nothing back.
+using Str = const std::string&;
+using Callback = UIManager::Callback;
+using BoolCallback = UIManager::BoolCallback;
+
+void ShowSplash(Callback callback) { UIManager::ShowSplash(std::move(callback)); }
+void ShowKoInform(Callback callback) { UIManager::ShowKoInform(std::move(callback)); }
+void ShowConfirmAlert(Str title, Str message, Str yesText, bool showClose, BoolCallback callback,
+                      Callback closeCallback, bool ignoreClose) {
+  UIManager::ShowConfirmAlert(title, message, yesText, showClose, std::move(callback), std::move(closeCallback),
+                              ignoreClose);
+}
+void ShowAlert(Str title, Str message, Str yesText, Str noText, bool showClose, BoolCallback callback,
+               Callback closeCallback, bool ignoreClose) {
+  UIManager::ShowAlert(title, message, yesText, noText, showClose, std::move(callback), std::move(closeCallback),
+                       ignoreClose);
+}
+void ShowUpdateAnnounce(Str title, Str message, Str banner, Str buttonText, Callback callback) {
+  UIManager::ShowUpdateAnnounce(title, message, banner, buttonText, std::move(callback));
+}
+void ShowTip(Str message) { UIManager::ShowTip(message); }
+void SetInform(Str title, Str message, Str yesText, Str noText, BoolCallback callback, Callback closeCallback) {
+  UIManager::SetInform(title, message, yesText, noText, std::move(callback), std::move(closeCallback));
+}
+
+}  // namespace
 
 void RegisterUIManager(lbind::State& state) {
   using M = UIManager;
-  using Str = std::string_view;
+  using View = std::string_view;
   state.Global()
       .Class<M>("UIManager")
+      .Static<&ShowSplash>("ShowSplash")
+      .Static<&ShowKoInform>("ShowKoInform")
+      .Static<&ShowConfirmAlert>("ShowConfirmAlert")
+      .Static<&ShowAlert>("ShowAlert")
+      .Static<&ShowUpdateAnnounce>("ShowUpdateAnnounce")
+      .Static<&ShowTip>("ShowTip")
+      .Static<&SetInform>("SetInform")
       .Static<&M::OpenUIComponent>("OpenUIComponent")
       .Static<&M::Close>("Close")
       .Static<&M::CloseAll>("CloseAll")
-      .Static<static_cast<bool (*)(Str)>(&M::IsOpen)>("IsOpen")
+      .Static<static_cast<bool (*)(View)>(&M::IsOpen)>("IsOpen")
       .Static<static_cast<bool (*)(int32_t)>(&M::IsOpen)>("IsOpen");
 }
 
