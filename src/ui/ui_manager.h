@@ -20,6 +20,7 @@ namespace vorn {
 class UIAlert;
 class UIInform;
 class UIKoInform;
+class UILoading;
 class UISplash;
 class UITip;
 class UIUpdateAnnounce;
@@ -61,8 +62,21 @@ class UIManager {
                                               const std::string& banner, const std::string& buttonText,
                                               Callback callback);
   static UITip* ShowTip(const std::string& message);
+  static UILoading* ShowLoading();
+  // Opens the login screen (the loading screen's account icon).
+  static void SetLogin();
   static UIInform* SetInform(const std::string& title, const std::string& message, const std::string& yesText,
                              const std::string& noText, BoolCallback callback, Callback closeCallback);
+
+  // The loading screen's setters; nothing happens while it is not open.
+  static void SetLoadingBottomActive(bool active);
+  static void SetIconAccountActive(bool active);
+  static void SetLoadingVersion(const std::string& version);
+  static void SetLoadingMessage(const std::string& message);
+  static void SetLoadingProgress(const std::string& progress);
+  static void SetLoadingProgress(float progress, bool notify);
+  // Eased: the bar moves towards `progress` at `step` per second.
+  static void SetLoadingProgress(float progress, float step, bool notify);
 
   // A screen template of the scripts' own: its object, or none.
   static kiln::GameObject* OpenUIComponent(std::string_view ui);

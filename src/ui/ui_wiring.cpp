@@ -12,6 +12,7 @@
 #include "ui/ui_base.h"
 #include "ui/ui_inform.h"
 #include "ui/ui_ko_inform.h"
+#include "ui/ui_loading.h"
 #include "ui/ui_manager.h"
 #include "ui/ui_splash.h"
 #include "ui/ui_tip.h"
@@ -42,6 +43,7 @@ class StartupScreens final : public ScreenCalls {
   void ShowKoInform(Done done) override {
     if (!UIManager::ShowKoInform(done)) done();
   }
+  void ShowLoading() override { UIManager::ShowLoading(); }
   void CloseAll() override { UIManager::CloseAll(); }
 };
 
@@ -55,6 +57,7 @@ void RegisterScreenTypes(kiln::TypeRegistry& types) {
   types.RegisterOnce<UIInform>("UIInform");
   types.RegisterOnce<UITip>("UITip");
   types.RegisterOnce<UIUpdateAnnounce>("UIUpdateAnnounce");
+  types.RegisterOnce<UILoading>("UILoading");
 }
 
 void WireUiApis() {

@@ -31,6 +31,7 @@ void ShowUpdateAnnounce(Str title, Str message, Str banner, Str buttonText, Call
   UIManager::ShowUpdateAnnounce(title, message, banner, buttonText, std::move(callback));
 }
 void ShowTip(Str message) { UIManager::ShowTip(message); }
+void ShowLoading() { UIManager::ShowLoading(); }
 void SetInform(Str title, Str message, Str yesText, Str noText, BoolCallback callback, Callback closeCallback) {
   UIManager::SetInform(title, message, yesText, noText, std::move(callback), std::move(closeCallback));
 }
@@ -49,6 +50,15 @@ void RegisterUIManager(lbind::State& state) {
       .Static<&ShowUpdateAnnounce>("ShowUpdateAnnounce")
       .Static<&ShowTip>("ShowTip")
       .Static<&SetInform>("SetInform")
+      .Static<&ShowLoading>("ShowLoading")
+      .Static<&M::SetLogin>("SetLogin")
+      .Static<&M::SetLoadingBottomActive>("SetLoadingBottomActive")
+      .Static<&M::SetIconAccountActive>("SetIconAccountActive")
+      .Static<&M::SetLoadingVersion>("SetLoadingVersion")
+      .Static<&M::SetLoadingMessage>("SetLoadingMessage")
+      .Static<static_cast<void (*)(Str)>(&M::SetLoadingProgress)>("SetLoadingProgress")
+      .Static<static_cast<void (*)(float, bool)>(&M::SetLoadingProgress)>("SetLoadingProgress")
+      .Static<static_cast<void (*)(float, float, bool)>(&M::SetLoadingProgress)>("SetLoadingProgress")
       .Static<&M::OpenUIComponent>("OpenUIComponent")
       .Static<&M::Close>("Close")
       .Static<&M::CloseAll>("CloseAll")

@@ -4,6 +4,7 @@
 // screen templates made from descriptions through the UI layer's object
 // maker, counting what was asked for.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,20 +25,25 @@ namespace vorn_test {
 class ScreenTemplates : public vorn::UiResourceObjects {
  public:
   std::map<std::string, int> asked;
+  // Told of every path asked for, before the object is made.
+  std::function<void(const std::string&)> on_make;
 
+  // A null node takes the template away.
   void Set(const std::string& path, nlohmann::json node) {
-    nodes_[path] = std::move(node);
     prototypes_.erase(path);
+    if (node.is_null()) nodes_.erase(path);
+    else nodes_[path] = std::move(node);
   }
 
   kiln::GameObject* AddGameObject(kiln::Transform* parent, std::string_view path) override {
     const std::string key(path);
     ++asked[key];
+    if (on_make) on_make(key);
     const auto node = nodes_.find(key);
     if (node == nodes_.end()) return nullptr;
     kiln::Engine& engine = kiln::CurrentEngine();
     auto& prototype = prototypes_[key];
-    if (!prototype) prototype = &kiln::BuildTemplatePrototype(engine, node->second, key);
+    if (!prototype) prototype = &kiln::BuildTemplatePrototype(engine, node->second, node->second.value("name", key));
     kiln::GameObject& made = kiln::Instantiate(*prototype.get(), parent, false);
     made.set_name(prototype->name());
     return &made;
