@@ -6,6 +6,7 @@
 #include "core/script_apis.h"
 #include "core/service_registry.h"
 #include "kiln/engine.h"
+#include "quarl/quarl_types.h"
 #include "quarl/ui_label.h"
 #include "ui/fonts_manager.h"
 #include "ui/ui_alert.h"
@@ -66,6 +67,8 @@ void WireUiApis() {
   ScriptApis::Instance().Add("RichText", RegisterRichText);
   ScriptApis::Instance().Add("SdkChat", RegisterSdkChat);
   ScriptApis::Instance().Add("UIManager", RegisterUIManager);
+  // The toolkit's components and the screens, as templates name them.
+  quarl::RegisterQuarlTypes(engine.types());
   RegisterScreenTypes(engine.types());
   ServiceRegistry::Instance().SetScreens(std::make_unique<StartupScreens>());
   // The restart's reset drops the labels' shared z-offset font material.
