@@ -9,6 +9,7 @@
 #include "quarl/quarl_types.h"
 #include "quarl/ui_label.h"
 #include "ui/fonts_manager.h"
+#include "ui/loading_effects.h"
 #include "ui/ui_alert.h"
 #include "ui/ui_base.h"
 #include "ui/ui_inform.h"
@@ -59,6 +60,8 @@ void RegisterScreenTypes(kiln::TypeRegistry& types) {
   types.RegisterOnce<UITip>("UITip");
   types.RegisterOnce<UIUpdateAnnounce>("UIUpdateAnnounce");
   types.RegisterOnce<UILoading>("UILoading");
+  types.RegisterOnce<LoadingAnimation>("LoadingAnimation");
+  types.RegisterOnce<LoadingFlash>("LoadingFlash");
 }
 
 void WireUiApis() {
