@@ -57,6 +57,9 @@ class Reference {
   // The referenced Lua value's address (lua_topointer), fixed while this
   // reference holds it; equal for two references to the same function/table.
   const void* identity() const { return identity_; }
+  // The registry slot (negative when empty), for glue that pushes the value
+  // itself on a hot path; valid while alive().
+  int registry_slot() const { return ref_; }
 
  protected:
   // Pins the value at `index` of `L` (no-op for nil: stays empty).

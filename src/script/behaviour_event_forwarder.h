@@ -16,13 +16,18 @@
 #include "kiln/physics_events.h"
 #include "lbind/refs.h"
 #include "lbind/value.h"
+#include "script/lua_manager.h"
 
 namespace vorn {
 
 class LuaBehaviourEvent : public kiln::Behaviour, public kiln::PhysicsEventReceiver {
  public:
   // The 21 declared names, in their fixed order.
-  static const std::vector<std::string>& LuaFunctionNames();
+  static const std::vector<std::string>& LuaFunctionNames() {
+    // Inline: every forwarded event asks for it.
+    static const std::vector<std::string> names = MakeLuaFunctionNames();
+    return names;
+  }
 
   ~LuaBehaviourEvent() override;
 
@@ -61,11 +66,21 @@ class LuaBehaviourEvent : public kiln::Behaviour, public kiln::PhysicsEventRecei
   void OnTriggerExit2D(kiln::Collider2D& other) override;
 
  private:
-  void Forward(std::string_view function);
-  void Forward(std::string_view function, const lbind::Value& argument);
-  void ForwardCollision(std::string_view function, const kiln::Collision& c);
-  void ForwardCollision2D(std::string_view function, const kiln::Collision2D& c);
+  static std::vector<std::string> MakeLuaFunctionNames();
+  // Places in LuaFunctionNames().
+  enum Event : uint32_t {
+    kOnEnable, kStart, kUpdate, kFixedUpdate, kLateUpdate, kOnDisable, kOnDestroy, kOnBecameVisible,
+    kOnBecameInvisible, kOnCollisionEnter, kOnCollisionStay, kOnCollisionExit, kOnCollisionEnter2D,
+    kOnCollisionStay2D, kOnCollisionExit2D, kOnTriggerEnter, kOnTriggerStay, kOnTriggerExit, kOnTriggerEnter2D,
+    kOnTriggerStay2D, kOnTriggerExit2D,
+  };
+  void Forward(Event event);
+  void Forward(Event event, const lbind::Value& argument);
+  void ForwardCollision(Event event, const kiln::Collision& c);
+  void ForwardCollision2D(Event event, const kiln::Collision2D& c);
   bool bound() const;
+
+  LuaManager::BindingCache binding_;
 };
 
 }  // namespace vorn

@@ -17,17 +17,17 @@ CameraBrainLuaEvent::~CameraBrainLuaEvent() { UnbindForwarder(*this); }
 lbind::TableRef CameraBrainLuaEvent::luaTable() const { return BoundTableOf(*this); }
 
 void CameraBrainLuaEvent::set_luaTable(lbind::TableRef table) {
-  LuaManager::AddLuaTableByInstanceID(GetInstanceID(), std::move(table), LuaFunctionNames(), isStatic);
+  LuaManager::AddLuaTableByInstanceID(GetInstanceID(), std::move(table), DeclaredNames::View(LuaFunctionNames()),
+                                      isStatic);
 }
 
-void CameraBrainLuaEvent::CallLuaCameraCutFunc() { LuaManager::CallLuaTableFunctionByInstanceID(*this, "cameraCut"); }
+// Places in LuaFunctionNames().
+void CameraBrainLuaEvent::CallLuaCameraCutFunc() { Forward(0); }
+void CameraBrainLuaEvent::CallLuaCameraActivatedFunc() { Forward(1); }
+void CameraBrainLuaEvent::CallLuaCameraLateCutFunc() { Forward(2); }
 
-void CameraBrainLuaEvent::CallLuaCameraActivatedFunc() {
-  LuaManager::CallLuaTableFunctionByInstanceID(*this, "cameraActivated");
-}
-
-void CameraBrainLuaEvent::CallLuaCameraLateCutFunc() {
-  LuaManager::CallLuaTableFunctionByInstanceID(*this, "cameraLateCut");
+void CameraBrainLuaEvent::Forward(uint32_t index) {
+  LuaManager::CallLuaTableFunctionByInstanceID(*this, DeclaredName{&LuaFunctionNames(), index}, binding_);
 }
 
 void CameraBrainLuaEvent::OnDestroy() { LuaManager::RemoveLuaTableByInstanceID(GetInstanceID()); }

@@ -10,6 +10,7 @@
 
 #include "kiln/behaviour.h"
 #include "lbind/refs.h"
+#include "script/lua_manager.h"
 
 namespace ext::camrig {
 class CameraBrain;
@@ -34,6 +35,10 @@ class CameraBrainLuaEvent : public kiln::Behaviour {
 
  protected:
   void OnDestroy() override;
+
+ private:
+  void Forward(uint32_t index);
+  LuaManager::BindingCache binding_;
 };
 
 // What a scene binds: the brain's camera-cut event to CallLuaCameraCutFunc

@@ -39,6 +39,9 @@ struct InstanceCache {
 };
 thread_local InstanceCache instance_cache;
 
+std::string_view NameOf(std::string_view function) { return function; }
+std::string_view NameOf(DeclaredName function) { return function.name(); }
+
 // The reporter's way into whichever host is current.
 class ReporterCalls final : public VornReporter::LuaCalls {
  public:
@@ -185,6 +188,8 @@ void LuaManager::ClearLua() {
   if (state_) state_->Close();
   state_.reset();
   error_times_.clear();
+  BindingsChanged();
+  index_.Clear();
   tables_.clear();
 }
 
@@ -237,22 +242,33 @@ void LuaManager::AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef lua
                                          VornLuaTable::Names functionNames, bool isStaticFunction) {
   LuaManager* host = Instance();
   if (!host) return;
-  host->tables_.erase(instanceID);
+  host->Unbind(instanceID);
   if (luaTable.empty()) return;
-  host->tables_.emplace(std::piecewise_construct, std::forward_as_tuple(instanceID),
-                        std::forward_as_tuple(std::move(luaTable), std::move(functionNames), isStaticFunction));
+  auto [it, added] =
+      host->tables_.emplace(std::piecewise_construct, std::forward_as_tuple(instanceID),
+                            std::forward_as_tuple(std::move(luaTable), std::move(functionNames), isStaticFunction));
+  // Rebinding keeps the object's count.
+  if (auto count = host->error_times_.find(instanceID); count != host->error_times_.end())
+    it->second.set_errorTimes(count->second);
+  host->index_.Set(instanceID, &it->second);
+}
+
+void LuaManager::Unbind(int32_t id) {
+  BindingsChanged();
+  index_.Erase(id);
+  tables_.erase(id);
 }
 
 void LuaManager::RemoveLuaTableByInstanceID(int32_t instanceID) {
-  if (LuaManager* host = Instance()) host->tables_.erase(instanceID);
+  if (LuaManager* host = Instance()) host->Unbind(instanceID);
 }
 
 VornLuaTable* LuaManager::GetLuaTableByInstanceID(int32_t instanceID) {
   LuaManager* host = Instance();
-  if (!host) return nullptr;
-  auto it = host->tables_.find(instanceID);
-  return it == host->tables_.end() ? nullptr : &it->second;
+  return host ? host->FindTable(instanceID) : nullptr;
 }
+
+VornLuaTable* LuaManager::FindTable(int32_t id) { return index_.Find(id); }
 
 int LuaManager::GetErrorTimes(int32_t instanceID) {
   LuaManager* host = Instance();
@@ -263,25 +279,71 @@ int LuaManager::GetErrorTimes(int32_t instanceID) {
 
 void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
                                                   std::span<const lbind::Value> funcParams) {
-  if (LuaManager* host = Instance()) host->CallOneTableFunction(component, function, funcParams);
+  if (LuaManager* host = Instance())
+    host->CallOneTableFunction(component, host->FindTable(component.GetInstanceID()), function, funcParams);
 }
 
-void LuaManager::CallOneTableFunction(kiln::Component& component, std::string_view function,
-                                      std::span<const lbind::Value> params) {
-  const int32_t id = component.GetInstanceID();
-  auto it = tables_.find(id);
-  VornLuaTable* table = it == tables_.end() ? nullptr : &it->second;
-  if (!table || !state_ || table->luaTable().state().core() != state_->core() || !state_->is_open()) return;
-  if (!error_times_.empty()) {
-    auto count = error_times_.find(id);
-    if (count != error_times_.end() && count->second >= maxErrorNums) return;
+// Map nodes stay put until erased, and every erase or count changes the
+// epoch; a new host (even at the same address) has a new state generation.
+// A binding that was not callable is looked at again on every call.
+inline void LuaManager::Refresh(const kiln::Component& component, BindingCache& cache) {
+  const uint64_t generation = state_->generation();
+  if (cache.host != this || cache.generation != generation || cache.epoch != bindings_epoch_ ||
+      (!cache.hot && cache.table)) [[unlikely]]
+    Reload(component, cache);
+}
+
+void LuaManager::Reload(const kiln::Component& component, BindingCache& cache) {
+  const uint64_t generation = state_->generation();
+  cache = {this, generation, bindings_epoch_, FindTable(component.GetInstanceID())};
+  if (!MayCall(cache.table)) return;
+  cache.table->InitFunctions();
+  // Filling the cache runs __index code, which may rebind anything.
+  if (cache.epoch != bindings_epoch_) {
+    cache = {this, generation, bindings_epoch_, FindTable(component.GetInstanceID())};
+    return;
   }
+  if (std::optional<VornLuaTable::Hot> record = cache.table->HotRecord()) {
+    cache.hot = true;
+    cache.record = *record;
+  }
+}
+
+void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, DeclaredName function,
+                                                  BindingCache& cache, std::span<const lbind::Value> funcParams) {
+  LuaManager* host = Instance();
+  if (!host || !host->state_) return;
+  host->Refresh(component, cache);
+  if (!cache.hot || cache.record.names != function.list)
+    return host->CallOneTableFunction(component, cache.table, function, funcParams);
+  const int32_t id = component.GetInstanceID();
+  try {
+    VornLuaTable::CallHot(cache.record, function.index, funcParams);
+  } catch (const lbind::ScriptError& e) {
+    host->LogTableError(component, function.name(), true, e.message(), e.traceback(), id);
+  } catch (const std::exception& e) {
+    host->LogTableError(component, function.name(), true, e.what(), "", id);
+  }
+}
+
+// A binding of the current state whose object has not failed too often (an
+// object with no count may always be called).
+bool LuaManager::MayCall(const VornLuaTable* table) const {
+  if (!table || !state_ || table->luaTable().state().core() != state_->core() || !state_->is_open()) return false;
+  return table->errorTimes() == 0 || table->errorTimes() < maxErrorNums;
+}
+
+template <class Function>
+void LuaManager::CallOneTableFunction(kiln::Component& component, VornLuaTable* table, Function function,
+                                      std::span<const lbind::Value> params) {
+  if (!MayCall(table)) return;
+  const int32_t id = component.GetInstanceID();
   try {
     table->CallFunction(function, params);
   } catch (const lbind::ScriptError& e) {
-    LogTableError(component, function, true, e.message(), e.traceback(), id);
+    LogTableError(component, NameOf(function), true, e.message(), e.traceback(), id);
   } catch (const std::exception& e) {
-    LogTableError(component, function, true, e.what(), "", id);
+    LogTableError(component, NameOf(function), true, e.what(), "", id);
   }
 }
 
@@ -294,6 +356,9 @@ void LuaManager::LogTableError(kiln::Component& component, std::string_view func
                   times + 1, luaCallHasError ? "True" : "False");
   // Counted first: the log line may reach the scripts' handler, which may call back in.
   error_times_[id] = times + 1;
+  // Looked up again: the failed function may have rebound or unbound the table.
+  if (VornLuaTable* table = FindTable(id)) table->set_errorTimes(times + 1);
+  BindingsChanged();
   VornLog::Error(kEventTag, text);
 }
 

@@ -24,6 +24,7 @@
 #include "lbind/looper.h"
 #include "lbind/refs.h"
 #include "lbind/value.h"
+#include "script/binding_index.h"
 #include "script/vorn_lua_table.h"
 
 namespace lbind {
@@ -80,6 +81,22 @@ class LuaManager : public kiln::Behaviour {
   static VornLuaTable* GetLuaTableByInstanceID(int32_t instanceID);
   static void CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
                                                std::span<const lbind::Value> funcParams = {});
+  // What a forwarder keeps beside itself to reach its binding without the
+  // map: it holds while the host, its state, its bindings and their error
+  // counts are the ones it saw.
+  struct BindingCache {
+    const LuaManager* host = nullptr;
+    uint64_t generation = 0;
+    uint64_t epoch = 0;
+    VornLuaTable* table = nullptr;
+    // Set when the table may be called by its declared names: what such a
+    // call reads, without touching the binding.
+    bool hot = false;
+    VornLuaTable::Hot record;
+  };
+  // The same call for a name of the forwarder kind's declared list.
+  static void CallLuaTableFunctionByInstanceID(kiln::Component& component, DeclaredName function,
+                                               BindingCache& cache, std::span<const lbind::Value> funcParams = {});
   static int GetErrorTimes(int32_t instanceID);
 
   // --- application events -------------------------------------------------------
@@ -108,8 +125,17 @@ class LuaManager : public kiln::Behaviour {
   void PublishSwitches();
   void RunMain();
   void CallSilently(std::string_view name, const std::vector<lbind::Value>& args);
-  void CallOneTableFunction(kiln::Component& component, std::string_view function,
+  VornLuaTable* FindTable(int32_t id);
+  void Unbind(int32_t id);
+  void Refresh(const kiln::Component& component, BindingCache& cache);
+  void Reload(const kiln::Component& component, BindingCache& cache);
+  bool MayCall(const VornLuaTable* table) const;
+  template <class Function>
+  void CallOneTableFunction(kiln::Component& component, VornLuaTable* table, Function function,
                             std::span<const lbind::Value> params);
+  // Any change of the map or of an error count: cached bindings are looked
+  // up again.
+  void BindingsChanged() { ++bindings_epoch_; }
   void LogTableError(kiln::Component& component, std::string_view function, bool bound,
                      std::string_view message, std::string_view stack, int32_t id);
   lbind::FunctionRef FindGlobal(std::string_view name, bool log_missing) const;
@@ -120,6 +146,9 @@ class LuaManager : public kiln::Behaviour {
   std::unordered_map<int32_t, int> error_times_;
   // Held in the nodes: one indirection less on every per-object call.
   std::unordered_map<int32_t, VornLuaTable> tables_;
+  // The same bindings, for the per-object calls.
+  BindingIndex<VornLuaTable> index_;
+  uint64_t bindings_epoch_ = 0;
 };
 
 }  // namespace vorn

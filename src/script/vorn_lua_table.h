@@ -3,22 +3,28 @@
 // names that may be called on it and a cache of those functions. Every
 // call passes all the arguments it is given. Disposing releases the table
 // and every cached function; nothing here touches a closed state.
+//
+// It is the compact record a per-object call reads: the table's registry
+// slot, the declared list (shared by every table of a forwarder kind), that
+// list's names as Lua strings made once per state, one slot per cached
+// function and the object's error count.
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "lbind/refs.h"
 #include "lbind/value.h"
+#include "script/declared_names.h"
 
 namespace vorn {
 
 class VornLuaTable {
  public:
-  using Names = std::optional<std::vector<std::string>>;
+  using Names = DeclaredNames;
 
   VornLuaTable(lbind::TableRef luaTable, Names functionNames, bool isStaticFunction);
   VornLuaTable(const VornLuaTable&) = delete;
@@ -31,26 +37,55 @@ class VornLuaTable {
   // Fills the cache once, when the table is alive and names were declared.
   void InitFunctions();
   // One call, with the error asked back for this call only: a Lua error
-  // comes out as lbind::ScriptError (after the reporter saw it).
+  // comes out as lbind::ScriptError (after the reporter saw it). Neither
+  // touches this record after the Lua function ran: the function may
+  // unbind it.
   void CallFunction(std::string_view function, std::span<const lbind::Value> funcParams);
+  void CallFunction(DeclaredName function, std::span<const lbind::Value> funcParams);
 
   const lbind::TableRef& luaTable() const { return lua_table_; }
   const Names& functionNames() const { return function_names_; }
   bool isStaticFunction() const { return is_static_function_; }
   bool isFunctionInited() const { return is_function_inited_; }
-  // The cached entry of `name`: none when not cached, an empty ref when the
-  // table had no such function.
-  const lbind::FunctionRef* CachedFunction(std::string_view name) const;
+  // The cached entry of `name` (a second reference): none when not cached,
+  // an empty ref when the table had no such function.
+  std::optional<lbind::FunctionRef> CachedFunction(std::string_view name) const;
+
+  // What a call with a declared name reads, copied out so that a forwarder
+  // can keep it beside itself: none until the cache is filled.
+  struct Hot {
+    lbind::detail::StateCore* core = nullptr;
+    int table_slot = -1;
+    const int* name_slots = nullptr;
+    const DeclaredNames::List* names = nullptr;
+    bool is_static = false;
+  };
+  std::optional<Hot> HotRecord() const;
+  // The call through the table with the name at `index` of hot.names. The
+  // record is taken by value: the called function may unbind the table.
+  static void CallHot(Hot hot, uint32_t index, std::span<const lbind::Value> params);
+
+  // The failed calls of the object, as the host counts them.
+  int errorTimes() const { return error_times_; }
+  void set_errorTimes(int times) { error_times_ = times; }
 
  private:
-  void TableCall(std::string_view name, std::span<const lbind::Value> params) const;
-  void FunctionCall(const lbind::FunctionRef& function, std::span<const lbind::Value> params) const;
+  // Registry slot of the name's Lua string, or kNoSlot to push it from text.
+  static constexpr int kNoSlot = -1;
+  void CallDeclared(uint32_t index, std::string_view name, std::span<const lbind::Value> params);
+  void TableCall(int name_slot, std::string_view name, std::span<const lbind::Value> params) const;
+  static void TableCall(lbind::detail::StateCore* core, int table_slot, int name_slot, std::string_view name,
+                        bool is_static, std::span<const lbind::Value> params);
 
   lbind::TableRef lua_table_;
   Names function_names_;
+  // In list order; shared by every table of this list in this state.
+  std::shared_ptr<const std::vector<int>> name_slots_;
+  // In list order: the function's registry slot, or a negative mark (no
+  // such function, a name repeated in the list). Same state as the table.
+  std::vector<int> function_slots_;
+  int error_times_ = 0;
   bool is_static_function_;
-  // Few names per table: a flat list beats hashing.
-  std::vector<std::pair<std::string, lbind::FunctionRef>> lua_table_functions_;
   bool is_function_inited_ = false;
 };
 

@@ -244,6 +244,38 @@ TEST_F(BehaviourEventTest, ScriptsBindReadAndUnbindThroughLuaTable) {
   EXPECT_EQ(LuaManager::GetLuaTableByInstanceID(forwarder->GetInstanceID()), nullptr);
 }
 
+// Forwarders keep what they found beside themselves; a change made by the
+// called function itself must still be seen by the very next event.
+TEST_F(BehaviourEventTest, ABindingChangedInsideItsOwnCallHoldsFromTheNextEvent) {
+  Run(R"(
+    calls = {}
+    second = {} function second:update() calls[#calls + 1] = 'second' end
+    first = {} function first:update() calls[#calls + 1] = 'first' fwd.luaTable = second end
+    fwd.luaTable = first
+  )");
+  Step(2);
+  // Looked up at call time: a function replaced after binding is the one called.
+  Run("function second:update() calls[#calls + 1] = 'replaced' fwd.luaTable = nil end");
+  Step(2);
+  Run("seq = table.concat(calls, ' ')");
+  EXPECT_EQ(Str("seq"), "first second replaced");
+  EXPECT_EQ(LuaManager::GetLuaTableByInstanceID(forwarder->GetInstanceID()), nullptr);
+}
+
+// The forwarder's id bound straight through the host, with a list of its own:
+// that list, not the kind's, decides which events reach the table.
+TEST_F(BehaviourEventTest, AHostBindingWithOtherNamesDecidesWhichEventsReachTheTable) {
+  Run("t = recorder(names)");
+  LuaManager::AddLuaTableByInstanceID(forwarder->GetInstanceID(), lua().GetTable("t"),
+                                      std::vector<std::string>{"lateUpdate"}, false);
+  engine.step(0.02);  // one fixed step per frame
+  engine.step(0.02);
+  EXPECT_EQ(Log(), "lateUpdate lateUpdate");
+  BindRecorder();
+  engine.step(0.02);
+  EXPECT_EQ(Log(), "fixedUpdate update lateUpdate");
+}
+
 TEST_F(BehaviourEventTest, CanBeAddedByTypeName) {
   kiln::Component* added = object->AddComponent("LuaBehaviourEvent");
   ASSERT_NE(added, nullptr);

@@ -124,7 +124,7 @@ TEST_F(VornLuaTableTest, BindingRules) {
   auto* table = LuaManager::GetLuaTableByInstanceID(id());
   ASSERT_NE(table, nullptr);
   ASSERT_TRUE(table->isFunctionInited());
-  ASSERT_NE(table->CachedFunction("missing"), nullptr);
+  ASSERT_TRUE(table->CachedFunction("missing").has_value());
   EXPECT_TRUE(table->CachedFunction("missing")->empty());
   Call("missing");
   EXPECT_EQ(LuaManager::GetErrorTimes(id()), 0);
