@@ -17,8 +17,13 @@
 #include <fmt/format.h>
 
 #include "host.h"
+#include "host_options.h"
+#include "kiln/engine.h"
 #include "lbind/lbind.h"
 #include "ratio_reporter.h"
+#include "script/lua_manager.h"
+#include "script/script_wiring.h"
+#include "startup_wiring.h"
 
 extern "C" int luaopen_cjson(lua_State* L);
 
@@ -94,6 +99,23 @@ void BM_HostToMain(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_HostToMain)->Unit(benchmark::kMillisecond);
+
+// The share of start-up that makes a state and registers the whole script
+// API into it (what `vorn api` lists), for scale.
+void BM_OpenState(benchmark::State& st) {
+  QuietStderr quiet;
+  kiln::Engine engine(kiln::EngineOptions{vorn_host::HostOptions{}.platform});
+  engine.debug().set_console(nullptr);
+  vorn_host::WireStartupServices(engine);
+  vorn::AddLuaHostObjects(engine);
+  vorn::LuaManager* host = vorn::LuaManager::Instance();
+  if (!host) {
+    st.SkipWithError("no Lua host");
+    return;
+  }
+  for (auto _ : st) host->OpenState();
+}
+BENCHMARK(BM_OpenState)->Unit(benchmark::kMillisecond);
 
 constexpr const char* kStubs = R"(
 print = function(...) io.stderr:write(table.concat({...}, "\t"), "\n") end

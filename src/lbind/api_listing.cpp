@@ -92,7 +92,7 @@ void Join(std::vector<ApiMember>& members, ApiMember member, ApiRecord::Join joi
 
 }  // namespace
 
-void ApiRecord::AddClassPath(const ClassInfo& cls, std::string path) {
+void ApiRecord::ApplyClassPath(const ClassInfo& cls, std::string path) const {
   ClassEntry& entry = classes_[&cls];
   entry.cls = &cls;
   if (std::find(entry.paths.begin(), entry.paths.end(), path) == entry.paths.end())
@@ -101,7 +101,7 @@ void ApiRecord::AddClassPath(const ClassInfo& cls, std::string path) {
 
 // Methods, statics, accessors and metamethods live in tables of their own:
 // a name meets only a member of its own kind.
-void ApiRecord::AddClassMember(const ClassInfo& cls, ApiMember member, Join join) {
+void ApiRecord::ApplyClassMember(const ClassInfo& cls, ApiMember member, Join join) const {
   ClassEntry& entry = classes_[&cls];
   entry.cls = &cls;
   detail::Join(entry.members, std::move(member), join,
@@ -109,12 +109,108 @@ void ApiRecord::AddClassMember(const ClassInfo& cls, ApiMember member, Join join
 }
 
 // A module table has one value per name.
-void ApiRecord::AddModuleMember(const std::string& path, ApiMember member, Join join) {
+void ApiRecord::ApplyModuleMember(const std::string& path, ApiMember member, Join join) const {
   detail::Join(modules_[path], std::move(member), join,
                [](const ApiMember& a, const ApiMember& b) { return a.name == b.name; });
 }
 
-ApiRecord& ApiRecordOf(State& state) { return state.Extension<ApiRecord>(); }
+uint32_t ApiRecord::Text(std::string_view text) {
+  const auto at = static_cast<uint32_t>(text_.size());
+  text_.append(text);
+  return at;
+}
+
+uint32_t ApiRecord::PathIndex(const std::string& path) {
+  // Registrations come module by module.
+  if (!paths_.empty() && paths_.back() == path) return static_cast<uint32_t>(paths_.size() - 1);
+  auto [it, added] = path_index_.try_emplace(path, static_cast<uint32_t>(paths_.size()));
+  if (added) paths_.push_back(path);
+  return it->second;
+}
+
+void ApiRecord::AddClassPath(const ClassInfo& cls, std::string path) {
+  Note note;
+  note.op = Note::Op::ClassPath;
+  note.cls = &cls;
+  note.text = Text(path);
+  note.text_size = static_cast<uint32_t>(path.size());
+  notes_.push_back(note);
+}
+
+void ApiRecord::AddClassMember(const ClassInfo& cls, ApiMember member, Join join) {
+  Note note;
+  note.op = Note::Op::ClassMember;
+  note.cls = &cls;
+  note.join = join;
+  note.full = static_cast<uint32_t>(full_.size());
+  full_.push_back(std::move(member));
+  notes_.push_back(note);
+}
+
+void ApiRecord::AddModuleMember(const std::string& path, ApiMember member, Join join) {
+  Note note;
+  note.op = Note::Op::ModuleMember;
+  note.path = PathIndex(path);
+  note.join = join;
+  note.full = static_cast<uint32_t>(full_.size());
+  full_.push_back(std::move(member));
+  notes_.push_back(note);
+}
+
+void ApiRecord::NoteClassMember(const ClassInfo& cls, std::string_view name, ApiKind kind, Join join,
+                                std::optional<ApiMember::Overload> overload, DescribeFn setter) {
+  Note note;
+  note.op = Note::Op::ClassMember;
+  note.kind = kind;
+  note.join = join;
+  note.cls = &cls;
+  note.text = Text(name);
+  note.text_size = static_cast<uint32_t>(name.size());
+  note.has_overload = overload.has_value();
+  if (overload) note.overload = *overload;
+  note.setter = setter;
+  notes_.push_back(note);
+}
+
+void ApiRecord::NoteModuleMember(const std::string& path, std::string_view name, ApiKind kind, Join join,
+                                 ApiMember::Overload overload) {
+  Note note;
+  note.op = Note::Op::ModuleMember;
+  note.kind = kind;
+  note.join = join;
+  note.path = PathIndex(path);
+  note.text = Text(name);
+  note.text_size = static_cast<uint32_t>(name.size());
+  note.has_overload = true;
+  note.overload = overload;
+  notes_.push_back(note);
+}
+
+void ApiRecord::Build() const {
+  for (; built_ < notes_.size(); ++built_) Apply(notes_[built_]);
+}
+
+void ApiRecord::Apply(const Note& note) const {
+  const std::string_view text(text_.data() + note.text, note.text_size);
+  if (note.op == Note::Op::ClassPath) return ApplyClassPath(*note.cls, std::string(text));
+  ApiMember member;
+  if (note.full != kNoFull) {
+    member = full_[note.full];
+  } else {
+    member.name = std::string(text);
+    member.kind = note.kind;
+    if (note.has_overload) member.overloads.push_back(note.overload);
+    member.setter = note.setter;
+  }
+  if (note.op == Note::Op::ClassMember) ApplyClassMember(*note.cls, std::move(member), note.join);
+  else ApplyModuleMember(paths_[note.path], std::move(member), note.join);
+}
+
+ApiRecord& ApiRecordOf(State& state) {
+  ApiRecord*& record = state.classes().api_record;
+  if (!record) record = &state.Extension<ApiRecord>();
+  return *record;
+}
 
 void RecordClassPath(State& state, const ClassInfo& cls, std::string path) {
   ApiRecordOf(state).AddClassPath(cls, std::move(path));

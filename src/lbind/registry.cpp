@@ -259,37 +259,24 @@ OverloadSet& SetOf(std::unordered_map<std::string, std::unique_ptr<OverloadSet>>
   return *slot;
 }
 
-ApiMember BoundMember(std::string_view name, ApiKind kind, const Entry& entry) {
-  ApiMember member;
-  member.name = std::string(name);
-  member.kind = kind;
-  member.overloads.push_back({entry.describe, entry.defaults});
-  return member;
-}
-
 // How scripts see a member of each kind; `T(...)` calls `T.New`.
 void RecordMember(State& state, const ClassInfo& cls, MemberKind kind, std::string_view name, const Entry& entry) {
   using Join = ApiRecord::Join;
   ApiRecord& record = ApiRecordOf(state);
-  auto setter = [&](ApiKind api_kind) {
-    ApiMember member;
-    member.name = std::string(name);
-    member.kind = api_kind;
-    member.setter = entry.describe;
-    record.AddClassMember(cls, std::move(member), Join::Setter);
-  };
+  const ApiMember::Overload overload{entry.describe, entry.defaults};
+  auto bound = [&](ApiKind api_kind, Join join) { record.NoteClassMember(cls, name, api_kind, join, overload, nullptr); };
+  auto setter = [&](ApiKind api_kind) { record.NoteClassMember(cls, name, api_kind, Join::Setter, std::nullopt, entry.describe); };
   switch (kind) {
     case MemberKind::Method:
-      return record.AddClassMember(cls, BoundMember(name, ApiKind::Method, entry), Join::Overload);
+      return bound(ApiKind::Method, Join::Overload);
     case MemberKind::Static:
-      return record.AddClassMember(
-          cls, BoundMember(name, name == "New" ? ApiKind::Constructor : ApiKind::Static, entry), Join::Overload);
+      return bound(name == "New" ? ApiKind::Constructor : ApiKind::Static, Join::Overload);
     case MemberKind::Meta:
-      return record.AddClassMember(cls, BoundMember(name, ApiKind::Operator, entry), Join::Overload);
+      return bound(ApiKind::Operator, Join::Overload);
     case MemberKind::Getter:
-      return record.AddClassMember(cls, BoundMember(name, ApiKind::Property, entry), Join::Getter);
+      return bound(ApiKind::Property, Join::Getter);
     case MemberKind::StaticGetter:
-      return record.AddClassMember(cls, BoundMember(name, ApiKind::StaticProperty, entry), Join::Getter);
+      return bound(ApiKind::StaticProperty, Join::Getter);
     case MemberKind::Setter:
       return setter(ApiKind::Property);
     case MemberKind::StaticSetter:
@@ -345,7 +332,8 @@ void AddFunction(State& state, const TableRef& table, const std::string& path, s
   set.entries.push_back(entry);
   table.Push(L);
   AddToSet(L, lua_gettop(L), false, set, name);
-  ApiRecordOf(state).AddModuleMember(path, BoundMember(name, ApiKind::Function, entry), ApiRecord::Join::Overload);
+  ApiRecordOf(state).NoteModuleMember(path, name, ApiKind::Function, ApiRecord::Join::Overload,
+                                      {entry.describe, entry.defaults});
 }
 
 void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,

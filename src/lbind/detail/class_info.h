@@ -8,6 +8,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "lbind/lua_api.h"
@@ -33,6 +34,7 @@ enum class Kind : uint8_t {
 };
 
 struct OverloadSet;
+class ApiRecord;
 
 struct ClassInfo {
   std::string name;
@@ -102,11 +104,17 @@ class ClassTable {
   void Keep(std::shared_ptr<void> data) { kept_.push_back(std::move(data)); }
   // Overload sets of module functions, by "path@table".
   std::unordered_map<std::string, std::unique_ptr<OverloadSet>>& module_sets() { return module_sets_; }
-  // Names of bound functions for error messages, by stub or upvalue address.
-  void Name(const void* key, std::string name) { names_.emplace(key, std::move(name)); }
+  // The state's API record (a state extension that dies with this table),
+  // kept here: every registered member is noted in it.
+  ApiRecord* api_record = nullptr;
+  // Names of bound functions for error messages, by stub or upvalue address
+  // (the first given for a key counts). Read only when a call goes wrong, so
+  // a plain list: registering thousands of members stays cheap.
+  void Name(const void* key, std::string name) { names_.emplace_back(key, std::move(name)); }
   const std::string* FindName(const void* key) const {
-    auto it = names_.find(key);
-    return it == names_.end() ? nullptr : &it->second;
+    for (const auto& [named, name] : names_)
+      if (named == key) return &name;
+    return nullptr;
   }
 
  private:
@@ -114,7 +122,7 @@ class ClassTable {
   std::vector<ClassInfo*> by_slot_;
   std::unordered_map<std::type_index, ClassInfo*> by_type_;
   std::vector<std::shared_ptr<void>> kept_;
-  std::unordered_map<const void*, std::string> names_;
+  std::vector<std::pair<const void*, std::string>> names_;
   std::unordered_map<std::string, std::unique_ptr<OverloadSet>> module_sets_;
 };
 
