@@ -10,6 +10,7 @@
 
 #include "core/vorn_utils.h"
 #include "core/vorn_utils_state.h"
+#include "core/wrap_texture.h"
 #include "ext/timeline/timeline.h"
 #include "ext/tween/tween.h"
 #include "kiln/assets/material.h"
@@ -122,7 +123,7 @@ void RegisterVornUtils(lbind::State& state) {
   global.Class<ext::timeline::PlayableDirector>("PlayableDirector");
   global.Class<ext::tween::Tween>("Tween");
   global.Class<ext::tween::Sequence>("Sequence").Base<ext::tween::Tween>();
-  global.Class<kiln::Texture2D>("Texture2D");
+  RegisterTexture(state);
   global.Class<kiln::MeshFilter>("MeshFilter");
   global.Class<kiln::Renderer>("Renderer");
   global.Class<kiln::MeshRenderer>("MeshRenderer").Base<kiln::Renderer>();

@@ -60,13 +60,13 @@ class Module {
 
   template <auto F>
   Module& Function(std::string_view name) {
-    detail::AddFunction(*state_, table_, path_, name, detail::EntryOf<F, false>(nullptr));
+    detail::AddFunction(*state_, table_, path_, name, detail::EntryOf<F>(nullptr));
     return *this;
   }
   template <auto F, class... D>
   Module& Function(std::string_view name, DefaultArgs<D...> defaults) {
     detail::AddFunction(*state_, table_, path_, name,
-                        detail::EntryOf<F, false>(detail::KeepDefaults(*state_, std::move(defaults.values))));
+                        detail::EntryOf<F>(detail::KeepDefaults(*state_, std::move(defaults.values))));
     return *this;
   }
   // A hand-written function. `results` is what it promises to leave above
@@ -130,13 +130,13 @@ class ClassBuilder {
   template <auto F>
   ClassBuilder& Method(std::string_view name) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Method, name,
-                      detail::EntryOf<F, true>(nullptr));
+                      detail::EntryOf<F, T>(nullptr));
     return *this;
   }
   template <auto F, class... D>
   ClassBuilder& Method(std::string_view name, DefaultArgs<D...> defaults) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Method, name,
-                      detail::EntryOf<F, true>(detail::KeepDefaults(*state_, std::move(defaults.values))));
+                      detail::EntryOf<F, T>(detail::KeepDefaults(*state_, std::move(defaults.values))));
     return *this;
   }
   // A method whose parameters are alternatives of the variant V, chosen at
@@ -148,7 +148,7 @@ class ClassBuilder {
   template <auto Get>
   ClassBuilder& ReadOnly(std::string_view name) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Getter, name,
-                      detail::GetterEntry<Get>());
+                      detail::GetterEntry<Get, T>());
     return *this;
   }
   // Setter: `void (T::*)(V)` or `void (*)(T&, V)`.
@@ -156,7 +156,7 @@ class ClassBuilder {
   ClassBuilder& Property(std::string_view name) {
     ReadOnly<Get>(name);
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Setter, name,
-                      detail::SetterEntry<Set>());
+                      detail::SetterEntry<Set, T>());
     return *this;
   }
   // A data member, read/write.
@@ -168,20 +168,20 @@ class ClassBuilder {
   template <auto F>
   ClassBuilder& Static(std::string_view name) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Static, name,
-                      detail::EntryOf<F, false>(nullptr));
+                      detail::EntryOf<F>(nullptr));
     return *this;
   }
   template <auto F, class... D>
   ClassBuilder& Static(std::string_view name, DefaultArgs<D...> defaults) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Static, name,
-                      detail::EntryOf<F, false>(detail::KeepDefaults(*state_, std::move(defaults.values))));
+                      detail::EntryOf<F>(detail::KeepDefaults(*state_, std::move(defaults.values))));
     return *this;
   }
   // Getter `R ()`, setter `void (V)`.
   template <auto Get>
   ClassBuilder& StaticReadOnly(std::string_view name) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::StaticGetter, name,
-                      detail::EntryOf<Get, false>(nullptr));
+                      detail::EntryOf<Get>(nullptr));
     return *this;
   }
   template <auto Get, auto Set>
@@ -197,7 +197,7 @@ class ClassBuilder {
   template <auto F>
   ClassBuilder& Meta(std::string_view metamethod) {
     detail::AddMember(*state_, *info_, qualified_, detail::MemberKind::Meta, metamethod,
-                      detail::EntryOf<F, false>(nullptr));
+                      detail::EntryOf<F>(nullptr));
     return *this;
   }
   // A nested read-only table of integer constants (`Foo.Mode.Async`).

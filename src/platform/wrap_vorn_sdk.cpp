@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/wrap_texture.h"
 #include "lbind/lbind.h"
 #include "platform/vorn_sdk.h"
 
@@ -94,6 +95,7 @@ void BindOperations(Sdk& sdk) {
 
 void RegisterVornSDK(lbind::State& state) {
   lbind::Module global = state.Global();
+  RegisterTexture(state);  // GetScreenShot and chatTexture hand them out
   global.Class<SdkCallback>("VornSDK_SdkCallback")
       .Factory<&MakeSdkCallback>()
       .Meta<&CallSdkCallback>("__call");

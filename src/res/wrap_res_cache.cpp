@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "core/wrap_texture.h"
 #include "kiln/animation.h"
 #include "kiln/assets/animation_clip.h"
 #include "kiln/assets/audio_clip.h"
@@ -73,6 +74,7 @@ void RegisterResCache(lbind::State& state) {
   lbind::Module global = state.Global();
   global.Class<quarl::UISprite>("UISprite");
   global.Class<quarl::UITexture>("UITexture");
+  RegisterTexture(state);  // LoadTexture hands them out
   global.Class<kiln::SpriteRenderer>("SpriteRenderer");
   global.Class<kiln::Sprite>("Sprite");
   global.Class<MulSpriteAtlas>("MulSpriteAtlas");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kiln/assets/texture.h"
 #include "kiln/engine.h"
 #include "lua_fixture.h"
 
@@ -118,6 +119,30 @@ TEST_F(EngineObjectsTest, UnregisteredEngineTypesPassAsOpaqueHandles) {
   EXPECT_EQ(ErrorOf("Hit(5)"), "bad argument #1 to 'Hit' (Marker expected, got number)");
   engine_.DestroyImmediate(&marker.gameObject());
   EXPECT_EQ(ErrorOf("Hit(marker)"), "object of type Marker has been destroyed");
+}
+
+TEST_F(EngineObjectsTest, MembersInheritedFromABaseTakeTheClassTheyAreBoundOn) {
+  // Texture has no class here and Texture2D declares no base: members it
+  // inherits must still take a Texture2D as self, not ask for the base and
+  // refuse the texture ("object expected, got Texture2D").
+  state_.Global()
+      .Class<kiln::Texture2D>("Texture2D")
+      .ReadOnly<&kiln::Texture2D::width>("width")
+      .ReadOnly<&kiln::Texture2D::height>("height")
+      .Field<&kiln::Texture2D::filterMode>("filterMode")
+      .Property<&kiln::Texture2D::name, &kiln::Texture2D::set_name>("name")
+      .Method<&kiln::Texture2D::GetInstanceID>("GetInstanceID");
+  auto& texture = engine_.CreateObject<kiln::Texture2D>("picture", 7, 3);
+  state_.SetGlobal("t", &texture);
+  EXPECT_EQ(Eval<int>("t.width * 10 + t.height"), 73);
+  Run("t.filterMode = 0 t.name = 'renamed'");
+  EXPECT_EQ(texture.filterMode, kiln::FilterMode::Point);
+  EXPECT_EQ(texture.name(), "renamed");
+  EXPECT_EQ(Eval<int>("t:GetInstanceID()"), texture.GetInstanceID());
+  // Other objects are still refused, by the class the member is bound on.
+  Run("go = GameObject.New('not a texture')");
+  EXPECT_EQ(ErrorOf("return Texture2D.GetInstanceID(go)"),
+            "bad argument #1 to 'GetInstanceID' (Texture2D expected, got GameObject)");
 }
 
 TEST_F(EngineObjectsTest, CollectedHandleIsMadeAgain) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "kiln/assets/image_codec.h"
 #include "lbind/lbind.h"
 #include "sdk_fixture.h"
 
@@ -60,6 +61,26 @@ TEST_F(LuaVornSDK, ScriptsCallOperationsWithTheirArgumentOrder) {
   EXPECT_EQ(Global<int>("width"), 1920);
   EXPECT_EQ(Global<int>("height"), 1080);
   EXPECT_FALSE(Global<bool>("notch"));
+}
+
+// Scripts size their picture frames from these; an opaque texture would
+// leave them blind.
+TEST_F(LuaVornSDK, ScriptsReadTheSizeOfTheScreenshotAndChatTexture) {
+  std::vector<uint8_t> rgba(5 * 3 * 4, 0xff);
+  native.Reply("getScreenShot", kiln::image_codec::EncodePng(5, 3, rgba));
+  ASSERT_TRUE(Run(R"(
+    local sdk = VornSDK.Instance
+    before = sdk.chatTexture.width * 10 + sdk.chatTexture.height
+    local shot = sdk:GetScreenShot()
+    shot_size = shot.width * 10 + shot.height
+    same = rawequal(shot, sdk.chatTexture)
+    ok, err = pcall(function() shot.width = 1 end)
+  )")) << (errors.empty() ? "" : errors[0]);
+  EXPECT_EQ(Global<int>("before"), 22);
+  EXPECT_EQ(Global<int>("shot_size"), 53);
+  EXPECT_TRUE(Global<bool>("same"));
+  EXPECT_FALSE(Global<bool>("ok")) << "the size is read-only";
+  EXPECT_EQ(vorn::VornSDK::Instance()->chatTexture()->width(), 5);
 }
 
 TEST_F(LuaVornSDK, ABadArgumentIsAScriptErrorAndNothingIsCalled) {

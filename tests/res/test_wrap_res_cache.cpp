@@ -53,5 +53,19 @@ TEST_F(LuaResCache, ReleasingNeedsMatchingClassesAndTheCallersOwnReference) {
   EXPECT_TRUE(Run(R"(ResCache.SetUISprite(nil, "", ""))")) << "nothing to fill is no error";
 }
 
+TEST_F(LuaResCache, ScriptsReadTheSizeOfALoadedTexture) {
+  kiln::GameObject& holder = engine.CreateGameObject("holder");
+  lua.SetGlobal("holder", &holder);
+  ASSERT_TRUE(Run(R"(
+    local texture = ResCache.LoadTexture(holder, "ui/pics/pic.png")
+    width, height = texture.width, texture.height
+  )"));
+  kiln::Texture* texture = vorn::ResCache::LoadTexture(&holder, kPicture);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_GT(texture->width(), 0);
+  EXPECT_EQ(lua.GetGlobal<int>("width"), texture->width());
+  EXPECT_EQ(lua.GetGlobal<int>("height"), texture->height());
+}
+
 }  // namespace
 }  // namespace vorn_test

@@ -210,6 +210,26 @@ struct FnTraits<R (C::*)(A...) noexcept> : FnTraits<R (C::*)(A...)> {};
 template <class R, class C, class... A>
 struct FnTraits<R (C::*)(A...) const noexcept> : FnTraits<R (C::*)(A...) const> {};
 
+// The class a member of C is called on when it is bound on class T: a member
+// inherited from a base takes a T, since the base may have no class of its
+// own in the state (T's instances would then be refused as "object").
+template <class C, class T>
+using SelfClass = std::conditional_t<!std::is_void_v<T> && std::is_base_of_v<C, T>, T, C>;
+
+template <class T, class Params, bool kMember>
+struct ParamsOn {
+  using type = Params;
+};
+template <class T, class S, class... A>
+struct ParamsOn<T, std::tuple<S, A...>, true> {
+  using C = std::remove_cvref_t<S>;
+  using Self = std::conditional_t<std::is_const_v<std::remove_reference_t<S>>, const SelfClass<C, T>&, SelfClass<C, T>&>;
+  using type = std::tuple<Self, A...>;
+};
+// The parameters of F as a binding on T sees them (T void: not a member).
+template <auto F, class T>
+using BoundParams = typename ParamsOn<T, typename FnTraits<decltype(F)>::Params, FnTraits<decltype(F)>::kMember>::type;
+
 // Lua argument index of each parameter (0 when it takes none).
 template <class... P>
 constexpr std::array<int, sizeof...(P) + 1> LuaIndices() {
@@ -413,9 +433,10 @@ struct OverloadSet {
   }
 };
 
-template <auto F, bool kMethod, class Defaults = void>
+template <auto F, class Self, class Defaults = void>
 Entry EntryOfTyped(const void* defaults) {
-  using B = typename BinderOf<F, Defaults, typename FnTraits<decltype(F)>::Params>::type;
+  using Params = BoundParams<F, Self>;
+  using B = typename BinderOf<F, Defaults, Params>::type;
   Entry e;
   e.body = &B::Body;
   e.match = &B::Match;
@@ -423,7 +444,7 @@ Entry EntryOfTyped(const void* defaults) {
   if constexpr (!std::is_void_v<Defaults>) e.with_defaults = &B::WithDefaults;
   e.defaults = defaults;
   using Traits = FnTraits<decltype(F)>;
-  e.describe = SignatureOf<typename Traits::Ret, Defaults, typename Traits::Params>::kDescribe;
+  e.describe = SignatureOf<typename Traits::Ret, Defaults, Params>::kDescribe;
   e.min_args = B::kMinArgs;
   e.max_args = B::kMaxArgs;
   return e;
@@ -435,13 +456,14 @@ struct DefaultsHandle {
   const void* ptr;
 };
 
-template <auto F, bool kMethod>
+// `Self`: the class a method is bound on (void for functions and statics).
+template <auto F, class Self = void>
 Entry EntryOf(std::nullptr_t) {
-  return EntryOfTyped<F, kMethod, void>(nullptr);
+  return EntryOfTyped<F, Self, void>(nullptr);
 }
-template <auto F, bool kMethod, class Tuple>
+template <auto F, class Self = void, class Tuple>
 Entry EntryOf(DefaultsHandle<Tuple> defaults) {
-  return EntryOfTyped<F, kMethod, Tuple>(defaults.ptr);
+  return EntryOfTyped<F, Self, Tuple>(defaults.ptr);
 }
 
 // --- properties -----------------------------------------------------------------
@@ -453,37 +475,32 @@ struct MemberObject<V C::*> {
   using Class = C;
 };
 
-template <class F>
-struct SelfOf {
-  using type = std::remove_cvref_t<std::tuple_element_t<0, typename FnTraits<F>::Params>>;
-};
-
-template <auto Get>
+template <auto Get, class Self>
 int GetterBody(lua_State* L) {
   return Protect(L, [&] {
     if constexpr (std::is_member_object_pointer_v<decltype(Get)>) {
-      using C = typename MemberObject<decltype(Get)>::Class;
+      using C = SelfClass<typename MemberObject<decltype(Get)>::Class, Self>;
       C& self = *Param<C&>::get(L, 1);
       return PushResult<decltype(self.*Get)>(L, self.*Get);
     } else {
-      using C = typename SelfOf<decltype(Get)>::type;
+      using C = std::remove_cvref_t<std::tuple_element_t<0, BoundParams<Get, Self>>>;
       C& self = *Param<C&>::get(L, 1);
       return PushResult<typename FnTraits<decltype(Get)>::Ret>(L, std::invoke(Get, self));
     }
   });
 }
 
-template <auto Set>
+template <auto Set, class Self>
 int SetterBody(lua_State* L) {
   return Protect(L, [&] {
     if constexpr (std::is_member_object_pointer_v<decltype(Set)>) {
-      using C = typename MemberObject<decltype(Set)>::Class;
+      using C = SelfClass<typename MemberObject<decltype(Set)>::Class, Self>;
       using V = typename MemberObject<decltype(Set)>::Value;
       C& self = *Param<C&>::get(L, 1);
       auto value = Param<const V&>::get(L, 3);
       self.*Set = Param<const V&>::pass(value);
     } else {
-      using C = typename SelfOf<decltype(Set)>::type;
+      using C = std::remove_cvref_t<std::tuple_element_t<0, BoundParams<Set, Self>>>;
       using V = std::tuple_element_t<1, typename FnTraits<decltype(Set)>::Params>;
       C& self = *Param<C&>::get(L, 1);
       auto value = Param<V>::get(L, 3);
@@ -523,17 +540,17 @@ struct SetterValue<Set, kValueIndex, false> {
   using type = std::tuple_element_t<kValueIndex, typename FnTraits<decltype(Set)>::Params>;
 };
 
-template <auto Get>
+template <auto Get, class Self>
 Entry GetterEntry() {
   Entry e;
-  e.direct = &GetterBody<Get>;
+  e.direct = &GetterBody<Get, Self>;
   e.describe = &DescribeValueResult<typename GetterValue<Get>::type>;
   return e;
 }
-template <auto Set>
+template <auto Set, class Self>
 Entry SetterEntry() {
   Entry e;
-  e.direct = &SetterBody<Set>;
+  e.direct = &SetterBody<Set, Self>;
   e.describe = &DescribeValueParam<typename SetterValue<Set, 1>::type>;
   return e;
 }
