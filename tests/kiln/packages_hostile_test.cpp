@@ -194,6 +194,10 @@ TEST_F(PackagesHostile, HostileAssetFilesFailTheirLoadOnly) {
        "the file nests deeper than 600 levels"},
       {"mesh nested 100,000 deep", "Mesh", R"({"vertices": )" + Nested(100000) + "}",
        "the file nests deeper than 600 levels"},
+      {"animator controller nested 100,000 deep", "RuntimeAnimatorController",
+       R"({"layers": )" + Nested(100000) + "}", "the file nests deeper than 600 levels"},
+      {"animator controller that is a list", "RuntimeAnimatorController", "[1, 2]",
+       "an animator controller is a JSON object"},
       {"picture claiming 16000 x 16000", "Texture2D", PngHeader(16000, 16000),
        "picture of 16000x16000 needs 1024000000 bytes, over the limit of 268435456"},
   };

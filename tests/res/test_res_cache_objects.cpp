@@ -5,6 +5,12 @@
 #include <stdexcept>
 #include <string>
 
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "kiln/animation.h"
 #include "kiln/assets/audio_clip.h"
 #include "kiln/assets/mesh.h"
 #include "kiln/assets/texture.h"
@@ -12,6 +18,7 @@
 #include "kiln/rendering.h"
 #include "kiln/web/web_request_service.h"
 #include "res/caller_references.h"
+#include "res/res_manager.h"
 #include "res/res_module.h"
 #include "res_cache_fixture.h"
 
@@ -153,6 +160,97 @@ TEST_F(ResCacheObjectsTest, MeshesOfALocalPackageArriveBeforeTheAsyncCallReturns
   EXPECT_EQ(holder.GetComponent<CacheNoClear>()->LoaderCount(), 1u);
   auto none = ResCache::LoadMeshes(&holder, "ui/meshes/none.mesh");
   EXPECT_TRUE(!none || none->empty());
+}
+
+// Controllers and meshes of their own package, which can be made lazy.
+class ResCacheAnimsTest : public ResCacheObjectsTest {
+ protected:
+  static constexpr const char* kHero = "ui/anims/hero.controller";  // package ui/anims.bytes
+  static constexpr const char* kStrip = "ui/anims/strip.mesh";
+  ResCacheAnimsTest() {
+    dir.Write("src/ui/anims/hero.controller", R"({"layers": []})");
+    dir.Write("src/ui/anims/strip.mesh", R"({"vertices": [[0, 0, 0], [1, 0, 0], [0, 1, 0]], "triangles": [0, 1, 2]})");
+    BuildPackages();
+    bytes = TempDir::Read(ResFolder() / "ui/anims.bytes");
+  }
+  // Takes the package off the disk and marks it as downloaded on demand;
+  // its bytes (kept by the test) come with the download.
+  void MakeAnimsLazy() {
+    std::filesystem::remove(ResFolder() / "ui/anims.bytes");
+    MarkLazy("ui/anims.bytes", nlohmann::json{{"res", "ui/anims.bytes"}, {"md5", "x"}, {"size", bytes.size()}}.dump());
+  }
+  kiln::Animator& NewAnimator() { return engine.CreateGameObject("hero").AddComponent<kiln::Animator>(); }
+  std::string bytes;  // the package file
+};
+
+TEST_F(ResCacheAnimsTest, ControllersGoOnAnimatorsWhichKeepTheirReference) {
+  kiln::Animator& animator = NewAnimator();
+  kiln::RuntimeAnimatorController* controller = ResCache::SetAnimatorController(&animator, kHero);
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->name(), "hero");
+  EXPECT_EQ(animator.runtimeAnimatorController(), controller);
+  auto loader = Asset(kHero, typeid(kiln::RuntimeAnimatorController));
+  ASSERT_NE(loader, nullptr);
+  EXPECT_EQ(loader->RefCount(), 1);
+
+  // A local controller is set, and the callback called, before the call returns.
+  kiln::Animator& second = NewAnimator();
+  Callbacks cb;
+  ResCache::SetAnimatorControllerAsync(&second, kHero, cb.Delegate());
+  ASSERT_EQ(cb.calls.size(), 1u);
+  EXPECT_TRUE(cb.calls[0].success);
+  EXPECT_EQ(cb.calls[0].obj, controller);
+  EXPECT_EQ(second.runtimeAnimatorController(), controller);
+  EXPECT_EQ(loader->RefCount(), 2);
+
+  engine.Destroy(&animator.gameObject());
+  engine.Destroy(&second.gameObject());
+  Steps(1);
+  EXPECT_EQ(loader->RefCount(), 0) << "destroyed animators give their references back";
+
+  kiln::Animator& third = NewAnimator();
+  EXPECT_EQ(ResCache::SetAnimatorController(&third, "ui/anims/none.controller"), nullptr);
+  EXPECT_EQ(third.runtimeAnimatorController(), nullptr);
+}
+
+// Their sync start would fail on a package that is not on the disk yet;
+// they wait for its download instead, and a failed download still answers.
+TEST_F(ResCacheAnimsTest, SyncStartedAsyncMembersWaitForALazyDownload) {
+  for (bool downloaded : {false, true}) {
+    SCOPED_TRACE(downloaded ? "downloaded" : "download failed");
+    MakeAnimsLazy();
+    ASSERT_FALSE(vorn::ResManager::IsLocalAsset(kHero));
+    kiln::Animator& animator = NewAnimator();
+    kiln::GameObject& holder = engine.CreateGameObject("holder");
+    Callbacks cb;
+    std::vector<std::pair<bool, size_t>> mesh_calls;
+    ResCache::SetAnimatorControllerAsync(&animator, kHero, cb.Delegate());
+    ResCache::LoadMeshesAsync(&holder, kStrip,
+                              [&](bool success, const std::vector<kiln::Object*>& objs,
+                                  const std::shared_ptr<vorn::AbstractLoader>&, const std::string&) {
+                                mesh_calls.emplace_back(success, objs.size());
+                              });
+    Steps(2);
+    EXPECT_TRUE(cb.calls.empty()) << "no failure while the package is on its way";
+    EXPECT_TRUE(mesh_calls.empty());
+    ASSERT_EQ(downloads->added.size(), 1u) << "one download serves both";
+    downloads->added[0]->Finish(downloaded, bytes);
+    ASSERT_TRUE(StepUntil([&] { return !cb.calls.empty() && !mesh_calls.empty(); }));
+    EXPECT_EQ(cb.calls[0].success, downloaded);
+    EXPECT_EQ(mesh_calls[0], std::make_pair(downloaded, downloaded ? size_t{1} : size_t{0}));
+    if (downloaded) {
+      ASSERT_NE(animator.runtimeAnimatorController(), nullptr);
+      EXPECT_EQ(animator.runtimeAnimatorController()->name(), "hero");
+      EXPECT_TRUE(vorn::ResManager::IsLocalAsset(kHero));
+    } else {
+      EXPECT_EQ(animator.runtimeAnimatorController(), nullptr);
+    }
+    engine.Destroy(&animator.gameObject());
+    engine.Destroy(&holder);
+    Steps(1);
+    downloads->added.clear();
+    ReleaseAllLoaders();
+  }
 }
 
 TEST_F(ResCacheObjectsTest, GroupPreloadKeepsPackagesUntilReleased) {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "kiln/animation.h"
 #include "kiln/assets/text_asset.h"
 #include "kiln/engine.h"
 #include "kiln/file_system.h"
@@ -83,6 +84,18 @@ TEST(VornPackBuild, LazyPackagesGoToTheContentFolderUnderTheirDigest) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "content"), fs::directory_iterator()), 1);
 }
 
+TEST(VornPackBuild, AnimatorControllersLoadAsControllers) {
+  vorn_test::TempDir dir;
+  dir.Write("src/anims/hero.controller", R"({"layers": []})");
+  Build({dir / "src", dir / "out", "Android", "assets"});
+  kiln::Engine engine;
+  auto* anims = kiln::AssetBundle::LoadFromFile(engine, (dir / "out/anims.bytes").string());
+  ASSERT_NE(anims, nullptr);
+  auto* controller = anims->LoadAsset<kiln::RuntimeAnimatorController>("hero");
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->name(), "hero");
+}
+
 TEST(VornPackBuild, SameInputGivesTheSameBytes) {
   vorn_test::TempDir dir;
   dir.Write("src/a/x.txt", "same");
@@ -115,6 +128,8 @@ TEST(VornPackBuild, BadInputFailsBeforeAnythingIsWritten) {
       {"broken picture", {{"a/x.png", "\x89PNG\r\n\x1a\n..."}}, "x.png"},
       {"broken template", {{"a/x.prefab", R"({"layer": 40})"}}, "layer"},
       {"not a WAV", {{"a/x.wav", "noise"}}, "RIFF"},
+      {"animator controller that is no object", {{"a/x.controller", "[1, 2]"}}, "JSON object"},
+      {"animator controller that is no JSON", {{"a/x.controller", "{"}}, "not valid JSON"},
       {"bad options file", {{"a/x.txt", "x"}, {"a/package.json", "[1"}}, "package.json"},
       {"unknown dependency",
        {{"a/x.txt", "x"}, {"a/package.json", R"({"dependencies": ["b.bytes"]})"}},

@@ -22,7 +22,8 @@ Source layout:
   Asset names are PREFIX/<file path under SRC_DIR, lower-cased> (PREFIX is
   "assets" unless --asset-prefix says otherwise).
   Asset types follow the extension: png jpg jpeg -> Texture2D, mat ->
-  Material, shader -> Shader, mesh -> Mesh, anim -> AnimationClip, wav ->
+  Material, shader -> Shader, mesh -> Mesh, anim -> AnimationClip,
+  controller -> RuntimeAnimatorController (animator controller), wav ->
   AudioClip, ttf otf -> Font, prefab -> GameObject (object template),
   scene -> Scene, anything else -> TextAsset.
 

@@ -70,8 +70,9 @@ struct PlannedPackage {
 };
 
 bool IsJsonType(const std::string& type) {
-  return type == "Material" || type == "Shader" || type == "Mesh" || type == "AnimationClip" || type == "GameObject" ||
-         type == "Scene" || type == "PostProcessData" || type == "RenderPipelineAsset";
+  return type == "Material" || type == "Shader" || type == "Mesh" || type == "AnimationClip" ||
+         type == "RuntimeAnimatorController" || type == "GameObject" || type == "Scene" || type == "PostProcessData" ||
+         type == "RenderPipelineAsset";
 }
 
 // Refuses what the engine could not load later.

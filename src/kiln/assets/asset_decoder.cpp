@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "kiln/animation.h"
 #include "kiln/assets/asset_types.h"
 #include "kiln/assets/image_codec.h"
 #include "kiln/engine.h"
@@ -207,6 +208,16 @@ std::vector<Object*> AnimationClipDecoder(Engine& engine, const AssetSource& s, 
   return {&made};
 }
 
+// Headless, a controller is only something to hand to an animator: its
+// states are not run, so the file is just checked to be a JSON object.
+std::vector<Object*> AnimatorControllerDecoder(Engine& engine, const AssetSource& s, std::string& error) {
+  if (!ParseJson(s).is_object()) {
+    error = "an animator controller is a JSON object";
+    return {};
+  }
+  return {&engine.CreateObject<RuntimeAnimatorController>(AssetObjectName(s.name))};
+}
+
 std::vector<Object*> AudioClipDecoder(Engine& engine, const AssetSource& s, std::string& error) {
   auto info = ReadWavHeader(s.bytes, &error);
   if (!info) return {};
@@ -298,6 +309,7 @@ AssetDecoders::AssetDecoders() {
   Register("Shader", ShaderDecoder);
   Register("Mesh", MeshDecoder);
   Register("AnimationClip", AnimationClipDecoder);
+  Register("RuntimeAnimatorController", AnimatorControllerDecoder);
   Register("AudioClip", AudioClipDecoder);
   Register("TextAsset", TextAssetDecoder);
   Register("Font", FontDecoder);
@@ -339,6 +351,7 @@ std::string AssetTypeForFile(std::string_view file_name) {
       {"png", "Texture2D"}, {"jpg", "Texture2D"}, {"jpeg", "Texture2D"},     {"mat", "Material"},
       {"shader", "Shader"}, {"mesh", "Mesh"},     {"anim", "AnimationClip"}, {"wav", "AudioClip"},
       {"ttf", "Font"},      {"otf", "Font"},      {"prefab", "GameObject"},  {"scene", "Scene"},
+      {"controller", "RuntimeAnimatorController"},
   };
   auto it = kByExtension.find(ext);
   return it == kByExtension.end() ? "TextAsset" : it->second;
