@@ -41,7 +41,7 @@ Component* GameObject::GetComponentInParent(std::string_view type_name, bool inc
 
 Component* GameObject::Find(const std::function<bool(const Component&)>& match, Scope scope,
                             bool include_inactive) const {
-  // GetComponent runs on hot paths (every finished load request): no list.
+  // A search of this object alone needs no list.
   if (scope == Scope::Self) {
     for (Component* c : components_)
       if (c->alive() && match(*c)) return c;

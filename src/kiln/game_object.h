@@ -31,9 +31,13 @@ class GameObject final : public Object {
 
   const std::vector<Component*>& components() const { return components_; }
 
+  // A plain loop: it runs on hot paths (every finished load request).
   template <class T>
   T* GetComponent() const {
-    return static_cast<T*>(Find(IsA<T>(), Scope::Self, true));
+    for (Component* c : components_)
+      if (c->alive())
+        if (T* found = dynamic_cast<T*>(c)) return found;
+    return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {

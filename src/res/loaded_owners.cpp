@@ -13,12 +13,12 @@ void LoadedOwners::Enlist(AbstractLoaded& record, const kiln::Object& owner, dou
 }
 
 void LoadedOwners::Finished(const AbstractLoaded& record, const kiln::Object& owner) {
-  auto table = owner2loaded_.find(record.type());
-  if (table == owner2loaded_.end()) return;
-  auto entry = table->second.find(owner.GetInstanceID());
+  Table* table = owner2loaded_.find(record.type());
+  if (!table) return;
+  auto entry = table->find(owner.GetInstanceID());
   // Emptied, not erased: the next request for the owner reuses the entry
   // without allocating; the rebuild drops empty ones.
-  if (entry != table->second.end() && entry->second == &record) entry->second = nullptr;
+  if (entry != table->end() && entry->second == &record) entry->second = nullptr;
 }
 
 void LoadedOwners::SetDirty(const kiln::Object& owner, std::type_index recordClass) {
@@ -26,10 +26,10 @@ void LoadedOwners::SetDirty(const kiln::Object& owner, std::type_index recordCla
 }
 
 AbstractLoaded* LoadedOwners::Pending(int32_t ownerId, std::type_index recordClass) const {
-  auto table = owner2loaded_.find(recordClass);
-  if (table == owner2loaded_.end()) return nullptr;
-  auto entry = table->second.find(ownerId);
-  return entry == table->second.end() ? nullptr : entry->second;
+  const Table* table = owner2loaded_.find(recordClass);
+  if (!table) return nullptr;
+  auto entry = table->find(ownerId);
+  return entry == table->end() ? nullptr : entry->second;
 }
 
 void LoadedOwners::RebuildIfDue(double now) {

@@ -10,6 +10,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "res/record_class_table.h"
+
 namespace kiln {
 class Object;
 }
@@ -38,8 +40,8 @@ class LoadedOwners {
 
  private:
   using Table = std::unordered_map<int32_t, AbstractLoaded*>;
-  std::unordered_map<std::type_index, Table> owner2loaded_;
-  std::unordered_map<std::type_index, Table> owner2loaded_temp_;
+  RecordClassTable<Table> owner2loaded_;
+  RecordClassTable<Table> owner2loaded_temp_;
   double clear_owner2loaded_time_ = -1;  // game time of the last rebuild
 };
 

@@ -16,8 +16,7 @@ LoadedPools& LoadedPools::Current() {
 }
 
 const LoadedPools::RecordClass* LoadedPools::Find(std::type_index recordClass) const {
-  auto it = classes_.find(recordClass);
-  return it == classes_.end() ? nullptr : &it->second;
+  return classes_.find(recordClass);
 }
 
 std::string_view LoadedPools::FullName(std::type_index recordClass) const {
@@ -59,14 +58,14 @@ void LoadedPools::Return(AbstractLoaded& record) {
 std::string LoadedPools::FreeText() const {
   std::string text = "all loadeds:\n";
   for (std::type_index each : pool_order_)
-    fmt::format_to(std::back_inserter(text), "{}:{}\n", FullName(each), classes_.at(each).free.size());
+    fmt::format_to(std::back_inserter(text), "{}:{}\n", FullName(each), classes_.find(each)->free.size());
   return text;
 }
 
 std::string LoadedPools::CreatedText() const {
   std::string text = "all news:\n";
   for (std::type_index each : counter_order_)
-    fmt::format_to(std::back_inserter(text), "{}:{}\n", FullName(each), classes_.at(each).created);
+    fmt::format_to(std::back_inserter(text), "{}:{}\n", FullName(each), classes_.find(each)->created);
   return text;
 }
 

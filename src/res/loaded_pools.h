@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "res/abstract_loaded.h"
+#include "res/record_class_table.h"
 
 namespace kiln {
 class Engine;
@@ -43,7 +44,7 @@ class LoadedPools {
 
   kiln::Engine& engine_;
   std::vector<std::unique_ptr<AbstractLoaded>> records_;
-  std::unordered_map<std::type_index, RecordClass> classes_;
+  RecordClassTable<RecordClass> classes_;
   // Classes in the order they first got a pool, and first got a count.
   std::vector<std::type_index> pool_order_;
   std::vector<std::type_index> counter_order_;

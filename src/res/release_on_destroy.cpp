@@ -33,7 +33,7 @@ void ReleaseOnDestroy::RegisterUIWidget(quarl::UIWidget* ui, const std::shared_p
   if (!ui || !loader) return;
   LoaderTable& table = Tables().tables[ui->GetInstanceID()];
   // The widget already keeps a reference of this loader.
-  if (!table.emplace(loader->UID(), loader).second) loader->Release();
+  if (!table.try_emplace(loader->UID(), loader).second) loader->Release();
 }
 
 void ReleaseOnDestroy::OnDestroyUIWidget(quarl::UIWidget& ui) {
@@ -61,7 +61,7 @@ void ReleaseOnDestroy::UnCache(const std::shared_ptr<AbstractLoader>& loader) {
 
 void CacheNoClear::Register(const std::shared_ptr<AbstractLoader>& loader) {
   if (!loader) return;
-  auto [it, added] = loaders_.emplace(loader->UID(), loader);
+  auto [it, added] = loaders_.try_emplace(loader->UID(), loader);
   if (!added) UnCache(it->second);
   Cache(loader);
 }
