@@ -168,11 +168,11 @@ std::error_code FileSystem::Open(const std::filesystem::path& path, Mode mode, F
 }
 
 std::error_code FileSystem::WriteAtomic(const std::filesystem::path& path,
-                                        std::span<const std::byte> data) {
+                                        std::span<const std::byte> data, FileAccess access) {
   const std::filesystem::path folder = path.parent_path();
   UniqueFd parent(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent) return LastError();
-  return WriteAtomicIn(parent.get(), path, path.filename().string(), data);
+  return WriteAtomicIn(parent.get(), path, path.filename().string(), data, access);
 }
 
 std::error_code FileSystem::WriteAtomic(const RootFolder& root, std::string_view name,
@@ -180,11 +180,12 @@ std::error_code FileSystem::WriteAtomic(const RootFolder& root, std::string_view
   UniqueFd parent;
   std::string leaf;
   if (auto error = root.OpenParent(name, parent, leaf)) return error;
-  return WriteAtomicIn(parent.get(), root.path() / std::string(name), leaf, data);
+  return WriteAtomicIn(parent.get(), root.path() / std::string(name), leaf, data, FileAccess::Shared);
 }
 
 std::error_code FileSystem::WriteAtomicIn(int parent_fd, const std::filesystem::path& shown,
-                                          const std::string& leaf, std::span<const std::byte> data) {
+                                          const std::string& leaf, std::span<const std::byte> data,
+                                          FileAccess access) {
   struct stat folder {};
   if (::fstat(parent_fd, &folder) != 0) return LastError();
   const std::string temp = TempNameFor(leaf);
@@ -194,7 +195,8 @@ std::error_code FileSystem::WriteAtomicIn(int parent_fd, const std::filesystem::
   FileWriter writer;
   std::error_code error = CheckFault(FileOp::Open, shown_temp, 0, nullptr);
   if (!error) {
-    const int fd = ::openat(parent_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0644;
+    const int fd = ::openat(parent_fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) {
       error = LastError();
     } else {

@@ -20,6 +20,10 @@ namespace kiln {
 
 enum class FileOp { Open, Write, Sync, Rename, Remove };
 
+// Who may read a file that WriteAtomic creates. OwnerOnly holds from the
+// temp file's creation on, so the contents are never readable by others.
+enum class FileAccess { Shared, OwnerOnly };
+
 // A scripted failure: the first `skip` matching operations pass, the next
 // `count` fail with `error`. A Write fault lets `bytes_before_failure` bytes
 // through first (a disk that fills mid-write).
@@ -71,9 +75,11 @@ class FileSystem {
   // Writes a temp file in the same folder, syncs it, renames it over `path`
   // and syncs the folder. On any failure the old file is left whole. After a
   // good replace, temp files that killed writers left beside it are removed.
-  std::error_code WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data);
-  std::error_code WriteAtomic(const std::filesystem::path& path, std::string_view text) {
-    return WriteAtomic(path, std::as_bytes(std::span(text.data(), text.size())));
+  std::error_code WriteAtomic(const std::filesystem::path& path, std::span<const std::byte> data,
+                              FileAccess access = FileAccess::Shared);
+  std::error_code WriteAtomic(const std::filesystem::path& path, std::string_view text,
+                              FileAccess access = FileAccess::Shared) {
+    return WriteAtomic(path, std::as_bytes(std::span(text.data(), text.size())), access);
   }
   // The same for a checked name beneath `root` (root_folder.h): no link
   // swapped into the name's folders can lead the write outside the root.
@@ -114,7 +120,7 @@ class FileSystem {
   // Writes `data` to a temp file in the folder `parent_fd` and renames it
   // over `leaf`; `shown` is the target's path for faults and messages.
   std::error_code WriteAtomicIn(int parent_fd, const std::filesystem::path& shown, const std::string& leaf,
-                                std::span<const std::byte> data);
+                                std::span<const std::byte> data, FileAccess access);
 
   std::mutex mutex_;  // guards faults_
   std::vector<FileFault> faults_;

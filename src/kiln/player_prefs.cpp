@@ -148,7 +148,8 @@ bool PlayerPrefs::Save() {
     debug_.LogError(fmt::format("PlayerPrefs: cannot save: {}", e.what()));
     return false;
   }
-  if (auto error = files_.WriteAtomic(file_, text)) {
+  // Replies of the account services are kept here for the scripts.
+  if (auto error = files_.WriteAtomic(file_, text, FileAccess::OwnerOnly)) {
     debug_.LogError(fmt::format("PlayerPrefs: cannot save {}: {}", file_.string(), error.message()));
     return false;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's stored preferences: typed Int/Float/String values by key.
 // In memory until Open() names a backing file; Save() replaces that file
-// atomically. A damaged file gives empty preferences and a logged error.
+// atomically, readable by its owner only. A damaged file gives empty preferences and a logged error.
 // Main thread.
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -71,6 +73,31 @@ TEST_F(PrefsFixture, AFailedSaveLeavesTheOldFile) {
   kiln::PlayerPrefs again(engine.files(), engine.debug());
   again.Open(file());
   EXPECT_EQ(again.GetInt("coins"), 2);
+}
+
+// The preferences hold the account services' replies: other users of the
+// device must not read them, neither the file nor its temp copy.
+TEST_F(PrefsFixture, SavedFileIsReadableByItsOwnerOnly) {
+  dir.Write("prefs.json", R"({"version":1,"values":{}})");
+  std::filesystem::permissions(file(), std::filesystem::perms(0644));
+  kiln::PlayerPrefs& prefs = engine.prefs();
+  prefs.Open(file());
+  prefs.SetString("token", "secret");
+  ASSERT_TRUE(prefs.Save());
+  struct stat st {};
+  ASSERT_EQ(::stat(file().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A save killed after its temp file was made leaves nothing others can read.
+  kiln::FileFault fault;
+  fault.op = kiln::FileOp::Rename;
+  engine.files().InjectFault(fault);
+  prefs.SetString("token", "other");
+  EXPECT_FALSE(prefs.Save());
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+    ASSERT_EQ(::stat(e.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u) << e.path();
+  }
 }
 
 TEST_F(PrefsFixture, ADamagedFileGivesDefaultsAndAnError) {
