@@ -3,7 +3,9 @@
 namespace vorn {
 
 std::optional<JsonUtils::Node> JsonUtils::Decode(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+  // The reader takes a NUL for the end of the text and would accept what
+  // came before it; valid JSON never holds one.
+  if (text.empty() || text.find('\0') != std::string_view::npos) return std::nullopt;
   Node node = Node::parse(text, nullptr, /*allow_exceptions=*/false);
   if (node.is_discarded()) return std::nullopt;
   return node;

@@ -12,7 +12,7 @@ namespace vorn {
 class JsonUtils {
  public:
   using Node = nlohmann::ordered_json;
-  // None for an empty or unparsable text.
+  // None for an empty or unparsable text (a NUL anywhere is unparsable).
   static std::optional<Node> Decode(std::string_view text);
   // Compact text.
   static std::string Encode(const Node& node);

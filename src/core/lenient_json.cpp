@@ -28,30 +28,30 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
-}  // namespace
-
-std::optional<std::string> AsText(const nlohmann::json& node) {
-  if (node.is_string()) return node.get<std::string>();
+template <class Json>
+std::optional<std::string> TextOf(const Json& node) {
+  if (node.is_string()) return node.template get<std::string>();
   if (node.is_number() || node.is_boolean()) return node.dump();
   return std::nullopt;
 }
 
-std::optional<int32_t> AsInt(const nlohmann::json& node) {
+template <class Json>
+std::optional<int32_t> IntOf(const Json& node) {
   if (node.is_number_integer()) {
     if (node.is_number_unsigned()) {
-      auto value = node.get<uint64_t>();
+      auto value = node.template get<uint64_t>();
       if (value > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return std::nullopt;
       return static_cast<int32_t>(value);
     }
-    auto value = node.get<int64_t>();
+    auto value = node.template get<int64_t>();
     if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
       return std::nullopt;
     return static_cast<int32_t>(value);
   }
-  if (node.is_number_float()) return FromDouble(node.get<double>());
-  if (node.is_boolean()) return node.get<bool>() ? 1 : 0;
+  if (node.is_number_float()) return FromDouble(node.template get<double>());
+  if (node.is_boolean()) return node.template get<bool>() ? 1 : 0;
   if (node.is_string()) {
-    std::string_view text = Trim(node.get_ref<const std::string&>());
+    std::string_view text = Trim(node.template get_ref<const std::string&>());
     if (text.empty()) return std::nullopt;
     int32_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -63,18 +63,20 @@ std::optional<int32_t> AsInt(const nlohmann::json& node) {
   return std::nullopt;
 }
 
-std::optional<bool> AsBool(const nlohmann::json& node) {
-  if (node.is_boolean()) return node.get<bool>();
-  if (node.is_number()) return node.get<double>() != 0;
+template <class Json>
+std::optional<bool> BoolOf(const Json& node) {
+  if (node.is_boolean()) return node.template get<bool>();
+  if (node.is_number()) return node.template get<double>() != 0;
   if (node.is_string()) {
-    const std::string text = kiln::ToLowerAscii(Trim(node.get_ref<const std::string&>()));
+    const std::string text = kiln::ToLowerAscii(Trim(node.template get_ref<const std::string&>()));
     if (text == "true") return true;
     if (text == "false") return false;
   }
   return std::nullopt;
 }
 
-const char* KindName(const nlohmann::json& node) {
+template <class Json>
+const char* KindOf(const Json& node) {
   switch (node.type()) {
     case nlohmann::json::value_t::null: return "null";
     case nlohmann::json::value_t::object: return "an object";
@@ -86,5 +88,16 @@ const char* KindName(const nlohmann::json& node) {
     default: return "a number";
   }
 }
+
+}  // namespace
+
+std::optional<std::string> AsText(const nlohmann::json& node) { return TextOf(node); }
+std::optional<std::string> AsText(const nlohmann::ordered_json& node) { return TextOf(node); }
+std::optional<int32_t> AsInt(const nlohmann::json& node) { return IntOf(node); }
+std::optional<int32_t> AsInt(const nlohmann::ordered_json& node) { return IntOf(node); }
+std::optional<bool> AsBool(const nlohmann::json& node) { return BoolOf(node); }
+std::optional<bool> AsBool(const nlohmann::ordered_json& node) { return BoolOf(node); }
+const char* KindName(const nlohmann::json& node) { return KindOf(node); }
+const char* KindName(const nlohmann::ordered_json& node) { return KindOf(node); }
 
 }  // namespace vorn::lenient_json

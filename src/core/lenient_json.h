@@ -13,13 +13,18 @@
 
 namespace vorn::lenient_json {
 
+// Each also for the member-ordered trees of JsonUtils.
 // Strings as they are; numbers and booleans as their JSON text.
 std::optional<std::string> AsText(const nlohmann::json& node);
+std::optional<std::string> AsText(const nlohmann::ordered_json& node);
 // Integers, floats (truncated towards zero), numeric text, booleans as 0/1.
 std::optional<int32_t> AsInt(const nlohmann::json& node);
+std::optional<int32_t> AsInt(const nlohmann::ordered_json& node);
 // Booleans, numbers (non-zero is true), "true"/"false" in any case.
 std::optional<bool> AsBool(const nlohmann::json& node);
+std::optional<bool> AsBool(const nlohmann::ordered_json& node);
 // A name for the node's kind, for warnings ("an array", "a string", ...).
 const char* KindName(const nlohmann::json& node);
+const char* KindName(const nlohmann::ordered_json& node);
 
 }  // namespace vorn::lenient_json

@@ -55,6 +55,20 @@ int64_t StringExt::ToInt64(std::optional<std::string_view> str, int64_t defaultV
   return ParseInteger<int64_t>(*str).value_or(defaultValue);
 }
 
+std::vector<std::string_view> StringExt::Split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
 std::u16string StringExt::SafeSubstring(std::u16string_view s, int startIndex, int length, bool safe) {
   if (!safe) return PlainSubstring(s, startIndex, length);
   if (startIndex < 0 || length < 0) throw std::out_of_range("SafeSubstring: negative start or length");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
@@ -15,6 +16,10 @@ class StringExt {
   // overflow or none gives `defaultValue`.
   static int32_t ToInt32(std::optional<std::string_view> str, int32_t defaultValue);
   static int64_t ToInt64(std::optional<std::string_view> str, int64_t defaultValue);
+
+  // The parts between separators, empty ones included: "" gives one empty
+  // part, "a|" gives "a" and "". The parts view `text`.
+  static std::vector<std::string_view> Split(std::string_view text, char separator);
 
   // With the flag clear, the plain substring (std::out_of_range when the
   // range is outside the text). With it set, a pair is never cut: a start on

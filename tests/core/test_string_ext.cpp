@@ -33,6 +33,19 @@ TEST(StringExt, ToInt64CoversTheWideRange) {
   EXPECT_EQ(StringExt::ToInt64(std::nullopt, 5), 5);
 }
 
+TEST(StringExt, SplitKeepsEmptyParts) {
+  using Parts = std::vector<std::string_view>;
+  struct Case {
+    std::string_view text;
+    Parts parts;
+  };
+  const Case cases[] = {
+      {"", {""}}, {"a", {"a"}}, {"a|b", {"a", "b"}}, {"|fb", {"", "fb"}}, {"a||", {"a", "", ""}},
+      {std::string_view("x\0|y", 3), {std::string_view("x\0", 2), ""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(StringExt::Split(c.text, '|'), c.parts) << c.text;
+}
+
 // U+1F600 is the pair D83D DE00.
 const std::u16string kText = u"a\U0001F600b";  // a, high, low, b
 
