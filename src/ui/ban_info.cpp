@@ -2,30 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/lenient_json.h"
-
 namespace vorn {
-
-BanInfo BanInfo::Parse(std::string_view info) {
-  BanInfo ban;
-  ban.doc_ = JsonUtils::Decode(info);
-  if (ban.doc_ && !ban.doc_->is_object()) ban.doc_.reset();
-  return ban;
-}
-
-std::string BanInfo::Text(std::string_view member) const {
-  if (!doc_) return {};
-  auto it = doc_->find(std::string(member));
-  if (it == doc_->end()) return {};
-  return lenient_json::AsText(*it).value_or("");
-}
-
-int32_t BanInfo::Int(std::string_view member) const {
-  if (!doc_) return 0;
-  auto it = doc_->find(std::string(member));
-  if (it == doc_->end()) return 0;
-  return lenient_json::AsInt(*it).value_or(0);
-}
 
 bool BanInfo::permanent() const {
   const uint32_t doubled = static_cast<uint32_t>(Int("ban_until_time")) * 2u;

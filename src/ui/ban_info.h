@@ -1,28 +1,20 @@
 #pragma once
 // What the banned-account screen shows, read from the JSON text that the
-// scripts pass on from the server. Everything in it is outside text: its
-// members are shown as text, and the countdown line is a template in which
-// only "{0}" and "{1}" are replaced, never a format string.
+// scripts pass on from the server. The countdown line is a template in
+// which only "{0}" and "{1}" are replaced, never a format string.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "core/json_utils.h"
+#include "ui/info_text.h"
 
 namespace vorn {
 
-class BanInfo {
+class BanInfo : public InfoText {
  public:
-  // A text that does not decode to an object counts as one with every member missing.
-  static BanInfo Parse(std::string_view info);
-
-  // A string as it is, a number or boolean in its JSON text; "" when missing
-  // or of another kind.
-  std::string Text(std::string_view member) const;
-  // "" for a missing member, 0 for one that is not a 32-bit number.
-  int32_t Int(std::string_view member) const;
+  static BanInfo Parse(std::string_view info) { return BanInfo(InfoText::Parse(info)); }
 
   // "ban_until_time" doubled in 32 bits with wrap-around is -2: -1, and
   // 2147483647 whose double wraps there too.
@@ -32,7 +24,7 @@ class BanInfo {
   std::string banForever() const { return Text("ban_forever"); }
 
  private:
-  std::optional<JsonUtils::Node> doc_;
+  explicit BanInfo(InfoText text) : InfoText(std::move(text)) {}
 };
 
 // Days first only when there are any: 59 gives "00:00:59", 86400 "1d:00:00:00".

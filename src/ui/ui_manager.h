@@ -17,10 +17,15 @@
 
 namespace vorn {
 
+class UIAccountBanned;
 class UIAlert;
+class UIAutoRepair;
+class UIAutoRepairRes;
 class UIInform;
 class UIKoInform;
 class UILoading;
+class UILogin;
+class UIPcLogin;
 class UISplash;
 class UITip;
 class UIUpdateAnnounce;
@@ -63,8 +68,6 @@ class UIManager {
                                               Callback callback);
   static UITip* ShowTip(const std::string& message);
   static UILoading* ShowLoading();
-  // Opens the login screen (the loading screen's account icon).
-  static void SetLogin();
   static UIInform* SetInform(const std::string& title, const std::string& message, const std::string& yesText,
                              const std::string& noText, BoolCallback callback, Callback closeCallback);
 
@@ -77,6 +80,25 @@ class UIManager {
   static void SetLoadingProgress(float progress, bool notify);
   // Eased: the bar moves towards `progress` at `step` per second.
   static void SetLoadingProgress(float progress, float step, bool notify);
+
+  // Openers of the account and repair screens: each opens its screen and
+  // initialises it with the arguments (also when it was open already); none,
+  // and nothing initialised, when no screen came back.
+  using TextCallback = std::function<void(const std::string&)>;
+  static UIAccountBanned* ShowBanned(const std::string& title, const std::string& info, BoolCallback callback,
+                                     TextCallback copyCallback);
+  static UIAutoRepair* ShowAutoRepair(const std::string& title, const std::string& message, const std::string& urls,
+                                      bool inGame, bool showClose, TextCallback callback, Callback closeCallback);
+  static UIAutoRepair* ShowAutoRepair(const std::string& title, const std::string& message, const std::string& urls,
+                                      bool inGame, const std::string& playerID, const std::string& logPath,
+                                      bool showClose, TextCallback callback, Callback closeCallback);
+  static UIAutoRepairRes* ShowAutoRepairRes(const std::string& title, const std::string& info, Callback callback,
+                                            TextCallback copyCallback);
+  static UIAutoRepairRes* ShowAutoRepairRes(const std::string& title, const std::string& info, Callback yesCallback,
+                                            Callback noCallback, TextCallback copyCallback);
+  static UIPcLogin* SetPcLogin(const std::string& tmpBtnText, const std::string& config, TextCallback callback);
+  // Also the loading screen's account icon.
+  static UILogin* SetLogin();
 
   // A screen template of the scripts' own: its object, or none.
   static kiln::GameObject* OpenUIComponent(std::string_view ui);

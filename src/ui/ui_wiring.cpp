@@ -10,12 +10,17 @@
 #include "quarl/ui_label.h"
 #include "ui/fonts_manager.h"
 #include "ui/loading_effects.h"
+#include "ui/ui_account_banned.h"
 #include "ui/ui_alert.h"
+#include "ui/ui_auto_repair.h"
+#include "ui/ui_auto_repair_res.h"
 #include "ui/ui_base.h"
 #include "ui/ui_inform.h"
 #include "ui/ui_ko_inform.h"
 #include "ui/ui_loading.h"
+#include "ui/ui_login.h"
 #include "ui/ui_manager.h"
+#include "ui/ui_pc_login.h"
 #include "ui/ui_splash.h"
 #include "ui/ui_tip.h"
 #include "ui/ui_update_announce.h"
@@ -62,6 +67,11 @@ void RegisterScreenTypes(kiln::TypeRegistry& types) {
   types.RegisterOnce<UILoading>("UILoading");
   types.RegisterOnce<LoadingAnimation>("LoadingAnimation");
   types.RegisterOnce<LoadingFlash>("LoadingFlash");
+  types.RegisterOnce<UILogin>("UILogin");
+  types.RegisterOnce<UIPcLogin>("UIPcLogin");
+  types.RegisterOnce<UIAccountBanned>("UIAccountBanned");
+  types.RegisterOnce<UIAutoRepair>("UIAutoRepair");
+  types.RegisterOnce<UIAutoRepairRes>("UIAutoRepairRes");
 }
 
 void WireUiApis() {

@@ -14,6 +14,7 @@ namespace {
 using Str = const std::string&;
 using Callback = UIManager::Callback;
 using BoolCallback = UIManager::BoolCallback;
+using TextCallback = UIManager::TextCallback;
 
 void ShowSplash(Callback callback) { UIManager::ShowSplash(std::move(callback)); }
 void ShowKoInform(Callback callback) { UIManager::ShowKoInform(std::move(callback)); }
@@ -35,6 +36,28 @@ void ShowLoading() { UIManager::ShowLoading(); }
 void SetInform(Str title, Str message, Str yesText, Str noText, BoolCallback callback, Callback closeCallback) {
   UIManager::SetInform(title, message, yesText, noText, std::move(callback), std::move(closeCallback));
 }
+void ShowBanned(Str title, Str info, BoolCallback callback, TextCallback copyCallback) {
+  UIManager::ShowBanned(title, info, std::move(callback), std::move(copyCallback));
+}
+void ShowAutoRepair(Str title, Str message, Str urls, bool inGame, bool showClose, TextCallback callback,
+                    Callback closeCallback) {
+  UIManager::ShowAutoRepair(title, message, urls, inGame, showClose, std::move(callback), std::move(closeCallback));
+}
+void ShowAutoRepair(Str title, Str message, Str urls, bool inGame, Str playerID, Str logPath, bool showClose,
+                    TextCallback callback, Callback closeCallback) {
+  UIManager::ShowAutoRepair(title, message, urls, inGame, playerID, logPath, showClose, std::move(callback),
+                            std::move(closeCallback));
+}
+void ShowAutoRepairRes(Str title, Str info, Callback callback, TextCallback copyCallback) {
+  UIManager::ShowAutoRepairRes(title, info, std::move(callback), std::move(copyCallback));
+}
+void ShowAutoRepairRes(Str title, Str info, Callback yesCallback, Callback noCallback, TextCallback copyCallback) {
+  UIManager::ShowAutoRepairRes(title, info, std::move(yesCallback), std::move(noCallback), std::move(copyCallback));
+}
+void SetPcLogin(Str tmpBtnText, Str config, TextCallback callback) {
+  UIManager::SetPcLogin(tmpBtnText, config, std::move(callback));
+}
+void SetLogin() { UIManager::SetLogin(); }
 
 }  // namespace
 
@@ -51,7 +74,7 @@ void RegisterUIManager(lbind::State& state) {
       .Static<&ShowTip>("ShowTip")
       .Static<&SetInform>("SetInform")
       .Static<&ShowLoading>("ShowLoading")
-      .Static<&M::SetLogin>("SetLogin")
+      .Static<&SetLogin>("SetLogin")
       .Static<&M::SetLoadingBottomActive>("SetLoadingBottomActive")
       .Static<&M::SetIconAccountActive>("SetIconAccountActive")
       .Static<&M::SetLoadingVersion>("SetLoadingVersion")
@@ -63,7 +86,16 @@ void RegisterUIManager(lbind::State& state) {
       .Static<&M::Close>("Close")
       .Static<&M::CloseAll>("CloseAll")
       .Static<static_cast<bool (*)(View)>(&M::IsOpen)>("IsOpen")
-      .Static<static_cast<bool (*)(int32_t)>(&M::IsOpen)>("IsOpen");
+      .Static<static_cast<bool (*)(int32_t)>(&M::IsOpen)>("IsOpen")
+      .Static<&ShowBanned>("ShowBanned")
+      .Static<static_cast<void (*)(Str, Str, Str, bool, bool, TextCallback, Callback)>(&ShowAutoRepair)>(
+          "ShowAutoRepair")
+      .Static<static_cast<void (*)(Str, Str, Str, bool, Str, Str, bool, TextCallback, Callback)>(&ShowAutoRepair)>(
+          "ShowAutoRepair")
+      .Static<static_cast<void (*)(Str, Str, Callback, TextCallback)>(&ShowAutoRepairRes)>("ShowAutoRepairRes")
+      .Static<static_cast<void (*)(Str, Str, Callback, Callback, TextCallback)>(&ShowAutoRepairRes)>(
+          "ShowAutoRepairRes")
+      .Static<&SetPcLogin>("SetPcLogin");
 }
 
 }  // namespace vorn
