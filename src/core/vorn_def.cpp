@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/vorn_log.h"
+#include "kiln/contained_path.h"
 #include "kiln/engine.h"
 
 namespace vorn {
@@ -179,6 +180,15 @@ std::string VornDef::EditorProductFullPath() {
 std::string VornDef::EditorRawFullPath() { return EditorProductFullPath(); }
 std::string VornDef::EditorResFullPath() {
   return std::filesystem::absolute(std::string(ResBuildDir)).string();
+}
+
+kiln::Expected<std::string> VornDef::LogFileInLogFolder(const std::string& logPath) {
+  const std::string root = LogPath();
+  kiln::Expected<std::string> name = kiln::NameBeneath(root, logPath);
+  if (!name) return kiln::Failure{name.error()};
+  kiln::Expected<std::filesystem::path> full = kiln::ContainedPath(root, *name);
+  if (!full) return kiln::Failure{full.error()};
+  return full->string();
 }
 
 }  // namespace vorn

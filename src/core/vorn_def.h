@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "kiln/expected.h"
+
 namespace vorn {
 
 // One build switch as scripts see it ("VORN_DEBUG" = true).
@@ -89,6 +91,10 @@ class VornDef {
   static std::string PicturePath();
   static std::string CrashPath();
   static std::string LogPath();
+  // The full path of `logPath` when it lies in the log folder (no "..",
+  // link or absolute path out of it), else why not: what may be handed to
+  // the native log uploader.
+  static kiln::Expected<std::string> LogFileInLogFolder(const std::string& logPath);
   static std::string StreamPrefsPath();
 
   static std::string GetBuildPlatformName();

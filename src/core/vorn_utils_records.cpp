@@ -6,7 +6,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/service_registry.h"
+#include "core/vorn_def.h"
 #include "core/vorn_fallwatch.h"
 #include "core/vorn_log.h"
 #include "core/vorn_utils.h"
@@ -94,9 +97,14 @@ bool VornUtils::UploadGameLogFile2(const std::string& urls, bool inGame, const s
     VornLog::Error(kTag, "UploadGameLogFile2: no platform bridge, the log is not uploaded");
     return false;
   }
+  kiln::Expected<std::string> log = VornDef::LogFileInLogFolder(logPath);
+  if (!log) {
+    VornLog::Error(kTag, fmt::format("UploadGameLogFile2: {}; the log is not uploaded", log.error()));
+    return false;
+  }
   auto run = std::make_shared<UploadRun>();
   run->player_id = playerID;
-  run->log_path = logPath;
+  run->log_path = std::move(*log);
   run->done = std::move(callback);
   const BridgeCalls::ReplyToken token =
       Bridge().GetPingRes2(kPingOpCode, urls, inGame, [run](const std::string&) { OnPingReply(run); });

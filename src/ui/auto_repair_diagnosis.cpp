@@ -2,7 +2,6 @@
 
 #include "core/vorn_def.h"
 #include "core/vorn_log.h"
-#include "kiln/contained_path.h"
 #include "platform/vorn_sdk.h"
 
 namespace vorn {
@@ -45,7 +44,7 @@ struct AutoRepairDiagnosis::State {
     }
     if (upload_started || finished) return;
     upload_started = true;
-    kiln::Expected<std::string> path = LogFileInLogFolder(upload->logPath);
+    kiln::Expected<std::string> path = VornDef::LogFileInLogFolder(upload->logPath);
     VornSDK* bridge = sdk.get();
     if (!path || !bridge) {
       VornLog::Error(kTag, "the log file is not uploaded: {0}", path ? "no platform bridge" : path.error());
@@ -94,14 +93,5 @@ void AutoRepairDiagnosis::Stop() {
 }
 
 bool AutoRepairDiagnosis::uploadStarted() const { return state_ && state_->upload_started; }
-
-kiln::Expected<std::string> AutoRepairDiagnosis::LogFileInLogFolder(const std::string& logPath) {
-  const std::string root = VornDef::LogPath();
-  kiln::Expected<std::string> name = kiln::NameBeneath(root, logPath);
-  if (!name) return kiln::Failure{name.error()};
-  kiln::Expected<std::filesystem::path> full = kiln::ContainedPath(root, *name);
-  if (!full) return kiln::Failure{full.error()};
-  return full->string();
-}
 
 }  // namespace vorn

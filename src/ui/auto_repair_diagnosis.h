@@ -47,10 +47,6 @@ class AutoRepairDiagnosis {
   bool running() const { return state_ != nullptr; }
   bool uploadStarted() const;
 
-  // The full path of `logPath` when it lies in the application's log folder
-  // (no "..", link or absolute path out of it), else why not.
-  static kiln::Expected<std::string> LogFileInLogFolder(const std::string& logPath);
-
  private:
   struct State;
   std::shared_ptr<State> state_;

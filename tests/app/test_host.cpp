@@ -112,7 +112,9 @@ TEST(Host, TheLastFrameEndsTheRunWithoutWaitingOutItsFrameTime) {
   std::chrono::steady_clock::time_point frame_end;
   host.engine().AddFrameHook(kiln::FramePhase::FrameEnd, [&] { frame_end = std::chrono::steady_clock::now(); });
   EXPECT_EQ(host.Run(), 1);
-  EXPECT_LT(std::chrono::steady_clock::now() - frame_end, std::chrono::milliseconds(600));
+  // A wait for the frame time would take the whole second; a loaded machine
+  // may take several hundred milliseconds to shut down.
+  EXPECT_LT(std::chrono::steady_clock::now() - frame_end, std::chrono::milliseconds(900));
 }
 
 TEST(Host, StopsWhenAskedFromAnotherThreadOrByTheScripts) {

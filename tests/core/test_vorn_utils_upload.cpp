@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/vorn_def.h"
 #include "vorn_utils_fixture.h"
 
 namespace vorn_test {
@@ -20,7 +21,8 @@ class VornUtilsUpload : public VornUtilsFixture {
 
 TEST_F(VornUtilsUpload, PingThenUploadThenCallbackAndLeavesNoRegistration) {
   const size_t before = sdk.onSdkCallbacks().size();
-  ASSERT_TRUE(VornUtils::UploadGameLogFile2("https://a|https://b", true, "p1", "/logs/today.log",
+  const std::string today = vorn::VornDef::LogPath() + "today.log";
+  ASSERT_TRUE(VornUtils::UploadGameLogFile2("https://a|https://b", true, "p1", today,
                                             [this](const std::string& json) { done.push_back(json); }));
   const auto pings = native.CallsTo("getPingRes2");
   ASSERT_EQ(pings.size(), 1u);
@@ -33,7 +35,7 @@ TEST_F(VornUtilsUpload, PingThenUploadThenCallbackAndLeavesNoRegistration) {
   const auto uploads = native.CallsTo("upLoadGameLogFile2");
   ASSERT_EQ(uploads.size(), 1u);
   EXPECT_EQ(std::get<std::string>(uploads[0].args.at(0)), "p1");
-  EXPECT_EQ(std::get<std::string>(uploads[0].args.at(1)), "/logs/today.log");
+  EXPECT_EQ(std::get<std::string>(uploads[0].args.at(1)), today);
   EXPECT_TRUE(done.empty());
 
   Reply(R"({"opCode":21,"ok":1})");
@@ -89,6 +91,23 @@ TEST_F(VornUtilsUpload, RepliesDuringTheCallAreNotLost) {
   VornUtils::UploadGameLogFile2("u", false, "p", "l", [this](const std::string& j) { done.push_back(j); });
   EXPECT_EQ(done.size(), 1u);
   EXPECT_EQ(sdk.onSdkCallbacks().size(), 0u);
+}
+
+// The native uploader reads whatever it is given: only the log folder's
+// files go to it.
+TEST_F(VornUtilsUpload, LogPathsOutsideTheLogFolderAreRefused) {
+  const std::string paths[] = {"../secret.txt", "/etc/passwd", "sub/../../x.log", std::string("a.log\0.sh", 9), ""};
+  for (const std::string& path : paths) {
+    EXPECT_FALSE(VornUtils::UploadGameLogFile2("u", false, "p", path, [this](const std::string& j) { done.push_back(j); }))
+        << path;
+  }
+  EXPECT_TRUE(native.CallsTo("getPingRes2").empty());
+  EXPECT_TRUE(done.empty());
+  EXPECT_TRUE(VornUtils::UploadGameLogFile2("u", false, "p", "sub/../today.log", [this](const std::string& j) { done.push_back(j); }));
+  Reply(R"({"opCode":20})");
+  const auto uploads = native.CallsTo("upLoadGameLogFile2");
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(uploads[0].args.at(1)), vorn::VornDef::LogPath() + "today.log");
 }
 
 TEST(VornUtilsUploadWithoutBridge, FailsAndSaysSo) {

@@ -156,7 +156,7 @@ TEST_F(AutoRepairDiagnosisTest, LogPathMustLieInTheLogFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(static_cast<bool>(AutoRepairDiagnosis::LogFileInLogFolder(c.path)), c.allowed);
+    EXPECT_EQ(static_cast<bool>(vorn::VornDef::LogFileInLogFolder(c.path)), c.allowed);
     finished.clear();
     native.ClearCalls();
     AutoRepairDiagnosis diagnosis;
