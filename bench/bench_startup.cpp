@@ -124,6 +124,10 @@ VornDef = { GetBuildPlatformName = function() return "Android" end }
 UpdateBeat = { Add = function() end, Remove = function() end }
 VornCo = { WaitForFrame = function() end, WaitForTime = function() end }
 VornSDK = { Instance = { QuitGame = function() end } }
+StreamPrefs = { HasKey = function() return false end }
+DownloadStatus = { Success = 1, Failed = 2 }
+ResManager = { SetDownloadAssetCallback = function() end, TryLoadRes = function(_, done) done(false) end }
+ResCache = { LoadInstanceGameObject = function() return nil end }
 )";
 
 std::string ReadMain() {
