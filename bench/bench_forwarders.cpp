@@ -80,37 +80,17 @@ BENCHMARK(BM_PlainPcall);
 void BM_RawForwardingFloor(benchmark::State& st) {
   World world;
   lua_State* L = world.host->GetLuaState()->lua();
-  std::vector<int> tables;
-  lua_getglobal(L, "objects");
-  for (int i = 1; i <= kObjects; ++i) {
-    lua_rawgeti(L, -1, i);
-    tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-  }
-  lua_pop(L, 1);
-  auto intern = [L](const char* name) {
-    lua_pushstring(L, name);
-    return luaL_ref(L, LUA_REGISTRYINDEX);
-  };
-  const int update = intern("update"), late = intern("lateUpdate"), fixed = intern("fixedUpdate");
-  auto probe = [L](int table, int name) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, name);
-    lua_gettable(L, -2);
-    if (lua_type(L, -1) == LUA_TFUNCTION) {
-      lua_pushvalue(L, -2);
-      if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
-      lua_pop(L, 1);
-    } else {
-      lua_pop(L, 2);
-    }
-  };
+  const std::vector<int> tables = vorn_bench::ObjectTableSlots(L, kObjects);
+  const int update = vorn_bench::InternedName(L, "update");
+  const int late = vorn_bench::InternedName(L, "lateUpdate");
+  const int fixed = vorn_bench::InternedName(L, "fixedUpdate");
   int frame = 0;
   for (auto _ : st) {
     const bool fixed_step = ++frame % 6 != 0;
     for (int table : tables) {
-      if (fixed_step) probe(table, fixed);
-      probe(table, update);
-      probe(table, late);
+      if (fixed_step) vorn_bench::LookUpAndCall(L, table, fixed);
+      vorn_bench::LookUpAndCall(L, table, update);
+      vorn_bench::LookUpAndCall(L, table, late);
     }
   }
   st.SetItemsProcessed(st.iterations() * kObjects);

@@ -63,29 +63,10 @@ BENCHMARK(BM_PlainPcall);
 void BM_RawLookupPcall(benchmark::State& st) {
   HostWorld world;
   lua_State* L = world.host->GetLuaState()->lua();
-  std::vector<int> tables;
-  lua_getglobal(L, "objects");
-  for (int i = 1; i <= kObjects; ++i) {
-    lua_rawgeti(L, -1, i);
-    tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
-  }
-  lua_pop(L, 1);
-  lua_pushliteral(L, "update");
-  const int update = luaL_ref(L, LUA_REGISTRYINDEX);
-  for (auto _ : st) {
-    for (int table : tables) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, table);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, update);
-      lua_gettable(L, -2);
-      if (lua_type(L, -1) == LUA_TFUNCTION) {
-        lua_pushvalue(L, -2);
-        if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
-        lua_pop(L, 1);
-      } else {
-        lua_pop(L, 2);
-      }
-    }
-  }
+  const std::vector<int> tables = vorn_bench::ObjectTableSlots(L, kObjects);
+  const int update = vorn_bench::InternedName(L, "update");
+  for (auto _ : st)
+    for (int table : tables) vorn_bench::LookUpAndCall(L, table, update);
   st.SetItemsProcessed(st.iterations() * kObjects);
 }
 BENCHMARK(BM_RawLookupPcall);

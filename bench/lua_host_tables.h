@@ -1,8 +1,8 @@
 #pragma once
 // What the Lua host benchmarks share: a started host whose state holds the
-// global array "objects" of 1,000 tables with an "update" method, and the
-// reference loop that calls those methods, pre-resolved into registry
-// slots, with plain lua_pcall.
+// global array "objects" of 1,000 tables with an "update" method, the raw
+// call-time lookup the references make, and the reference loop that calls
+// those methods, pre-resolved into registry slots, with plain lua_pcall.
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +45,40 @@ inline lbind::TableRef ObjectTable(lbind::State& lua, int i) {
   lbind::TableRef table = lbind::TableRef::FromStack(L, -1);
   lua_pop(L, 2);
   return table;
+}
+
+// Registry slots of objects[1..count], for the raw references.
+inline std::vector<int> ObjectTableSlots(lua_State* L, int count) {
+  std::vector<int> tables;
+  lua_getglobal(L, "objects");
+  for (int i = 1; i <= count; ++i) {
+    lua_rawgeti(L, -1, i);
+    tables.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+  }
+  lua_pop(L, 1);
+  return tables;
+}
+
+// A registry slot holding the name, interned once.
+inline int InternedName(lua_State* L, const char* name) {
+  lua_pushstring(L, name);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// The call-time lookup every host call makes, in raw C API: the field
+// `name` of the table (through metatables), pcalled as a method when it is
+// a function.
+inline void LookUpAndCall(lua_State* L, int table, int name) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, table);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, name);
+  lua_gettable(L, -2);
+  if (lua_type(L, -1) == LUA_TFUNCTION) {
+    lua_pushvalue(L, -2);
+    if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+    lua_pop(L, 1);
+  } else {
+    lua_pop(L, 2);
+  }
 }
 
 inline void RunPlainPcall(benchmark::State& st, lua_State* L, int count) {

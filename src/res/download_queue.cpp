@@ -1,7 +1,6 @@
 #include "res/download_queue.h"
 
 #include "kiln/engine.h"
-#include "kiln/engine.h"
 
 namespace vorn {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "audio_fixture.h"
 #include "lbind/lbind.h"
+#include "support/lua_script.h"
 
 namespace vorn_test {
 namespace {
@@ -23,12 +24,7 @@ class AudioScriptApi : public AudioFixture {
   void Run(const std::string& code) {
     ASSERT_TRUE(state.DoString(code, "=test")) << (script_errors.empty() ? "" : script_errors.back());
   }
-  std::string Fails(const std::string& code) {
-    if (state.DoString("local ok, e = pcall(function() " + code + " end) __err = ok and '' or tostring(e)", "=test") &&
-        state.GetGlobal<std::string>("__err"))
-      return *state.GetGlobal<std::string>("__err");
-    return "<chunk failed>";
-  }
+  std::string Fails(const std::string& code) { return ErrorRaisedBy(state, code).value_or(""); }
 
   lbind::State state;
   std::vector<std::string> script_errors;

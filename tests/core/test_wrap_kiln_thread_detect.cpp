@@ -11,6 +11,7 @@
 #include "core/script_apis.h"
 #include "kiln/engine.h"
 #include "lbind/lbind.h"
+#include "support/lua_script.h"
 
 namespace {
 
@@ -33,9 +34,7 @@ class LuaKilnThreadDetectTest : public ::testing::Test {
   }
   // pcall of `code`: its error text, or none when it ran.
   std::optional<std::string> ErrorOf(const std::string& code) {
-    RunLua("local ok, e = pcall(function() " + code + " end) __ok = ok __err = tostring(e)");
-    if (state.GetGlobal<bool>("__ok").value_or(false)) return std::nullopt;
-    return state.GetGlobal<std::string>("__err").value_or("");
+    return vorn_test::ErrorRaisedBy(state, code);
   }
 
   kiln::Engine engine;

@@ -15,6 +15,7 @@
 #include "lbind/lbind.h"
 #include "vorn_co_fixture.h"
 #include "support/lua_registry.h"
+#include "support/lua_script.h"
 
 namespace vorn_test {
 
@@ -43,9 +44,7 @@ class VornCoLuaFixture : public VornCoFixture {
   }
   // pcall of `code`; the error text, or none when it succeeded.
   std::optional<std::string> ErrorOf(const std::string& code) {
-    RunLua("local ok, e = pcall(function() " + code + " end) __ok = ok __err = tostring(e)");
-    if (Global<bool>("__ok").value_or(false)) return std::nullopt;
-    return Global<std::string>("__err").value_or("");
+    return ErrorRaisedBy(*state, code);
   }
 
   int RegistryRefsTo(const char* name) { return vorn_test::RegistryRefsTo(state->lua(), name); }

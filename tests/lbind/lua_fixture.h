@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "lbind/lbind.h"
+#include "support/lua_script.h"
 
 namespace lbind_test {
 
@@ -43,10 +45,9 @@ class LuaTest : public ::testing::Test {
   // The error raised by a Lua expression caught with pcall, with the chunk
   // position prefix removed.
   std::string ErrorOf(const std::string& code) {
-    Run("local ok, e = pcall(function() " + code + " end) __ok = ok __err = tostring(e)");
-    EXPECT_FALSE(state_.GetGlobal<bool>("__ok").value_or(true)) << code;
-    std::string e = state_.GetGlobal<std::string>("__err").value_or("");
-    return std::regex_replace(e, std::regex("^test:[0-9]+: "), "");
+    const std::optional<std::string> e = vorn_test::ErrorRaisedBy(state_, code);
+    EXPECT_TRUE(e) << code;
+    return std::regex_replace(e.value_or(""), std::regex("^test:[0-9]+: "), "");
   }
 
   lbind::State state_;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "kiln/assets/shader.h"
 #include "kiln/packages/asset_bundle.h"
 #include "kiln/packages_fixture.h"
 #include "quarl/quarl_types.h"
@@ -21,6 +22,7 @@
 #include "res/release_on_destroy.h"
 #include "res/res_cache.h"
 #include "res/res_wiring.h"
+#include "res/sprite_atlas.h"
 #include "res_module_fixture.h"
 
 namespace vorn_test {
@@ -52,6 +54,21 @@ class ResCacheFixture : public ResModuleFixture {
     dir.Write("src/ui/things/box.prefab", R"({"name": "box", "layer": 3})");
     dir.Write("pkg/Resources/DefaultRes/loading.prefab",
               R"({"name": "loading", "components": [{"type": "UISprite", "properties": {}}]})");
+    BuildPackages();
+  }
+
+  // Adds the package ui/world.bytes with a multi-atlas template ("ui/world/trees.prefab") whose one atlas has
+  // a material and the sprite "oak", and builds the packages again.
+  void BuildWorldAtlas() {
+    kiln::Shaders(engine).AddBuiltin(std::string(vorn::SpriteAtlas::kGeometryShader));
+    dir.Write("src/ui/world/oak.png", packages_fixture::Png(engine, 4, 4));
+    dir.Write("src/ui/world/package.json",
+              R"({"assets": {"oak.png": {"type": "Sprite", "name": "assets/ui/world/oak.png",
+                                          "options": {"rect": [0, 0, 4, 4]}}}})");
+    dir.Write("src/ui/world/base.mat", R"({"shader": "Custom/Glow", "renderQueue": 3000})");
+    dir.Write("src/ui/world/trees.prefab", R"({"name": "trees", "components": [{"type": "MulSpriteAtlas",
+      "properties": {"mAtlases": [{"material": {"$asset": "assets/ui/world/base.mat", "$type": "Material"},
+                                   "mSprites": [{"$asset": "assets/ui/world/oak.png", "$type": "Sprite"}]}]}}]})");
     BuildPackages();
   }
 

@@ -4,10 +4,8 @@
 
 #include <string>
 
-#include "kiln/assets/shader.h"
 #include "kiln/game_object.h"
 #include "kiln/rendering.h"
-#include "res/sprite_atlas.h"
 #include "res_cache_fixture.h"
 
 namespace vorn_test {
@@ -20,16 +18,7 @@ constexpr const char* kWorld = "ui/world/trees.prefab";  // package ui/world.byt
 class ResCacheSpritesTest : public ResCacheFixture {
  protected:
   ResCacheSpritesTest() {
-    kiln::Shaders(engine).AddBuiltin(std::string(vorn::SpriteAtlas::kGeometryShader));
-    dir.Write("src/ui/world/oak.png", packages_fixture::Png(engine, 4, 4));
-    dir.Write("src/ui/world/package.json",
-              R"({"assets": {"oak.png": {"type": "Sprite", "name": "assets/ui/world/oak.png",
-                                          "options": {"rect": [0, 0, 4, 4]}}}})");
-    dir.Write("src/ui/world/base.mat", R"({"shader": "Custom/Glow", "renderQueue": 3000})");
-    dir.Write("src/ui/world/trees.prefab", R"({"name": "trees", "components": [{"type": "MulSpriteAtlas",
-      "properties": {"mAtlases": [{"material": {"$asset": "assets/ui/world/base.mat", "$type": "Material"},
-                                   "mSprites": [{"$asset": "assets/ui/world/oak.png", "$type": "Sprite"}]}]}}]})");
-    BuildPackages();
+    BuildWorldAtlas();
   }
 };
 

@@ -4,12 +4,10 @@
 #include <string>
 
 #include "core/string_mapping_data.h"
-#include "kiln/assets/shader.h"
 #include "kiln/game_object.h"
 #include "kiln/rendering.h"
 #include "lbind/lbind.h"
 #include "res/res_cache.h"
-#include "res/sprite_atlas.h"
 #include "res/wrap_res_cache.h"
 #include "res_cache_fixture.h"
 
@@ -22,16 +20,7 @@ using vorn::StringMappingData;
 class ResCacheStringIds : public ResCacheFixture {
  protected:
   ResCacheStringIds() {
-    kiln::Shaders(engine).AddBuiltin(std::string(vorn::SpriteAtlas::kGeometryShader));
-    dir.Write("src/ui/world/oak.png", packages_fixture::Png(engine, 4, 4));
-    dir.Write("src/ui/world/package.json",
-              R"({"assets": {"oak.png": {"type": "Sprite", "name": "assets/ui/world/oak.png",
-                                          "options": {"rect": [0, 0, 4, 4]}}}})");
-    dir.Write("src/ui/world/base.mat", R"({"shader": "Custom/Glow", "renderQueue": 3000})");
-    dir.Write("src/ui/world/trees.prefab", R"({"name": "trees", "components": [{"type": "MulSpriteAtlas",
-      "properties": {"mAtlases": [{"material": {"$asset": "assets/ui/world/base.mat", "$type": "Material"},
-                                   "mSprites": [{"$asset": "assets/ui/world/oak.png", "$type": "Sprite"}]}]}}]})");
-    BuildPackages();
+    BuildWorldAtlas();
     StringMappingData::Reset();
     StringMappingData::AddLuaCacheString("ui/world/trees.prefab");  // 0
     StringMappingData::AddLuaCacheString("oak");                    // 1

@@ -7,6 +7,7 @@
 
 #include "ext/richtext/link_marker.h"
 #include "lbind/lbind.h"
+#include "support/lua_script.h"
 #include "quarl/quarl_fixture.h"
 #include "quarl/ui_scroll_view.h"
 #include "ui/flexible_wrap_content.h"
@@ -38,12 +39,7 @@ class UiScriptApi : public QuarlFixture {
     ASSERT_TRUE(state.DoString(code, "=test")) << (errors.empty() ? "" : errors.back());
   }
   // The error a chunk raised, or "" when it ran.
-  std::string Fails(const std::string& code) {
-    if (state.DoString("local ok, e = pcall(function() " + code + " end) __err = ok and '' or tostring(e)", "=test") &&
-        state.GetGlobal<std::string>("__err"))
-      return *state.GetGlobal<std::string>("__err");
-    return "<chunk failed>";
-  }
+  std::string Fails(const std::string& code) { return ErrorRaisedBy(state, code).value_or(""); }
 
   lbind::State state;
   std::vector<std::string> errors;

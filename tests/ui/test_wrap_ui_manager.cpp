@@ -7,6 +7,7 @@
 
 #include "core/string_mapping_data.h"
 #include "lbind/lbind.h"
+#include "support/lua_script.h"
 #include "ui/screen_fixture.h"
 #include "ui/ui_loading.h"
 #include "ui/ui_manager.h"
@@ -35,12 +36,7 @@ class UIManagerScript : public ScreenFixture {
   void Run(const std::string& code) {
     ASSERT_TRUE(state.DoString(code, "=test")) << (errors.empty() ? "" : errors.back());
   }
-  std::string Fails(const std::string& code) {
-    if (state.DoString("local ok, e = pcall(function() " + code + " end) __err = ok and '' or tostring(e)", "=test") &&
-        state.GetGlobal<std::string>("__err"))
-      return *state.GetGlobal<std::string>("__err");
-    return "<chunk failed>";
-  }
+  std::string Fails(const std::string& code) { return ErrorRaisedBy(state, code).value_or(""); }
 
   lbind::State state;
   std::vector<std::string> errors;
