@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "kiln/game_object.h"
@@ -82,13 +83,14 @@ namespace {
 std::pair<float, float> PanelEdgesInList(const quarl::UIPanel& panel, const kiln::Transform& list) {
   float moved = 0;
   const kiln::Transform* t = &list;
-  for (; t && t != &panel.transform(); t = t->parent()) {
+  const kiln::Transform* const panel_transform = &panel.transform();
+  for (; t && t != panel_transform; t = t->parent()) {
     const kiln::Quaternion& q = t->localRotation();
     const kiln::Vector3& s = t->localScale();
     if (q.x != 0 || q.y != 0 || q.z != 0 || s.x != 1 || s.y != 1 || s.z != 1) break;
     moved += t->localPosition().y;
   }
-  if (t == &panel.transform()) {
+  if (t == panel_transform) {
     const quarl::Corners local = panel.localCorners();
     return {local[0].y - moved, local[2].y - moved};
   }
@@ -165,17 +167,22 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
   kiln::Transform* far = mChildren[at(n - 1)].get();
   const bool lastActive = far && far->gameObject().activeSelf();
 
-  // The ends of the real indexes; a wrapped item becomes the new end.
-  int64_t lowest = *std::min_element(realIndexList_.begin(), realIndexList_.end());
-  int64_t highest = *std::max_element(realIndexList_.begin(), realIndexList_.end());
-  bool moved = false;
+  // The ends of the real indexes (sortedIndex_ is kept ordered, highest
+  // first); a wrapped item becomes the new end.
+  int64_t lowest = realIndexList_[static_cast<size_t>(sortedIndex_[n - 1])];
+  int64_t highest = realIndexList_[static_cast<size_t>(sortedIndex_[0])];
+  size_t wrapped = 0;
+  bool skipped = false;
   bool stopped = false;
   for (size_t k = 0; k < n && !stopped; ++k) {
     const size_t item = at(k);
     const int position = static_cast<int>(forward ? k : n - 1 - k);
     kiln::Transform* t = mChildren[item].get();
     const quarl::UIWidget* widget = widgets_[item].get();
-    if (!t || !widget) continue;
+    if (!t || !widget) {
+      skipped = true;
+      continue;
+    }
     const float h = static_cast<float>(widget->height());
     const float py = widget->pivotOffset().y;
     kiln::Vector3 p = t->localPosition();
@@ -202,7 +209,7 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
       t->set_localPosition(p);
       realIndexList_[item] = static_cast<int>(candidate);
       (forward ? lowest : highest) = candidate;
-      moved = true;
+      ++wrapped;
       UpdateItem(t, position, static_cast<int>(candidate));
     } else {
       flag_ = false;
@@ -210,9 +217,22 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
     }
   }
   if (!stopped) flag_ = lastActive;
-  if (moved) SortByRealIndex(sortedIndex_, realIndexList_);
+  if (wrapped > 0) ReorderAfterWrap(wrapped, forward, skipped);
   if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
-  return !stopped && moved ? Pass::AllWrapped : Pass::Stopped;
+  return !stopped && wrapped > 0 ? Pass::AllWrapped : Pass::Stopped;
+}
+
+void FlexibleWrapContent::ReorderAfterWrap(size_t wrapped, bool forward, bool skipped) {
+  // The wrapped items are the walk's first ones and got new ends in walk
+  // order, so they move to the other end as they are. An item skipped
+  // among them keeps its index and needs the full sort.
+  if (skipped || wrapped > sortedIndex_.size()) {
+    SortByRealIndex(sortedIndex_, realIndexList_);
+    return;
+  }
+  const auto split = forward ? sortedIndex_.begin() + static_cast<std::ptrdiff_t>(wrapped)
+                             : sortedIndex_.end() - static_cast<std::ptrdiff_t>(wrapped);
+  std::rotate(sortedIndex_.begin(), split, sortedIndex_.end());
 }
 
 void FlexibleWrapContent::Validate() {
@@ -221,14 +241,14 @@ void FlexibleWrapContent::Validate() {
 
 namespace {
 
-// The panel's clip-move handler of one list; `owner` only tells whose it is.
+// The panel's clip-move handler of one list. The panel copies its handler
+// on every move, so it stays a plain pointer (copied without allocating);
+// the list takes it off the panel when it is destroyed.
 struct ClipMoveHandler {
-  kiln::Ref<FlexibleWrapContent> list;
-  const FlexibleWrapContent* owner;
-  void operator()(quarl::UIPanel* panel) const {
-    if (FlexibleWrapContent* alive = list.get()) alive->OnMove(panel);
-  }
+  FlexibleWrapContent* list;
+  void operator()(quarl::UIPanel* panel) const { list->OnMove(panel); }
 };
+static_assert(std::is_trivially_copyable_v<ClipMoveHandler>);
 
 }  // namespace
 
@@ -237,7 +257,7 @@ void FlexibleWrapContent::Start() {
   if (quarl::UIPanel* panel = mPanel.get()) {
     mClipOffset = panel->clipOffset();
     if (mScroll) {
-      panel->onClipMove = ClipMoveHandler{kiln::Ref<FlexibleWrapContent>(this), this};
+      panel->onClipMove = ClipMoveHandler{this};
       watched_ = panel;
     }
   }
@@ -249,7 +269,7 @@ void FlexibleWrapContent::OnDestroy() {
   // Only our own handler: another list may have taken the panel since.
   if (quarl::UIPanel* panel = watched_.get()) {
     const auto* handler = panel->onClipMove.target<ClipMoveHandler>();
-    if (handler && handler->owner == this) panel->onClipMove = nullptr;
+    if (handler && handler->list == this) panel->onClipMove = nullptr;
   }
   watched_ = nullptr;
 }

@@ -9,6 +9,7 @@
 // SortBasedOnScrollMovement once they have set up the items; the items'
 // widgets (whose heights count) are found then. Main thread.
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -63,6 +64,7 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
  private:
   enum class Pass { Stopped, AllWrapped };
   Pass WrapOnce();
+  void ReorderAfterWrap(size_t wrapped, bool forward, bool skipped);
   void Collect();
   void FindWidgets();
   void Arrange(bool update);

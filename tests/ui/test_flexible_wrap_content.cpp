@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -176,6 +177,87 @@ TEST_F(FlexibleList, ADestroyedListLeavesThePanelWithoutItsHandler) {
   EXPECT_FALSE(panel->onClipMove);
   view->MoveRelative({0, 500, 0});
   EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(FlexibleList, APanelTakenByAnotherListKeepsItWhenTheFirstGoes) {
+  Build(5, 100, 300);
+  list->SortBasedOnScrollMovement(false);
+  kiln::GameObject& content = Child(view->gameObject(), "content2");
+  content.transform().set_localPosition(list->transform().localPosition());
+  auto& second = content.AddComponent<vorn::FlexibleWrapContent>();
+  for (int i = 0; i < 5; ++i) Child(content, "other" + std::to_string(i)).AddComponent<quarl::UIWidget>().SetDimensions(900, 100);
+  int second_reports = 0;
+  second.onInitializeItem = [&](kiln::GameObject*, int, int) { ++second_reports; };
+  Frame();
+  second.SortBasedOnScrollMovement(false);
+  engine.Destroy(list);
+  Frame();
+  ASSERT_TRUE(panel->onClipMove) << "the second list's handler stays";
+  view->MoveRelative({0, 120, 0});
+  EXPECT_TRUE(reports.empty());
+  EXPECT_EQ(second_reports, 1);
+  engine.Destroy(&second);
+  Frame();
+  EXPECT_FALSE(panel->onClipMove);
+  view->MoveRelative({0, 500, 0});
+  EXPECT_EQ(second_reports, 1);
+}
+
+// Each wrap must hand out the next index past the current ends and leave
+// the items ordered by real index, highest first, whichever way the items
+// wrapped (one, all, several rounds, around items without widgets).
+TEST_F(FlexibleList, TheItemOrderFollowsTheRealIndexesThroughEveryWrap) {
+  struct Case {
+    const char* name;
+    std::vector<int> bare;  // child positions without a widget
+    bool drop_a_widget;     // one item loses its widget halfway
+    std::vector<float> steps;
+  };
+  const std::vector<Case> cases = {
+      {"single rows down and up", {}, false, {60, 60, 60, 60, 60, 60, -60, -60, -60, -60, -60, -60, -60, -60}},
+      {"flings over several rounds", {}, false, {1300, -2600, 700, -90, 3100, -5000}},
+      {"items without widgets among them", {1, 3}, false, {60, 60, 60, 1300, -60, -2600, 700}},
+      {"a widget lost while scrolling", {}, true, {60, 60, 60, 260, -60, -900, 1300, -200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    Build(5, 100, 300);
+    kiln::GameObject& content = list->gameObject();
+    for (int position : c.bare) {
+      kiln::GameObject& bare = Child(content, "bare" + std::to_string(position));
+      bare.transform().SetSiblingIndex(position);
+    }
+    list->SortBasedOnScrollMovement(false);
+    const size_t n = list->children().size();
+    size_t wraps = 0;
+    for (size_t s = 0; s < c.steps.size(); ++s) {
+      if (c.drop_a_widget && s == c.steps.size() / 2) {
+        engine.DestroyImmediate(list->children()[2]->gameObject().GetComponent<quarl::UIWidget>());
+      }
+      const std::vector<int> before = list->realIndexList();
+      const int lowest = *std::min_element(before.begin(), before.end());
+      const int highest = *std::max_element(before.begin(), before.end());
+      reports.clear();
+      view->MoveRelative({0, c.steps[s], 0});
+      wraps += reports.size();
+      for (size_t r = 0; r < reports.size(); ++r) {
+        const int real = reports[r].realIndex;
+        const int offset = static_cast<int>(r) + 1;
+        ASSERT_TRUE(real == lowest - offset || real == highest + offset) << "step " << s << " report " << r;
+      }
+      const std::vector<int>& sorted = list->sortedIndex();
+      const std::vector<int>& reals = list->realIndexList();
+      ASSERT_EQ(sorted.size(), n);
+      std::vector<int> seen(sorted);
+      std::sort(seen.begin(), seen.end());
+      for (size_t i = 0; i < n; ++i) ASSERT_EQ(seen[i], static_cast<int>(i)) << "step " << s;
+      for (size_t i = 1; i < n; ++i)
+        ASSERT_GT(reals[static_cast<size_t>(sorted[i - 1])], reals[static_cast<size_t>(sorted[i])]) << "step " << s;
+    }
+    EXPECT_GT(wraps, 3u);
+    engine.DestroyImmediate(&quarl::UIRoot::list().front()->gameObject());
+  }
 }
 
 TEST_F(FlexibleList, SettingsCheckRaisesMaxIndexToMinIndex) {
