@@ -20,6 +20,7 @@
 #include "script/wrap_print.h"
 #include "script/lua_script_source.h"
 #include "script/object_path.h"
+#include "script/table_call.h"
 
 namespace vorn {
 namespace {
@@ -250,7 +251,21 @@ void LuaManager::AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef lua
   // Rebinding keeps the object's count.
   if (auto count = host->error_times_.find(instanceID); count != host->error_times_.end())
     it->second.set_errorTimes(count->second);
-  host->index_.Set(instanceID, &it->second);
+  host->index_.Set(instanceID, &it->second, RecordOf(it->second));
+}
+
+LuaManager::CallRecord LuaManager::RecordOf(const VornLuaTable& table) {
+  CallRecord record;
+  record.error_times = table.errorTimes();
+  if (std::optional<VornLuaTable::Hot> hot = table.HotRecord()) {
+    record.names = hot->names;
+    record.table_slot = hot->table_slot;
+  }
+  return record;
+}
+
+void LuaManager::RefreshRecord(int32_t id) {
+  if (auto* entry = index_.FindEntry(id)) entry->record = RecordOf(*entry->value);
 }
 
 void LuaManager::Unbind(int32_t id) {
@@ -263,12 +278,10 @@ void LuaManager::RemoveLuaTableByInstanceID(int32_t instanceID) {
   if (LuaManager* host = Instance()) host->Unbind(instanceID);
 }
 
-VornLuaTable* LuaManager::GetLuaTableByInstanceID(int32_t instanceID) {
+const VornLuaTable* LuaManager::GetLuaTableByInstanceID(int32_t instanceID) {
   LuaManager* host = Instance();
   return host ? host->FindTable(instanceID) : nullptr;
 }
-
-VornLuaTable* LuaManager::FindTable(int32_t id) { return index_.Find(id); }
 
 int LuaManager::GetErrorTimes(int32_t instanceID) {
   LuaManager* host = Instance();
@@ -279,8 +292,45 @@ int LuaManager::GetErrorTimes(int32_t instanceID) {
 
 void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
                                                   std::span<const lbind::Value> funcParams) {
-  if (LuaManager* host = Instance())
-    host->CallOneTableFunction(component, host->FindTable(component.GetInstanceID()), function, funcParams);
+  if (LuaManager* host = Instance()) host->CallByName(component, function, funcParams);
+}
+
+// Reads the probed slot only, never the binding, while the record is ready:
+// the checks are those of MayCall and VornLuaTable::CallFunction on a
+// filled cache (a closed state's table is skipped by the call itself).
+void LuaManager::CallByName(kiln::Component& component, std::string_view function,
+                            std::span<const lbind::Value> params) {
+  const int32_t id = component.GetInstanceID();
+  const auto* entry = index_.FindEntry(id);
+  if (!entry) return;
+  // A copy: the called function may rebind anything, and the index move.
+  const CallRecord record = entry->record;
+  const NameSlots* names = record.names;
+  if (!names) [[unlikely]]
+    return CallUnready(component, id, function, params);
+  if (!state_ || names->core != state_->core()) return;
+  if (record.error_times != 0 && record.error_times >= maxErrorNums) return;
+  const std::optional<uint32_t> index = names->IndexOf(function);
+  if (!index) return;
+  try {
+    CallThroughTable(names->core, record.table_slot, NameAtSlot{names->slots[*index]}, names->is_static, params);
+  } catch (const lbind::ScriptError& e) {
+    LogTableError(component, function, true, e.message(), e.traceback(), id);
+  } catch (const std::exception& e) {
+    LogTableError(component, function, true, e.what(), "", id);
+  }
+}
+
+// No filled cache yet, or no declared names: the full path, and the record
+// is made again once the cache may have been filled.
+void LuaManager::CallUnready(kiln::Component& component, int32_t id, std::string_view function,
+                             std::span<const lbind::Value> params) {
+  VornLuaTable* table = FindTable(id);
+  if (!MayCall(table)) return;
+  table->InitFunctions();
+  // Filling the cache runs __index code, which may rebind anything.
+  RefreshRecord(id);
+  CallOneTableFunction(component, FindTable(id), function, params);
 }
 
 // Map nodes stay put until erased, and every erase or count changes the
@@ -298,6 +348,7 @@ void LuaManager::Reload(const kiln::Component& component, BindingCache& cache) {
   cache = {this, generation, bindings_epoch_, FindTable(component.GetInstanceID())};
   if (!MayCall(cache.table)) return;
   cache.table->InitFunctions();
+  RefreshRecord(component.GetInstanceID());
   // Filling the cache runs __index code, which may rebind anything.
   if (cache.epoch != bindings_epoch_) {
     cache = {this, generation, bindings_epoch_, FindTable(component.GetInstanceID())};
@@ -314,11 +365,13 @@ void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, De
   LuaManager* host = Instance();
   if (!host || !host->state_) return;
   host->Refresh(component, cache);
-  if (!cache.hot || cache.record.names != function.list)
+  if (!cache.hot || cache.record.names->names != function.list)
     return host->CallOneTableFunction(component, cache.table, function, funcParams);
   const int32_t id = component.GetInstanceID();
+  const NameSlots* names = cache.record.names;
   try {
-    VornLuaTable::CallHot(cache.record, function.index, funcParams);
+    CallThroughTable(names->core, cache.record.table_slot, NameAtSlot{names->slots[function.index]}, names->is_static,
+                     funcParams);
   } catch (const lbind::ScriptError& e) {
     host->LogTableError(component, function.name(), true, e.message(), e.traceback(), id);
   } catch (const std::exception& e) {
@@ -357,7 +410,10 @@ void LuaManager::LogTableError(kiln::Component& component, std::string_view func
   // Counted first: the log line may reach the scripts' handler, which may call back in.
   error_times_[id] = times + 1;
   // Looked up again: the failed function may have rebound or unbound the table.
-  if (VornLuaTable* table = FindTable(id)) table->set_errorTimes(times + 1);
+  if (VornLuaTable* table = FindTable(id)) {
+    table->set_errorTimes(times + 1);
+    RefreshRecord(id);
+  }
   BindingsChanged();
   VornLog::Error(kEventTag, text);
 }

@@ -78,7 +78,8 @@ class LuaManager : public kiln::Behaviour {
   static void AddLuaTableByInstanceID(int32_t instanceID, lbind::TableRef luaTable,
                                       VornLuaTable::Names functionNames, bool isStaticFunction);
   static void RemoveLuaTableByInstanceID(int32_t instanceID);
-  static VornLuaTable* GetLuaTableByInstanceID(int32_t instanceID);
+  // Read only: the host keeps what its calls read beside each binding.
+  static const VornLuaTable* GetLuaTableByInstanceID(int32_t instanceID);
   static void CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
                                                std::span<const lbind::Value> funcParams = {});
   // What a forwarder keeps beside itself to reach its binding without the
@@ -125,7 +126,22 @@ class LuaManager : public kiln::Behaviour {
   void PublishSwitches();
   void RunMain();
   void CallSilently(std::string_view name, const std::vector<lbind::Value>& args);
-  VornLuaTable* FindTable(int32_t id);
+  VornLuaTable* FindTable(int32_t id) const { return index_.Find(id); }
+  // What a call by name reads, kept in the id index beside its binding:
+  // once its function cache is filled and while its table is alive, the
+  // names of its list and call form and the table's registry slot (else
+  // names is null and the call takes the full path); its error count.
+  struct CallRecord {
+    const NameSlots* names = nullptr;
+    int table_slot = -1;
+    int error_times = 0;
+  };
+  static CallRecord RecordOf(const VornLuaTable& table);
+  // After anything that may change a binding's record.
+  void RefreshRecord(int32_t id);
+  void CallByName(kiln::Component& component, std::string_view function, std::span<const lbind::Value> params);
+  void CallUnready(kiln::Component& component, int32_t id, std::string_view function,
+                   std::span<const lbind::Value> params);
   void Unbind(int32_t id);
   void Refresh(const kiln::Component& component, BindingCache& cache);
   void Reload(const kiln::Component& component, BindingCache& cache);
@@ -147,7 +163,7 @@ class LuaManager : public kiln::Behaviour {
   // Held in the nodes: one indirection less on every per-object call.
   std::unordered_map<int32_t, VornLuaTable> tables_;
   // The same bindings, for the per-object calls.
-  BindingIndex<VornLuaTable> index_;
+  BindingIndex<VornLuaTable, CallRecord> index_;
   uint64_t bindings_epoch_ = 0;
 };
 

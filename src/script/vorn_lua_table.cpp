@@ -1,10 +1,13 @@
 #include "script/vorn_lua_table.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "lbind/lbind.h"
+#include "script/table_call.h"
 
 namespace vorn {
 namespace {
@@ -18,14 +21,20 @@ constexpr int kRepeated = -3;  // an earlier entry of the list has the name
 // its name from a slot instead of hashing the text again.
 class InternedNames {
  public:
-  std::shared_ptr<const std::vector<int>> SlotsOf(lua_State* L, const DeclaredNames& names) {
-    Entry& entry = lists_[names.get()];
+  std::shared_ptr<const NameSlots> SlotsOf(lbind::State& state, const DeclaredNames& names, bool is_static) {
+    Entry& entry = lists_[{names.get(), is_static}];
     if (!entry.slots) {
       // Holding an owned list keeps its address from being reused by another.
       entry.keep = names;
-      auto slots = std::make_shared<std::vector<int>>();
-      slots->reserve(names->size());
-      for (const std::string& name : *names) slots->push_back(SlotOf(L, name));
+      auto slots = std::make_shared<NameSlots>();
+      slots->core = state.core();
+      slots->is_static = is_static;
+      slots->names = names.get();
+      slots->slots.reserve(names->size());
+      for (const std::string& name : *names) {
+        slots->slots.push_back(SlotOf(state.lua(), name));
+        slots->keys.emplace_back(name);
+      }
       entry.slots = std::move(slots);
     }
     return entry.slots;
@@ -43,9 +52,9 @@ class InternedNames {
 
   struct Entry {
     DeclaredNames keep;
-    std::shared_ptr<const std::vector<int>> slots;
+    std::shared_ptr<const NameSlots> slots;
   };
-  std::unordered_map<const DeclaredNames::List*, Entry> lists_;
+  std::map<std::pair<const DeclaredNames::List*, bool>, Entry> lists_;
   std::unordered_map<std::string, int> slots_;
 };
 
@@ -85,8 +94,8 @@ void VornLuaTable::InitFunctions() {
   if (is_function_inited_ || !CheckStateTop() || !function_names_) return;
   lbind::State* state = lua_table_.state().state();
   lua_State* L = state->lua();
-  name_slots_ = state->Extension<InternedNames>().SlotsOf(L, function_names_);
-  const std::vector<int>& names = *name_slots_;
+  name_slots_ = state->Extension<InternedNames>().SlotsOf(*state, function_names_, is_static_function_);
+  const std::vector<int>& names = name_slots_->slots;
   function_slots_.assign(names.size(), kMissing);
   lbind::detail::TopGuard guard(L);
   lua_table_.Push(L);
@@ -125,61 +134,29 @@ void VornLuaTable::CallFunction(DeclaredName function, std::span<const lbind::Va
 // The cached function lives in the table's state: when the table is not
 // alive, neither is it, so only the table is ever called.
 void VornLuaTable::CallDeclared(uint32_t index, std::string_view name, std::span<const lbind::Value> params) {
-  if (lua_table_.alive()) TableCall((*name_slots_)[index], name, params);
+  if (lua_table_.alive()) TableCall(name_slots_->slots[index], name, params);
 }
 
 std::optional<VornLuaTable::Hot> VornLuaTable::HotRecord() const {
   if (!is_function_inited_ || !lua_table_.alive()) return std::nullopt;
-  return Hot{lua_table_.state().core(), lua_table_.registry_slot(), name_slots_->data(), function_names_.get(),
-             is_static_function_};
-}
-
-void VornLuaTable::CallHot(Hot hot, uint32_t index, std::span<const lbind::Value> params) {
-  TableCall(hot.core, hot.table_slot, hot.name_slots[index], (*hot.names)[index], hot.is_static, params);
+  return Hot{name_slots_.get(), lua_table_.registry_slot()};
 }
 
 // Callers checked that the table is alive.
 void VornLuaTable::TableCall(int name_slot, std::string_view name, std::span<const lbind::Value> params) const {
-  TableCall(lua_table_.state().core(), lua_table_.registry_slot(), name_slot, name, is_static_function_, params);
+  lbind::detail::StateCore* core = lua_table_.state().core();
+  if (name_slot >= 0) TableCall(core, lua_table_.registry_slot(), name_slot, is_static_function_, params);
+  else TableCall(core, lua_table_.registry_slot(), name, is_static_function_, params);
 }
 
-// The rest of CheckStateTop is the top read here, once there is a function
-// to call; only then is the handler pushed: most events find none.
-void VornLuaTable::TableCall(lbind::detail::StateCore* core, int table_slot, int name_slot, std::string_view name,
-                             bool is_static, std::span<const lbind::Value> params) {
-  lua_State* L = core->L;
-  if (!L) return;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, table_slot);
-  if (name_slot >= 0) lua_rawgeti(L, LUA_REGISTRYINDEX, name_slot);
-  else lua_pushlstring(L, name.data(), name.size());
-  // Not raw: a table's methods may come from its class through __index.
-  lua_gettable(L, -2);
-  // Looked up at call time: a missing field is skipped silently.
-  if (lua_type(L, -1) != LUA_TFUNCTION) return lua_pop(L, 2);
-  const int top = lua_gettop(L) - 2;
-  if (top < 0) return;
-  // [table][function] becomes [handler][function] or [handler][function][table]:
-  // the handler takes the table's slot, nothing is moved.
-  const int handler = top + 1;
-  int nargs = static_cast<int>(params.size());
-  if (!is_static) {
-    lua_pushvalue(L, handler);
-    ++nargs;
-  }
-  if (core->traceback_ref >= 0) lua_rawgeti(L, LUA_REGISTRYINDEX, core->traceback_ref);
-  else lbind::detail::PushErrorHandler(core->owner, L);
-  lua_replace(L, handler);
-  if (!params.empty() && !lua_checkstack(L, static_cast<int>(params.size()) + 2)) {
-    lua_settop(L, top);
-    throw std::length_error("too many arguments for a Lua call");
-  }
-  for (const auto& value : params) value.Push(L);
-  const int status = lua_pcall(L, nargs, 0, handler);
-  if (status != 0) {
-    lbind::detail::FailedCall(core->owner, L, status, handler, lbind::ErrorAction::Raise);
-    return lua_settop(L, top);
-  }
-  lua_settop(L, top);
+void VornLuaTable::TableCall(lbind::detail::StateCore* core, int table_slot, int name_slot, bool is_static,
+                             std::span<const lbind::Value> params) {
+  CallThroughTable(core, table_slot, NameAtSlot{name_slot}, is_static, params);
+}
+
+void VornLuaTable::TableCall(lbind::detail::StateCore* core, int table_slot, std::string_view name, bool is_static,
+                             std::span<const lbind::Value> params) {
+  CallThroughTable(core, table_slot, NameText{name}, is_static, params);
 }
 
 }  // namespace vorn

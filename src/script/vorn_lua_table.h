@@ -19,8 +19,27 @@
 #include "lbind/refs.h"
 #include "lbind/value.h"
 #include "script/declared_names.h"
+#include "script/name_key.h"
 
 namespace vorn {
+
+// A declared list's names as Lua strings of one state, for tables called
+// one way (as plain functions or as methods): one registry slot per name,
+// in list order, and each name's key for finding it by text.
+struct NameSlots {
+  lbind::detail::StateCore* core = nullptr;
+  bool is_static = false;
+  const DeclaredNames::List* names = nullptr;
+  std::vector<int> slots;
+  std::vector<NameKey> keys;
+
+  std::optional<uint32_t> IndexOf(std::string_view name) const {
+    const NameKey key(name);
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i].Matches(key, (*names)[i], name)) return static_cast<uint32_t>(i);
+    return std::nullopt;
+  }
+};
 
 class VornLuaTable {
  public:
@@ -53,17 +72,13 @@ class VornLuaTable {
 
   // What a call with a declared name reads, copied out so that a forwarder
   // can keep it beside itself: none until the cache is filled.
+  // A call reads the state, the call form and the names' Lua strings from
+  // `names`; the record is copied before the call, which may unbind the table.
   struct Hot {
-    lbind::detail::StateCore* core = nullptr;
+    const NameSlots* names = nullptr;
     int table_slot = -1;
-    const int* name_slots = nullptr;
-    const DeclaredNames::List* names = nullptr;
-    bool is_static = false;
   };
   std::optional<Hot> HotRecord() const;
-  // The call through the table with the name at `index` of hot.names. The
-  // record is taken by value: the called function may unbind the table.
-  static void CallHot(Hot hot, uint32_t index, std::span<const lbind::Value> params);
 
   // The failed calls of the object, as the host counts them.
   int errorTimes() const { return error_times_; }
@@ -74,13 +89,16 @@ class VornLuaTable {
   static constexpr int kNoSlot = -1;
   void CallDeclared(uint32_t index, std::string_view name, std::span<const lbind::Value> params);
   void TableCall(int name_slot, std::string_view name, std::span<const lbind::Value> params) const;
-  static void TableCall(lbind::detail::StateCore* core, int table_slot, int name_slot, std::string_view name,
-                        bool is_static, std::span<const lbind::Value> params);
+  // The name pushed from its registry slot, or from its text.
+  static void TableCall(lbind::detail::StateCore* core, int table_slot, int name_slot, bool is_static,
+                        std::span<const lbind::Value> params);
+  static void TableCall(lbind::detail::StateCore* core, int table_slot, std::string_view name, bool is_static,
+                        std::span<const lbind::Value> params);
 
   lbind::TableRef lua_table_;
   Names function_names_;
-  // In list order; shared by every table of this list in this state.
-  std::shared_ptr<const std::vector<int>> name_slots_;
+  // Shared by every table of this list and call form in this state.
+  std::shared_ptr<const NameSlots> name_slots_;
   // In list order: the function's registry slot, or a negative mark (no
   // such function, a name repeated in the list). Same state as the table.
   std::vector<int> function_slots_;

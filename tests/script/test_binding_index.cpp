@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,8 +29,9 @@ TEST(BindingIndex, AgreesWithAMapUnderRandomBindAndUnbind) {
     std::vector<int32_t> ids;
     for (int i = 0; i < 600; ++i) ids.push_back(static_cast<int32_t>(p.first + static_cast<int64_t>(i) * p.stride));
     std::vector<int> values(ids.size());
-    vorn::BindingIndex<int> index;
-    std::unordered_map<int32_t, int*> expected;
+    // Each entry's record is the step that set it: it must move with the entry.
+    vorn::BindingIndex<int, int> index;
+    std::unordered_map<int32_t, std::pair<int*, int>> expected;
     std::mt19937 random(42);
     for (int step = 0; step < 20000; ++step) {
       const size_t pick = random() % ids.size();
@@ -38,13 +40,16 @@ TEST(BindingIndex, AgreesWithAMapUnderRandomBindAndUnbind) {
         index.Erase(id);
         expected.erase(id);
       } else {
-        index.Set(id, &values[pick]);
-        expected[id] = &values[pick];
+        index.Set(id, &values[pick], step);
+        expected[id] = {&values[pick], step};
       }
       if (step % 997 == 0) {
         for (int32_t probe : ids) {
           auto it = expected.find(probe);
-          ASSERT_EQ(index.Find(probe), it == expected.end() ? nullptr : it->second) << probe;
+          ASSERT_EQ(index.Find(probe), it == expected.end() ? nullptr : it->second.first) << probe;
+          if (it != expected.end()) {
+            ASSERT_EQ(index.FindEntry(probe)->record, it->second.second) << probe;
+          }
         }
       }
     }
