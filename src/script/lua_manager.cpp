@@ -290,16 +290,11 @@ int LuaManager::GetErrorTimes(int32_t instanceID) {
   return it == host->error_times_.end() ? 0 : it->second;
 }
 
-void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
-                                                  std::span<const lbind::Value> funcParams) {
-  if (LuaManager* host = Instance()) host->CallByName(component, function, funcParams);
-}
-
 // Reads the probed slot only, never the binding, while the record is ready:
 // the checks are those of MayCall and VornLuaTable::CallFunction on a
 // filled cache (a closed state's table is skipped by the call itself).
-void LuaManager::CallByName(kiln::Component& component, std::string_view function,
-                            std::span<const lbind::Value> params) {
+inline void LuaManager::CallByName(kiln::Component& component, std::string_view function,
+                                   std::span<const lbind::Value> params) {
   const int32_t id = component.GetInstanceID();
   const auto* entry = index_.FindEntry(id);
   if (!entry) return;
@@ -319,6 +314,11 @@ void LuaManager::CallByName(kiln::Component& component, std::string_view functio
   } catch (const std::exception& e) {
     LogTableError(component, function, true, e.what(), "", id);
   }
+}
+
+void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
+                                                  std::span<const lbind::Value> funcParams) {
+  if (LuaManager* host = Instance()) host->CallByName(component, function, funcParams);
 }
 
 // No filled cache yet, or no declared names: the full path, and the record
