@@ -70,14 +70,22 @@ class ReporterCalls final : public VornReporter::LuaCalls {
 
 }  // namespace
 
-LuaManager* LuaManager::Instance() {
+namespace {
+
+// Inlined into the per-object calls, which ask for it on every call.
+inline LuaManager* CurrentHost() {
   kiln::Engine* engine = kiln::Engine::Current();
   if (!engine) return nullptr;
-  if (instance_cache.engine == engine) return instance_cache.host;
+  if (instance_cache.engine == engine) [[likely]]
+    return instance_cache.host;
   LuaManager* host = engine->instances().Get<LuaManager>();
   instance_cache = {engine, host};
   return host;
 }
+
+}  // namespace
+
+LuaManager* LuaManager::Instance() { return CurrentHost(); }
 
 void LuaManager::BindInstance(bool bound) {
   if (bound) engine().instances().Bind<LuaManager>(this);
@@ -318,7 +326,7 @@ inline void LuaManager::CallByName(kiln::Component& component, std::string_view 
 
 void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, std::string_view function,
                                                   std::span<const lbind::Value> funcParams) {
-  if (LuaManager* host = Instance()) host->CallByName(component, function, funcParams);
+  if (LuaManager* host = CurrentHost()) host->CallByName(component, function, funcParams);
 }
 
 // No filled cache yet, or no declared names: the full path, and the record
