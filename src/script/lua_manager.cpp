@@ -279,7 +279,18 @@ void LuaManager::RefreshRecord(int32_t id) {
 void LuaManager::Unbind(int32_t id) {
   BindingsChanged();
   index_.Erase(id);
-  tables_.erase(id);
+  const auto it = tables_.find(id);
+  if (it == tables_.end()) return;
+  if (calls_into_bindings_ > 0) unbound_during_calls_.push_back(tables_.extract(it));
+  else tables_.erase(it);
+}
+
+LuaManager::KeepUnboundBindings::KeepUnboundBindings(LuaManager& host) : host_(host) {
+  ++host_.calls_into_bindings_;
+}
+
+LuaManager::KeepUnboundBindings::~KeepUnboundBindings() {
+  if (--host_.calls_into_bindings_ == 0) host_.unbound_during_calls_.clear();
 }
 
 void LuaManager::RemoveLuaTableByInstanceID(int32_t instanceID) {
@@ -333,12 +344,8 @@ void LuaManager::CallLuaTableFunctionByInstanceID(kiln::Component& component, st
 // is made again once the cache may have been filled.
 void LuaManager::CallUnready(kiln::Component& component, int32_t id, std::string_view function,
                              std::span<const lbind::Value> params) {
-  VornLuaTable* table = FindTable(id);
-  if (!MayCall(table)) return;
-  table->InitFunctions();
-  // Filling the cache runs __index code, which may rebind anything.
-  RefreshRecord(id);
   CallOneTableFunction(component, FindTable(id), function, params);
+  RefreshRecord(id);
 }
 
 // Map nodes stay put until erased, and every erase or count changes the
@@ -354,14 +361,9 @@ inline void LuaManager::Refresh(const kiln::Component& component, BindingCache& 
 void LuaManager::Reload(const kiln::Component& component, BindingCache& cache) {
   const uint64_t generation = state_->generation();
   cache = {this, generation, bindings_epoch_, FindTable(component.GetInstanceID())};
+  // A cache not filled yet is filled by the full path's call, which reports
+  // a failing lookup as that call's error; the next call comes back here.
   if (!MayCall(cache.table)) return;
-  cache.table->InitFunctions();
-  RefreshRecord(component.GetInstanceID());
-  // Filling the cache runs __index code, which may rebind anything.
-  if (cache.epoch != bindings_epoch_) {
-    cache = {this, generation, bindings_epoch_, FindTable(component.GetInstanceID())};
-    return;
-  }
   if (std::optional<VornLuaTable::Hot> record = cache.table->HotRecord()) {
     cache.hot = true;
     cache.record = *record;
@@ -400,6 +402,7 @@ void LuaManager::CallOneTableFunction(kiln::Component& component, VornLuaTable* 
   if (!MayCall(table)) return;
   const int32_t id = component.GetInstanceID();
   try {
+    const KeepUnboundBindings keep(*this);
     table->CallFunction(function, params);
   } catch (const lbind::ScriptError& e) {
     LogTableError(component, NameOf(function), true, e.message(), e.traceback(), id);

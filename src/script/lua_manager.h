@@ -164,6 +164,21 @@ class LuaManager : public kiln::Behaviour {
   std::unordered_map<int32_t, VornLuaTable> tables_;
   // The same bindings, for the per-object calls.
   BindingIndex<VornLuaTable, CallRecord> index_;
+  // While a call runs inside a binding (its cache fill runs the table's
+  // __index code, which may unbind or rebind it), unbound bindings stay
+  // alive at their address until the outermost such call has returned.
+  class KeepUnboundBindings {
+   public:
+    explicit KeepUnboundBindings(LuaManager& host);
+    ~KeepUnboundBindings();
+    KeepUnboundBindings(const KeepUnboundBindings&) = delete;
+    KeepUnboundBindings& operator=(const KeepUnboundBindings&) = delete;
+
+   private:
+    LuaManager& host_;
+  };
+  int calls_into_bindings_ = 0;
+  std::vector<std::unordered_map<int32_t, VornLuaTable>::node_type> unbound_during_calls_;
   uint64_t bindings_epoch_ = 0;
 };
 

@@ -62,7 +62,11 @@ class InternedNames {
 
 VornLuaTable::VornLuaTable(lbind::TableRef luaTable, Names functionNames, bool isStaticFunction)
     : lua_table_(std::move(luaTable)), function_names_(std::move(functionNames)), is_static_function_(isStaticFunction) {
-  InitFunctions();
+  try {
+    InitFunctions();
+  } catch (const lbind::ScriptError&) {
+    // Already reported; the first call fills again and counts a failure.
+  }
 }
 
 void VornLuaTable::Dispose() {
@@ -90,28 +94,60 @@ std::optional<lbind::FunctionRef> VornLuaTable::CachedFunction(std::string_view 
   return lbind::FunctionRef::FromStack(L, -1);
 }
 
+namespace {
+
+// The lookups of a cache fill, run as a protected call: the table's
+// __index code may fail, and an error must not unwind through C++.
+struct Fill {
+  const std::vector<int>* names;
+  std::vector<int>* slots;
+};
+
+int FillSlots(lua_State* L) {  // 1: the table, 2: the Fill
+  const Fill& fill = *static_cast<const Fill*>(lua_touserdata(L, 2));
+  const std::vector<int>& names = *fill.names;
+  std::vector<int>& slots = *fill.slots;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (slots[i] == kRepeated) continue;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, names[i]);
+    lua_gettable(L, 1);
+    if (lua_type(L, -1) == LUA_TFUNCTION) slots[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+    else lua_pop(L, 1);
+  }
+  return 0;
+}
+
+}  // namespace
+
 void VornLuaTable::InitFunctions() {
   if (is_function_inited_ || !CheckStateTop() || !function_names_) return;
   lbind::State* state = lua_table_.state().state();
   lua_State* L = state->lua();
-  name_slots_ = state->Extension<InternedNames>().SlotsOf(*state, function_names_, is_static_function_);
-  const std::vector<int>& names = name_slots_->slots;
-  function_slots_.assign(names.size(), kMissing);
+  std::shared_ptr<const NameSlots> name_slots =
+      state->Extension<InternedNames>().SlotsOf(*state, function_names_, is_static_function_);
+  const std::vector<int>& names = name_slots->slots;
+  // Equal names share one interned slot.
+  std::vector<int> slots(names.size(), kMissing);
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (names[j] == names[i]) slots[i] = kRepeated;
+  Fill fill{&names, &slots};
   lbind::detail::TopGuard guard(L);
+  lua_pushcfunction(L, &FillSlots);
   lua_table_.Push(L);
-  for (size_t i = 0; i < names.size(); ++i) {
-    // Equal names share one interned slot.
-    bool repeated = false;
-    for (size_t j = 0; j < i && !repeated; ++j) repeated = names[j] == names[i];
-    if (repeated) {
-      function_slots_[i] = kRepeated;
-      continue;
-    }
-    lua_rawgeti(L, LUA_REGISTRYINDEX, names[i]);
-    lua_gettable(L, -2);
-    if (lua_type(L, -1) == LUA_TFUNCTION) function_slots_[i] = luaL_ref(L, LUA_REGISTRYINDEX);
-    else lua_pop(L, 1);
+  lua_pushlightuserdata(L, &fill);
+  auto drop = [&] {
+    for (int slot : slots)
+      if (slot >= 0) luaL_unref(L, LUA_REGISTRYINDEX, slot);
+  };
+  try {
+    if (!lbind::detail::ProtectedCall(state, L, 2, 0, lbind::ErrorAction::Raise)) return drop();
+  } catch (...) {
+    drop();
+    throw;
   }
+  name_slots_ = std::move(name_slots);
+  function_slots_ = std::move(slots);
   is_function_inited_ = true;
 }
 

@@ -189,5 +189,47 @@ TEST_F(TableCallRecordTest, EachObjectReachesItsOwnTableWhileTheIndexGrowsAndShr
   }
 }
 
+// A binding whose lookups failed when it was made fills its cache in its
+// first call; that lookup code may fail again, unbind or rebind the object.
+TEST_F(TableCallRecordTest, LookupCodeThatFailsUnbindsOrRebindsDuringTheFirstCall) {
+  Run(R"(
+    plain = {} function plain:update() note('plain') end
+    function lookup()
+      return setmetatable({}, {__index = function(_, name)
+        note('look:' .. name)
+        if mode == 'fail' then error('no lookup') end
+        if mode == 'unbind' then unbind() elseif mode == 'rebind' then bind('plain', false) end
+        if name == 'update' then return function() note('looked-up') end end
+      end})
+    end
+  )");
+  struct Case {
+    const char* mode;   // of the lookups in the first call
+    const char* first;  // what the first call logs
+    const char* next;   // and the call after it
+    int errors;         // counted for the object
+  };
+  const Case cases[] = {
+      {"fail", "look:update", "look:update", 2},
+      {"unbind", "look:update look:onEnable look:update looked-up", "", 0},
+      {"rebind", "look:update look:onEnable look:update looked-up", "plain", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    forwarder = &engine.CreateGameObject(c.mode).AddComponent<Forwarder>();  // no errors counted yet
+    Run("mode = 'fail' made = lookup()");
+    Bind("made");
+    EXPECT_EQ(Log(), "look:update");  // the failed fill while binding
+    EXPECT_EQ(LuaManager::GetErrorTimes(id()), 0);
+    Run(std::string("mode = '") + c.mode + "'");
+    Call();
+    EXPECT_EQ(Log(), c.first);
+    Call();
+    EXPECT_EQ(Log(), c.next);
+    EXPECT_EQ(LuaManager::GetErrorTimes(id()), c.errors);
+  }
+  EXPECT_TRUE(engine_log.Contains("no lookup"));
+}
+
 }  // namespace
 }  // namespace vorn_test
