@@ -23,11 +23,13 @@ void Behaviour::StopRoutine(RoutineHandle handle) { engine().routines().Stop(han
 
 void Behaviour::StopAllRoutines() { engine().routines().StopAll(*this); }
 
+void Behaviour::FixedUpdate() { MarkPhaseUnused(kFixedUpdatePhase); }
+void Behaviour::Update() { MarkPhaseUnused(kUpdatePhase); }
+void Behaviour::LateUpdate() { MarkPhaseUnused(kLateUpdatePhase); }
+
 void Behaviour::MarkPhaseUnused(uint8_t phase_bit) {
   unused_phases_ |= phase_bit;
-  // Told through the engine so the frame loop need not read the behaviour
-  // again after each call.
-  engine().phase_unused_ = true;
+  engine().DropUnusedPhase(*this, phase_bit);
 }
 
 }  // namespace kiln

@@ -30,9 +30,11 @@ class Behaviour : public Component {
   virtual void OnEnable() {}
   virtual void Start() {}
   // Not overridden: the frame loop stops calling it after the first time.
-  virtual void FixedUpdate() { MarkPhaseUnused(kFixedUpdatePhase); }
-  virtual void Update() { MarkPhaseUnused(kUpdatePhase); }
-  virtual void LateUpdate() { MarkPhaseUnused(kLateUpdatePhase); }
+  // Out of line, so the loop's call stays one plain virtual call instead of
+  // a guess at these bodies tested before every call.
+  virtual void FixedUpdate();
+  virtual void Update();
+  virtual void LateUpdate();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool /*paused*/) {}

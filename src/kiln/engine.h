@@ -173,6 +173,8 @@ class Engine {
   void RunPendingStarts();
   // Phase lists hold started behaviours only, so the loop need not check.
   void AddToPhaseLists(Behaviour& b);
+  // The behaviour has no such phase: it leaves that list for good.
+  void DropUnusedPhase(Behaviour& b, uint8_t phase_bit);
   template <class Fn>
   void RunPhase(FramePhaseList& list, const char* what, Fn&& call);
   std::string CallbackName(const Object& target, const char* what) const;
@@ -215,7 +217,6 @@ class Engine {
   std::vector<std::unique_ptr<Object>> graveyard_;  // freed at a safe point
   std::vector<std::unique_ptr<Object>> frame_graveyard_;  // freed at the end of the frame
   int dispatch_depth_ = 0;
-  bool phase_unused_ = false;  // the behaviour just called has no such phase
 
   FramePhaseList fixed_list_{0};
   FramePhaseList update_list_{1};
@@ -263,14 +264,11 @@ inline void Engine::Dispatch(const Object& target, const char* what, Fn&& fn) {
 template <class Fn>
 inline void Engine::RunPhase(FramePhaseList& list, const char* what, Fn&& call) {
   // One depth count for the whole phase (nothing destroyed in it is freed
-  // before it ends), not one per behaviour: this loop is the frame's cost.
+  // before it ends), not one per behaviour: this loop is the frame's cost,
+  // so it reads nothing back after a call (an unused phase removes itself).
   DepthCount phase(dispatch_depth_);
   list.ForEach([&](Behaviour& b) {
     CallCatching(debug_, [&] { return CallbackName(b, what); }, [&] { call(b); });
-    if (phase_unused_) {
-      phase_unused_ = false;
-      list.Remove(b);
-    }
   });
 }
 

@@ -45,6 +45,12 @@ void Engine::AddToPhaseLists(Behaviour& b) {
   if (!(b.unused_phases_ & Behaviour::kLateUpdatePhase)) late_list_.Add(b);
 }
 
+void Engine::DropUnusedPhase(Behaviour& b, uint8_t phase_bit) {
+  if (phase_bit & Behaviour::kFixedUpdatePhase) fixed_list_.Remove(b);
+  if (phase_bit & Behaviour::kUpdatePhase) update_list_.Remove(b);
+  if (phase_bit & Behaviour::kLateUpdatePhase) late_list_.Remove(b);
+}
+
 void Engine::DeactivateBehaviour(Behaviour& b) {
   if (!b.active_enabled_) return;
   b.active_enabled_ = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -96,6 +97,74 @@ TEST_F(Lifecycle, OrderedCallbacksThroughActivationAndDestruction) {
   EXPECT_EQ(log.back(), "b:OnEnable");
   EXPECT_EQ(Frame(), (Log{"a:FixedUpdate", "b:FixedUpdate", "a:Update", "b:Update", "a:LateUpdate",
                           "b:LateUpdate"}));
+}
+
+// Behaviours that have only one of the frame phases.
+class Partial : public kiln::Behaviour {
+ public:
+  explicit Partial(Log& log) : log(&log) {}
+
+ protected:
+  void Note(const char* what) { log->push_back(gameObject().name() + ":" + what); }
+
+ private:
+  Log* log;
+};
+class FixedOnly : public Partial {
+ public:
+  using Partial::Partial;
+
+ protected:
+  void FixedUpdate() override { Note("FixedUpdate"); }
+};
+class UpdateOnly : public Partial {
+ public:
+  using Partial::Partial;
+
+ protected:
+  void Update() override { Note("Update"); }
+};
+class LateOnly : public Partial {
+ public:
+  using Partial::Partial;
+
+ protected:
+  void LateUpdate() override { Note("LateUpdate"); }
+};
+
+TEST_F(Lifecycle, PhasesABehaviourLacksAreDroppedWithoutDisturbingTheOthers) {
+  Recorder& a = Make("a");
+  FixedOnly& f = engine.CreateGameObject("f").AddComponent<FixedOnly>(log);
+  UpdateOnly& u = engine.CreateGameObject("u").AddComponent<UpdateOnly>(log);
+  LateOnly& l = engine.CreateGameObject("l").AddComponent<LateOnly>(log);
+  Recorder& b = Make("b");
+  const Log steady = {"a:FixedUpdate", "f:FixedUpdate", "b:FixedUpdate",  //
+                      "a:Update",      "u:Update",      "b:Update",       //
+                      "a:LateUpdate",  "l:LateUpdate",  "b:LateUpdate"};
+  Log first = {"a:Start", "b:Start"};
+  first.insert(first.end(), steady.begin(), steady.end());
+  EXPECT_EQ(Frame(), first);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Frame(), steady) << "frame " << i + 2;
+
+  // Off and on again: each rejoins the end of the lists of its own phases.
+  for (kiln::Behaviour* p : std::initializer_list<kiln::Behaviour*>{&f, &u, &l}) p->set_enabled(false);
+  for (kiln::Behaviour* p : std::initializer_list<kiln::Behaviour*>{&f, &u, &l}) p->set_enabled(true);
+  const Log rejoined = {"a:FixedUpdate", "b:FixedUpdate", "f:FixedUpdate",  //
+                        "a:Update",      "b:Update",      "u:Update",       //
+                        "a:LateUpdate",  "b:LateUpdate",  "l:LateUpdate"};
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Frame(), rejoined);
+
+  // Made and destroyed in the middle of a phase.
+  a.on_update = [&] {
+    engine.CreateGameObject("n").AddComponent<LateOnly>(log);
+    engine.DestroyImmediate(&b.gameObject());
+  };
+  EXPECT_EQ(Frame(), (Log{"a:FixedUpdate", "b:FixedUpdate", "f:FixedUpdate",                //
+                          "a:Update", "b:OnDisable", "b:OnDestroy", "u:Update",               //
+                          "a:LateUpdate", "l:LateUpdate"}));
+  const Log after = {"a:FixedUpdate", "f:FixedUpdate", "a:Update", "u:Update",  //
+                     "a:LateUpdate",  "l:LateUpdate",  "n:LateUpdate"};
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Frame(), after);
 }
 
 TEST_F(Lifecycle, ParentDeactivationDisablesChildren) {
