@@ -21,7 +21,12 @@ class ComponentPool {
   void Free(void* block, std::size_t size) noexcept;
 
  private:
-  static constexpr std::size_t kGranule = 16;
+  // A size that is not a multiple of 16 belongs to a type aligned to 8 at
+  // most (a size is a multiple of its type's alignment), so blocks may sit
+  // 8 bytes apart and a class's blocks touch each other: a frame reading
+  // each one's first and last words then reads one cache line per block,
+  // not two. Chunks start 16-aligned, so sizes of 16n keep 16-aligned blocks.
+  static constexpr std::size_t kGranule = 8;
   static constexpr std::size_t kLargest = 1024;  // bigger ones go to the heap
   static constexpr std::size_t kChunkBytes = 64 * 1024;
   static bool Pooled(std::size_t size);
