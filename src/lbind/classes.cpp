@@ -68,6 +68,11 @@ uintptr_t MakeBoxSecret() {
 }
 
 void* NewInstance(lua_State* L, ClassInfo& cls) {
+  if (!cls.built) [[unlikely]] {
+    State* state = State::From(L);
+    if (!state) throw std::runtime_error("lbind: not a state of this layer");
+    BuildClass(*state, cls);
+  }
   auto* box = static_cast<Box*>(lua_newuserdata(L, cls.userdata_size));
   box->cls = &cls;
   box->check = BoxCheck(&cls);

@@ -69,8 +69,10 @@ int InstanceNewIndex(lua_State* L) {
   });
 }
 
-int StaticIndex(lua_State* L) {
-  ClassInfo* cls = UpvalueClass(L);
+// The class table's metamethods, for `cls`. Called straight from the
+// waiting metatable's too, so a first use runs in the same frame as later
+// ones (argument errors name the same function).
+int StaticIndexOf(lua_State* L, ClassInfo* cls) {
   lua_settop(L, 2);
   if (lua_CFunction getter = FindAccessor(L, cls, &ClassInfo::static_getters_ref)) return getter(L);
   // Inherited statics, then methods (Foo.Method(obj, ...) works too).
@@ -88,8 +90,7 @@ int StaticIndex(lua_State* L) {
   return 1;
 }
 
-int StaticNewIndex(lua_State* L) {
-  ClassInfo* cls = UpvalueClass(L);
+int StaticNewIndexOf(lua_State* L, ClassInfo* cls) {
   lua_settop(L, 3);
   if (lua_CFunction setter = FindAccessor(L, cls, &ClassInfo::static_setters_ref)) return setter(L);
   if (FindAccessor(L, cls, &ClassInfo::static_getters_ref)) {
@@ -102,8 +103,7 @@ int StaticNewIndex(lua_State* L) {
 }
 
 // Foo(...) is Foo.New(...).
-int StaticCall(lua_State* L) {
-  ClassInfo* cls = UpvalueClass(L);
+int StaticCallOf(lua_State* L, ClassInfo* cls) {
   lua_pushliteral(L, "New");
   lua_rawget(L, 1);
   if (lua_isnil(L, -1)) {
@@ -113,6 +113,10 @@ int StaticCall(lua_State* L) {
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
 }
+
+int StaticIndex(lua_State* L) { return StaticIndexOf(L, UpvalueClass(L)); }
+int StaticNewIndex(lua_State* L) { return StaticNewIndexOf(L, UpvalueClass(L)); }
+int StaticCall(lua_State* L) { return StaticCallOf(L, UpvalueClass(L)); }
 
 int InstanceGc(lua_State* L) {
   auto* box = static_cast<Box*>(lua_touserdata(L, 1));
@@ -204,11 +208,13 @@ void PushCallable(lua_State* L, OverloadSet& set) {
   }
 }
 
-void AddToSet(lua_State* L, int table_ref_or_index, bool is_ref, OverloadSet& set, std::string_view name) {
+// `name_direct` false: the stub was named when the member was registered.
+void AddToSet(lua_State* L, int table_ref_or_index, bool is_ref, OverloadSet& set, std::string_view name,
+              bool name_direct = true) {
   if (State* state = State::From(L)) {
     const Entry& e = set.entries.back();
     std::string short_name(name);
-    if (e.direct) state->classes().Name(FnToPtr(e.direct), short_name);
+    if (e.direct && name_direct) state->classes().Name(FnToPtr(e.direct), short_name);
     if (e.defaults) state->classes().Name(e.defaults, short_name);
     state->classes().Name(&set, short_name);
   }
@@ -235,7 +241,7 @@ void RefreshIndex(lua_State* L, ClassInfo& cls) {
 void MarkProperties(lua_State* L, ClassInfo& cls) {
   if (!cls.has_properties) {
     cls.has_properties = true;
-    RefreshIndex(L, cls);
+    if (cls.built) RefreshIndex(L, cls);
   }
   for (ClassInfo* d : cls.derived) MarkProperties(L, *d);
 }
@@ -281,6 +287,8 @@ void RecordMember(State& state, const ClassInfo& cls, MemberKind kind, std::stri
       return setter(ApiKind::Property);
     case MemberKind::StaticSetter:
       return setter(ApiKind::StaticProperty);
+    case MemberKind::Enum:
+      return;  // recorded whole by AddEnum
   }
 }
 
@@ -288,9 +296,12 @@ int ReadOnlyEnum(lua_State* L) {
   return Protect(L, [&]() -> int { throw std::runtime_error("enum values are read-only"); });
 }
 
+const char* CString(const char* key) { return key; }
+const char* CString(const std::string& key) { return key.c_str(); }
+
 // Integer constants as a read-only table at table[name].
-void SetEnumTable(State& state, const TableRef& table, std::string_view name,
-                  std::initializer_list<std::pair<const char*, long long>> values) {
+template <class Values>
+void SetEnumTable(State& state, const TableRef& table, std::string_view name, const Values& values) {
   lua_State* L = OpenLua(state);
   TopGuard guard(L);
   table.Push(L);
@@ -298,7 +309,7 @@ void SetEnumTable(State& state, const TableRef& table, std::string_view name,
   lua_createtable(L, 0, static_cast<int>(values.size()));
   for (const auto& [key, value] : values) {
     lua_pushnumber(L, static_cast<lua_Number>(value));
-    lua_setfield(L, -2, key);
+    lua_setfield(L, -2, CString(key));
   }
   lua_newtable(L);
   lua_pushcfunction(L, &ReadOnlyEnum);
@@ -336,23 +347,32 @@ void AddFunction(State& state, const TableRef& table, const std::string& path, s
                                       {entry.describe, entry.defaults});
 }
 
-void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,
-               Entry entry) {
+namespace {
+
+void ApplyEnum(State& state, ClassInfo& cls, std::string_view name,
+               const std::vector<std::pair<std::string, long long>>& values) {
+  SetEnumTable(state, StaticTable(state, cls), name, values);
+}
+
+// Puts one member into the tables of a built class.
+void ApplyMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,
+                 const Entry& entry, bool name_direct) {
   lua_State* L = OpenLua(state);
   TopGuard guard(L);
   std::string key(name);
   std::string display = qualified + "." + key;
   switch (kind) {
     case MemberKind::Method:
-      AddToSet(L, cls.methods_ref, true, SetOf(cls.overloads, "m:" + key, display, true).Add(entry), name);
+      AddToSet(L, cls.methods_ref, true, SetOf(cls.overloads, "m:" + key, display, true).Add(entry), name,
+               name_direct);
       break;
     case MemberKind::Static:
-      AddToSet(L, cls.static_ref, true, SetOf(cls.overloads, "s:" + key, display, false).Add(entry), name);
+      AddToSet(L, cls.static_ref, true, SetOf(cls.overloads, "s:" + key, display, false).Add(entry), name,
+               name_direct);
       break;
     case MemberKind::Meta:
-      if (key == "__index" || key == "__newindex" || key == "__gc" || key.rfind("__", 0) != 0)
-        throw std::logic_error(fmt::format("lbind: {} cannot be bound as a metamethod", key));
-      AddToSet(L, cls.metatable_ref, true, SetOf(cls.overloads, "x:" + key, display, false).Add(entry), name);
+      AddToSet(L, cls.metatable_ref, true, SetOf(cls.overloads, "x:" + key, display, false).Add(entry), name,
+               name_direct);
       break;
     case MemberKind::Getter:
     case MemberKind::Setter:
@@ -366,9 +386,48 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
       lua_pushlstring(L, name.data(), name.size());
       lua_pushlightuserdata(L, FnToPtr(entry.direct));
       lua_rawset(L, -3);
-      if (kind == MemberKind::Getter || kind == MemberKind::Setter) MarkProperties(L, cls);
       break;
     }
+    case MemberKind::Enum:
+      break;  // ApplyEnum
+  }
+}
+
+// Methods: a miss in the class's table continues in the base's.
+void LinkMethods(lua_State* L, const ClassInfo& cls, const ClassInfo& base) {
+  TopGuard guard(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
+  lua_newtable(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, base.methods_ref);
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+}
+
+// Names of stubs for argument errors go in at registration, whether or not
+// the class is built yet: the first name given for a stub counts.
+void NameStub(State& state, MemberKind kind, std::string_view name, const Entry& entry) {
+  bool callable = kind == MemberKind::Method || kind == MemberKind::Static || kind == MemberKind::Meta;
+  if (callable && entry.direct) state.classes().Name(FnToPtr(entry.direct), std::string(name));
+}
+
+}  // namespace
+
+void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,
+               Entry entry) {
+  lua_State* L = OpenLua(state);
+  if (kind == MemberKind::Meta &&
+      (name == "__index" || name == "__newindex" || name == "__gc" || name.rfind("__", 0) != 0))
+    throw std::logic_error(fmt::format("lbind: {} cannot be bound as a metamethod", name));
+  if (cls.built) {
+    ApplyMember(state, cls, qualified, kind, name, entry, true);
+  } else {
+    NameStub(state, kind, name, entry);
+    if (cls.pending_paths.empty() || cls.pending_paths.back() != qualified) cls.pending_paths.push_back(qualified);
+    cls.pending.push_back({kind, static_cast<uint32_t>(cls.pending_paths.size() - 1), std::string(name), entry, {}});
+  }
+  if (kind == MemberKind::Getter || kind == MemberKind::Setter) {
+    TopGuard guard(L);
+    MarkProperties(L, cls);
   }
   RecordMember(state, cls, kind, name, entry);
 }
@@ -383,19 +442,191 @@ void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)
   if (!cls.bases.empty()) throw std::logic_error(fmt::format("lbind: {} already has a base", cls.name));
   cls.bases.push_back({base, upcast});
   base->derived.push_back(&cls);
-  // Methods: a miss in the class's table continues in the base's.
-  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.methods_ref);
-  lua_newtable(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, base->methods_ref);
-  lua_setfield(L, -2, "__index");
-  lua_setmetatable(L, -2);
+  if (cls.built) {
+    BuildClass(state, *base);
+    LinkMethods(L, cls, *base);
+  }
   if (base->has_properties) MarkProperties(L, cls);
 }
 
 void AddEnum(State& state, ClassInfo& cls, std::string_view name,
              std::initializer_list<std::pair<const char*, long long>> values) {
-  SetEnumTable(state, StaticTable(state, cls), name, values);
+  ClassInfo::PendingMember member{MemberKind::Enum, 0, std::string(name), {}, {}};
+  for (const auto& [key, value] : values) member.values.emplace_back(key, value);
+  if (cls.built) ApplyEnum(state, cls, member.name, member.values);
+  else cls.pending.push_back(std::move(member));
   ApiRecordOf(state).AddClassMember(cls, EnumMember(name, values), ApiRecord::Join::Replace);
+}
+
+namespace {
+
+// The metatable of class tables whose class is not built yet: any use
+// builds the class (which gives the table its own metatable) and repeats.
+ClassInfo* UnbuiltClassAt(lua_State* L, int index) {
+  lua_pushlightuserdata(L, Key(kUnbuiltKey));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  ClassInfo* cls = nullptr;
+  if (lua_istable(L, -1)) {
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    cls = static_cast<ClassInfo*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return cls;
+}
+
+// The class of the waiting class table at 1, built; null for any other table.
+ClassInfo* BuildFromLua(lua_State* L) {
+  ClassInfo* cls = UnbuiltClassAt(L, 1);
+  State* state = State::From(L);
+  if (!cls || !state) return nullptr;
+  Protect(L, [&] {
+    BuildClass(*state, *cls);
+    return 0;
+  });
+  return cls;
+}
+
+// Building may have put the key into the table itself, where the class's
+// own metamethods would never have been asked.
+int UnbuiltIndex(lua_State* L) {
+  lua_settop(L, 2);
+  ClassInfo* cls = BuildFromLua(L);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, 1);
+  if (!cls || !lua_isnil(L, -1)) return 1;
+  lua_settop(L, 2);
+  return StaticIndexOf(L, cls);
+}
+
+int UnbuiltNewIndex(lua_State* L) {
+  lua_settop(L, 3);
+  ClassInfo* cls = BuildFromLua(L);
+  lua_pushvalue(L, 2);
+  lua_rawget(L, 1);
+  bool present = !lua_isnil(L, -1);
+  lua_settop(L, 3);
+  if (!cls || present) {
+    lua_rawset(L, 1);
+    return 0;
+  }
+  return StaticNewIndexOf(L, cls);
+}
+
+int UnbuiltCall(lua_State* L) {
+  if (ClassInfo* cls = BuildFromLua(L)) return StaticCallOf(L, cls);
+  return Protect(L, []() -> int { throw std::runtime_error("attempt to call a table value"); });
+}
+
+// Registry[key], made by `make` the first time.
+void PushRegistryTable(lua_State* L, const char& key, void (*make)(lua_State*)) {
+  lua_pushlightuserdata(L, Key(key));
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  if (!lua_isnil(L, -1)) return;
+  lua_pop(L, 1);
+  make(L);
+  lua_pushlightuserdata(L, Key(key));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void MakeUnbuiltMeta(lua_State* L) {
+  lua_createtable(L, 0, 3);
+  lua_pushcfunction(L, &UnbuiltIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, &UnbuiltNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, &UnbuiltCall);
+  lua_setfield(L, -2, "__call");
+}
+
+void MakeTable(lua_State* L) { lua_newtable(L); }
+
+// The class table, waiting for its class to be built.
+int NewClassTable(lua_State* L, ClassInfo& cls) {
+  lua_newtable(L);
+  PushRegistryTable(L, kUnbuiltMetaKey, &MakeUnbuiltMeta);
+  lua_setmetatable(L, -2);
+  PushRegistryTable(L, kUnbuiltKey, &MakeTable);
+  lua_pushvalue(L, -2);
+  lua_pushlightuserdata(L, &cls);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+  return NewRef(L);
+}
+
+void MakeInstanceMetatable(lua_State* L, ClassInfo& cls) {
+  lua_newtable(L);
+  lua_pushlightuserdata(L, &cls);
+  lua_rawseti(L, -2, 1);
+  lua_pushcfunction(L, &InstanceGc);
+  lua_setfield(L, -2, "__gc");
+  lua_pushlightuserdata(L, &cls);
+  lua_pushcclosure(L, &InstanceNewIndex, 1);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, &InstanceToString);
+  lua_setfield(L, -2, "__tostring");
+  if (cls.kind == Kind::Engine) {
+    PushEngineEq(L);
+    lua_setfield(L, -2, "__eq");
+  }
+  lua_pushstring(L, cls.name.c_str());
+  lua_setfield(L, -2, "__name");
+  cls.metatable_ref = NewRef(L);
+  RefreshIndex(L, cls);
+}
+
+// The class table's own metatable, in place of the waiting one.
+void MakeClassMetatable(lua_State* L, ClassInfo& cls) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cls.static_ref);
+  lua_newtable(L);
+  lua_pushlightuserdata(L, &cls);
+  lua_pushcclosure(L, &StaticIndex, 1);
+  lua_setfield(L, -2, "__index");
+  lua_pushlightuserdata(L, &cls);
+  lua_pushcclosure(L, &StaticNewIndex, 1);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushlightuserdata(L, &cls);
+  lua_pushcclosure(L, &StaticCall, 1);
+  lua_setfield(L, -2, "__call");
+  lua_setmetatable(L, -2);
+  PushRegistryTable(L, kUnbuiltKey, &MakeTable);
+  lua_pushvalue(L, -2);
+  lua_pushnil(L);
+  lua_rawset(L, -3);
+  lua_pop(L, 2);
+}
+
+}  // namespace
+
+void BuildClass(State& state, ClassInfo& cls) {
+  if (cls.built) return;
+  for (const auto& link : cls.bases) BuildClass(state, *link.base);
+  lua_State* L = OpenLua(state);
+  TopGuard guard(L);
+  cls.built = true;
+  lua_newtable(L);
+  cls.methods_ref = NewRef(L);
+  lua_newtable(L);
+  cls.getters_ref = NewRef(L);
+  lua_newtable(L);
+  cls.setters_ref = NewRef(L);
+  lua_newtable(L);
+  cls.static_getters_ref = NewRef(L);
+  lua_newtable(L);
+  cls.static_setters_ref = NewRef(L);
+  MakeInstanceMetatable(L, cls);
+  MakeClassMetatable(L, cls);
+  if (!cls.bases.empty()) LinkMethods(L, cls, *cls.bases.front().base);
+  std::vector<ClassInfo::PendingMember> pending = std::move(cls.pending);
+  std::vector<std::string> paths = std::move(cls.pending_paths);
+  cls.pending.clear();
+  cls.pending_paths.clear();
+  for (const auto& member : pending) {
+    if (member.kind == MemberKind::Enum) ApplyEnum(state, cls, member.name, member.values);
+    else ApplyMember(state, cls, paths[member.path], member.kind, member.name, member.entry, false);
+  }
 }
 
 ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_view name, int slot,
@@ -407,49 +638,7 @@ ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_vie
     cls = state.classes().Find(slot);
   } else {
     cls = &state.classes().Add(std::move(info));
-    lua_newtable(L);
-    cls->methods_ref = NewRef(L);
-    lua_newtable(L);
-    cls->getters_ref = NewRef(L);
-    lua_newtable(L);
-    cls->setters_ref = NewRef(L);
-    lua_newtable(L);
-    cls->static_getters_ref = NewRef(L);
-    lua_newtable(L);
-    cls->static_setters_ref = NewRef(L);
-
-    lua_newtable(L);  // instance metatable
-    lua_pushlightuserdata(L, cls);
-    lua_rawseti(L, -2, 1);
-    lua_pushcfunction(L, &InstanceGc);
-    lua_setfield(L, -2, "__gc");
-    lua_pushlightuserdata(L, cls);
-    lua_pushcclosure(L, &InstanceNewIndex, 1);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, &InstanceToString);
-    lua_setfield(L, -2, "__tostring");
-    if (cls->kind == Kind::Engine) {
-      PushEngineEq(L);
-      lua_setfield(L, -2, "__eq");
-    }
-    lua_pushstring(L, cls->name.c_str());
-    lua_setfield(L, -2, "__name");
-    cls->metatable_ref = NewRef(L);
-    RefreshIndex(L, *cls);
-
-    lua_newtable(L);  // the class table
-    lua_newtable(L);
-    lua_pushlightuserdata(L, cls);
-    lua_pushcclosure(L, &StaticIndex, 1);
-    lua_setfield(L, -2, "__index");
-    lua_pushlightuserdata(L, cls);
-    lua_pushcclosure(L, &StaticNewIndex, 1);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushlightuserdata(L, cls);
-    lua_pushcclosure(L, &StaticCall, 1);
-    lua_setfield(L, -2, "__call");
-    lua_setmetatable(L, -2);
-    cls->static_ref = NewRef(L);
+    cls->static_ref = NewClassTable(L, *cls);
   }
   if (!cls) throw std::logic_error("lbind: class slot not registered");
   if (table.empty()) return *cls;  // an opaque class, in no module
@@ -461,6 +650,7 @@ ClassInfo& DeclareClassImpl(State& state, const TableRef& table, std::string_vie
 }
 
 TableRef StaticTable(State& state, ClassInfo& cls) {
+  BuildClass(state, cls);
   lua_State* L = OpenLua(state);
   TopGuard guard(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.static_ref);

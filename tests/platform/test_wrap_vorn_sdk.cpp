@@ -150,8 +150,9 @@ TEST_F(LuaVornSDK, SharedCallbackCanBeReadReplacedAndRestored) {
 // its parameters after self, nothing else under an operation's name, and no
 // internal row at all.
 TEST_F(LuaVornSDK, TheMethodsAreTheScriptRowsOfTheTable) {
-  const lbind::detail::ClassInfo* cls = lbind::detail::FindClass(lua, lbind::detail::TypeSlot<vorn::VornSDK>());
+  lbind::detail::ClassInfo* cls = lbind::detail::FindClass(lua, lbind::detail::TypeSlot<vorn::VornSDK>());
   ASSERT_NE(cls, nullptr);
+  lbind::detail::BuildClass(lua, *cls);  // the overload sets are made with the class's tables
   std::set<std::string> names;
   std::multiset<std::pair<std::string, int>> expected;
   for (const vorn::Operation& op : vorn::SdkOperations()) {

@@ -13,17 +13,10 @@
 #include <vector>
 
 #include "lbind/convert.h"
+#include "lbind/detail/class_info.h"
 #include "lbind/lua_api.h"
 
 namespace lbind::detail {
-
-// The Lua-facing signature of one overload.
-struct ApiSignature {
-  std::vector<std::string> params;
-  std::vector<std::string> results;
-};
-// Fills `out` from the binding's types; `defaults` are its default values.
-using DescribeFn = void (*)(lua_State* L, const void* defaults, ApiSignature& out);
 
 // A registered class's name, else the name its opaque class would get.
 std::string ClassText(lua_State* L, int slot, const std::type_info& type);

@@ -16,6 +16,9 @@
 namespace kiln {
 class Object;
 }
+namespace lbind {
+class State;
+}
 
 namespace lbind::detail {
 
@@ -36,6 +39,29 @@ enum class Kind : uint8_t {
 struct OverloadSet;
 class ApiRecord;
 
+// The Lua-facing signature of one overload.
+struct ApiSignature {
+  std::vector<std::string> params;
+  std::vector<std::string> results;
+};
+// Fills `out` from the binding's types; `defaults` are its default values.
+using DescribeFn = void (*)(lua_State* L, const void* defaults, ApiSignature& out);
+
+// One callable form of a bound function.
+struct Entry {
+  int (*body)(lua_State*, const void* defaults) = nullptr;
+  bool (*match)(lua_State*, int nargs, const void* defaults) = nullptr;
+  lua_CFunction direct = nullptr;        // when there are no defaults
+  lua_CFunction with_defaults = nullptr;  // reads defaults from upvalue 1
+  const void* defaults = nullptr;  // or the data of a binding made at run time
+  DescribeFn describe = nullptr;  // for the API listing
+  int min_args = 0;
+  int max_args = 0;
+};
+
+// Enum: a class's nested constant table (ClassBuilder::Enum).
+enum class MemberKind { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Meta, Enum };
+
 struct ClassInfo {
   std::string name;
   int slot = -1;
@@ -50,6 +76,19 @@ struct ClassInfo {
   std::vector<BaseLink> bases;
   std::vector<ClassInfo*> derived;
   bool has_properties = false;  // own or inherited getters/setters
+  // The class table exists from the declaration on; the other tables, and
+  // the members, only once a script or C++ first reaches the class
+  // (BuildClass). Until then members wait here, in registration order.
+  bool built = false;
+  struct PendingMember {
+    MemberKind kind = MemberKind::Method;
+    uint32_t path = 0;  // in pending_paths: the qualified name it was added under
+    std::string name;
+    Entry entry;
+    std::vector<std::pair<std::string, long long>> values;  // enums
+  };
+  std::vector<PendingMember> pending;
+  std::vector<std::string> pending_paths;
   // Registry slots of the class's tables.
   int metatable_ref = LUA_NOREF;
   int methods_ref = LUA_NOREF;  // methods, chained to the bases' methods
@@ -125,6 +164,10 @@ class ClassTable {
   std::vector<std::pair<const void*, std::string>> names_;
   std::unordered_map<std::string, std::unique_ptr<OverloadSet>> module_sets_;
 };
+
+// Makes the tables of `cls` (and its bases) and applies its waiting
+// members; nothing when already built.
+void BuildClass(State& state, ClassInfo& cls);
 
 // Pushes an engine object as its most derived registered class (falling
 // back to `static_slot`), the same userdata for the same live object; nil

@@ -411,18 +411,6 @@ void DescribeValueParam(lua_State* L, const void*, ApiSignature& out) {
   AddParamText<P>(L, out.params);
 }
 
-// One callable form of a bound function.
-struct Entry {
-  int (*body)(lua_State*, const void* defaults) = nullptr;
-  bool (*match)(lua_State*, int nargs, const void* defaults) = nullptr;
-  lua_CFunction direct = nullptr;        // when there are no defaults
-  lua_CFunction with_defaults = nullptr;  // reads defaults from upvalue 1
-  const void* defaults = nullptr;  // or the data of a binding made at run time
-  DescribeFn describe = nullptr;  // for the API listing
-  int min_args = 0;
-  int max_args = 0;
-};
-
 struct OverloadSet {
   std::string name;     // "vorn.Foo.Bar", for messages
   bool method = false;  // argument 1 is self (left out of messages)
@@ -563,7 +551,6 @@ Entry StaticSetterEntry() {
 }
 
 // --- registration plumbing (registry.cpp) ---------------------------------------
-enum class MemberKind { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Meta };
 
 void AddFunction(State& state, const TableRef& table, const std::string& path, std::string_view name,
                  Entry entry);
