@@ -157,6 +157,28 @@ constexpr const char* kBeatNames[] = {"UpdateBeat", "LateUpdateBeat", "FixedUpda
 constexpr char kEventMembers[] =
     "`Add(function, any)`, `Remove(function, any)`, `Count() -> integer`, `Clear()`, `Fire(...)`";
 
+int AppendChunk(lua_State*, const void* data, size_t size, void* out) {
+  static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+  return 0;
+}
+
+// The support script compiled once per process: every state loads the same
+// bytecode (with its name and lines) instead of parsing the text again.
+const std::string& SupportBytecode() {
+  static const std::string bytecode = [] {
+    std::string out;
+    lua_State* L = luaL_newstate();
+    if (!L) throw std::runtime_error("lbind: cannot create a Lua state");
+    const bool loaded = luaL_loadbuffer(L, kSupportScript, sizeof(kSupportScript) - 1, "=lbind") == 0;
+    std::string error = loaded ? std::string() : std::string(lua_tostring(L, -1) ? lua_tostring(L, -1) : "");
+    if (loaded) lua_dump(L, &AppendChunk, &out);
+    lua_close(L);
+    if (!loaded) throw std::logic_error(fmt::format("lbind support script: {}", error));
+    return out;
+  }();
+  return bytecode;
+}
+
 int ReportFromLua(lua_State* L) {
   return detail::Protect(L, [&] {
     if (State* state = State::From(L)) {
@@ -224,7 +246,8 @@ void State::Start() {
   started_ = true;
   lua_State* L = lua();
   detail::TopGuard guard(L);
-  if (luaL_loadbuffer(L, kSupportScript, sizeof(kSupportScript) - 1, "=lbind") != 0)
+  const std::string& bytecode = SupportBytecode();
+  if (luaL_loadbuffer(L, bytecode.data(), bytecode.size(), "=lbind") != 0)
     throw std::logic_error(fmt::format("lbind support script: {}", lua_tostring(L, -1)));
   lua_pushcfunction(L, &ReportFromLua);
   detail::ProtectedCall(L, 1, 0, ErrorAction::Raise);
