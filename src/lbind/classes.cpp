@@ -35,6 +35,12 @@ void* ClassInfo::Upcast(void* payload, const ClassInfo* target) const {
   return nullptr;
 }
 
+ClassTable::ClassTable() {
+  infos_.reserve(256);
+  by_slot_.reserve(256);
+  by_type_.reserve(256);
+}
+
 ClassInfo& ClassTable::Add(std::unique_ptr<ClassInfo> info) {
   ClassInfo& ref = *info;
   if (by_slot_.size() <= static_cast<size_t>(ref.slot)) by_slot_.resize(ref.slot + 1, nullptr);

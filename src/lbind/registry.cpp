@@ -423,6 +423,7 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
   } else {
     NameStub(state, kind, name, entry);
     if (cls.pending_paths.empty() || cls.pending_paths.back() != qualified) cls.pending_paths.push_back(qualified);
+    if (cls.pending.empty()) cls.pending.reserve(16);  // most classes have about that many members
     cls.pending.push_back({kind, static_cast<uint32_t>(cls.pending_paths.size() - 1), std::string(name), entry, {}});
   }
   if (kind == MemberKind::Getter || kind == MemberKind::Setter) {
@@ -541,14 +542,15 @@ void MakeUnbuiltMeta(lua_State* L) {
   lua_setfield(L, -2, "__call");
 }
 
-void MakeTable(lua_State* L) { lua_newtable(L); }
+// Sized for a whole script API's classes.
+void MakeClassMap(lua_State* L) { lua_createtable(L, 0, 128); }
 
 // The class table, waiting for its class to be built.
 int NewClassTable(lua_State* L, ClassInfo& cls) {
   lua_newtable(L);
   PushRegistryTable(L, kUnbuiltMetaKey, &MakeUnbuiltMeta);
   lua_setmetatable(L, -2);
-  PushRegistryTable(L, kUnbuiltKey, &MakeTable);
+  PushRegistryTable(L, kUnbuiltKey, &MakeClassMap);
   lua_pushvalue(L, -2);
   lua_pushlightuserdata(L, &cls);
   lua_rawset(L, -3);
@@ -591,7 +593,7 @@ void MakeClassMetatable(lua_State* L, ClassInfo& cls) {
   lua_pushcclosure(L, &StaticCall, 1);
   lua_setfield(L, -2, "__call");
   lua_setmetatable(L, -2);
-  PushRegistryTable(L, kUnbuiltKey, &MakeTable);
+  PushRegistryTable(L, kUnbuiltKey, &MakeClassMap);
   lua_pushvalue(L, -2);
   lua_pushnil(L);
   lua_rawset(L, -3);

@@ -131,6 +131,8 @@ inline Box* ToBox(lua_State* L, int index) {
 
 class ClassTable {
  public:
+  // A whole script API's classes without growing: about a hundred today.
+  ClassTable();
   ClassInfo* Find(int slot) const {
     return slot >= 0 && static_cast<size_t>(slot) < by_slot_.size() ? by_slot_[slot] : nullptr;
   }
