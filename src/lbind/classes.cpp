@@ -39,6 +39,8 @@ ClassTable::ClassTable() {
   infos_.reserve(256);
   by_slot_.reserve(256);
   by_type_.reserve(256);
+  names_.reserve(4096);
+  text_.reserve(64 * 1024);
 }
 
 ClassInfo& ClassTable::Add(std::unique_ptr<ClassInfo> info) {
@@ -173,18 +175,18 @@ std::string FormatArgError(lua_State* L, const ArgError& error) {
   if (lua_getstack(L, 0, &ar)) {
     lua_getinfo(L, "nf", &ar);
     // The bound name, found by the stub or its upvalue; else Lua's guess.
-    const std::string* bound = nullptr;
+    std::optional<std::string_view> bound;
     if (State* state = State::From(L)) {
       if (lua_CFunction fn = lua_tocfunction(L, -1))
         bound = state->classes().FindName(reinterpret_cast<const void*>(fn));
       if (lua_getupvalue(L, -1, 1)) {
-        if (const void* up = lua_touserdata(L, -1); up && state->classes().FindName(up))
-          bound = state->classes().FindName(up);
+        if (const void* up = lua_touserdata(L, -1))
+          if (std::optional<std::string_view> named = state->classes().FindName(up)) bound = named;
         lua_pop(L, 1);
       }
     }
     lua_pop(L, 1);
-    if (bound) name = *bound;
+    if (bound) name = std::string(*bound);
     else if (ar.name) name = ar.name;
     // obj:Method(x) counts x as argument #1, as Lua's own messages do.
     if (ar.namewhat && std::string_view(ar.namewhat) == "method") --index;

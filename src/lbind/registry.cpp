@@ -213,10 +213,9 @@ void AddToSet(lua_State* L, int table_ref_or_index, bool is_ref, OverloadSet& se
               bool name_direct = true) {
   if (State* state = State::From(L)) {
     const Entry& e = set.entries.back();
-    std::string short_name(name);
-    if (e.direct && name_direct) state->classes().Name(FnToPtr(e.direct), short_name);
-    if (e.defaults) state->classes().Name(e.defaults, short_name);
-    state->classes().Name(&set, short_name);
+    if (e.direct && name_direct) state->classes().Name(FnToPtr(e.direct), name);
+    if (e.defaults) state->classes().Name(e.defaults, name);
+    state->classes().Name(&set, name);
   }
   if (is_ref) lua_rawgeti(L, LUA_REGISTRYINDEX, table_ref_or_index);
   else lua_pushvalue(L, table_ref_or_index);
@@ -407,7 +406,7 @@ void LinkMethods(lua_State* L, const ClassInfo& cls, const ClassInfo& base) {
 // the class is built yet: the first name given for a stub counts.
 void NameStub(State& state, MemberKind kind, std::string_view name, const Entry& entry) {
   bool callable = kind == MemberKind::Method || kind == MemberKind::Static || kind == MemberKind::Meta;
-  if (callable && entry.direct) state.classes().Name(FnToPtr(entry.direct), std::string(name));
+  if (callable && entry.direct) state.classes().Name(FnToPtr(entry.direct), name);
 }
 
 }  // namespace
@@ -424,7 +423,8 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
     NameStub(state, kind, name, entry);
     if (cls.pending_paths.empty() || cls.pending_paths.back() != qualified) cls.pending_paths.push_back(qualified);
     if (cls.pending.empty()) cls.pending.reserve(16);  // most classes have about that many members
-    cls.pending.push_back({kind, static_cast<uint32_t>(cls.pending_paths.size() - 1), std::string(name), entry, {}});
+    cls.pending.push_back({kind, static_cast<uint32_t>(cls.pending_paths.size() - 1), state.classes().Text(name),
+                           static_cast<uint32_t>(name.size()), entry, {}});
   }
   if (kind == MemberKind::Getter || kind == MemberKind::Setter) {
     TopGuard guard(L);
@@ -452,9 +452,10 @@ void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)
 
 void AddEnum(State& state, ClassInfo& cls, std::string_view name,
              std::initializer_list<std::pair<const char*, long long>> values) {
-  ClassInfo::PendingMember member{MemberKind::Enum, 0, std::string(name), {}, {}};
+  ClassInfo::PendingMember member{MemberKind::Enum, 0, state.classes().Text(name), static_cast<uint32_t>(name.size()),
+                                  {}, {}};
   for (const auto& [key, value] : values) member.values.emplace_back(key, value);
-  if (cls.built) ApplyEnum(state, cls, member.name, member.values);
+  if (cls.built) ApplyEnum(state, cls, name, member.values);
   else cls.pending.push_back(std::move(member));
   ApiRecordOf(state).AddClassMember(cls, EnumMember(name, values), ApiRecord::Join::Replace);
 }
@@ -626,8 +627,10 @@ void BuildClass(State& state, ClassInfo& cls) {
   cls.pending.clear();
   cls.pending_paths.clear();
   for (const auto& member : pending) {
-    if (member.kind == MemberKind::Enum) ApplyEnum(state, cls, member.name, member.values);
-    else ApplyMember(state, cls, paths[member.path], member.kind, member.name, member.entry, false);
+    // A copy: applying adds names to the text the view points into.
+    const std::string name(state.classes().TextAt(member.name, member.name_size));
+    if (member.kind == MemberKind::Enum) ApplyEnum(state, cls, name, member.values);
+    else ApplyMember(state, cls, paths[member.path], member.kind, name, member.entry, false);
   }
 }
 
@@ -713,7 +716,7 @@ Module& Module::Raw(std::string_view name, lua_CFunction fn, int results) {
   lua_pushlstring(L, name.data(), name.size());
   lua_pushlightuserdata(L, raw.get());
   lua_pushcclosure(L, &RunRaw, 1);
-  state_->classes().Name(raw.get(), std::string(name));
+  state_->classes().Name(raw.get(), name);
   lua_rawset(L, -3);
   detail::KeepData(*state_, std::move(raw));
   detail::RecordHandWritten(*state_, path_, name, detail::ApiKind::Function, results);

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <utility>
@@ -83,7 +85,8 @@ struct ClassInfo {
   struct PendingMember {
     MemberKind kind = MemberKind::Method;
     uint32_t path = 0;  // in pending_paths: the qualified name it was added under
-    std::string name;
+    uint32_t name = 0;  // in the class table's text (ClassTable::Text)
+    uint32_t name_size = 0;
     Entry entry;
     std::vector<std::pair<std::string, long long>> values;  // enums
   };
@@ -151,19 +154,33 @@ class ClassTable {
   // Names of bound functions for error messages, by stub or upvalue address
   // (the first given for a key counts). Read only when a call goes wrong, so
   // a plain list: registering thousands of members stays cheap.
-  void Name(const void* key, std::string name) { names_.emplace_back(key, std::move(name)); }
-  const std::string* FindName(const void* key) const {
-    for (const auto& [named, name] : names_)
-      if (named == key) return &name;
-    return nullptr;
+  void Name(const void* key, std::string_view name) { names_.push_back({key, Text(name), static_cast<uint32_t>(name.size())}); }
+  std::optional<std::string_view> FindName(const void* key) const {
+    for (const NamedKey& named : names_)
+      if (named.key == key) return TextAt(named.text, named.size);
+    return std::nullopt;
   }
+  // Short texts of registration (names), kept in one buffer so that
+  // registering a member allocates nothing of its own.
+  uint32_t Text(std::string_view text) {
+    const auto at = static_cast<uint32_t>(text_.size());
+    text_.append(text);
+    return at;
+  }
+  std::string_view TextAt(uint32_t at, uint32_t size) const { return std::string_view(text_).substr(at, size); }
 
  private:
   std::vector<std::unique_ptr<ClassInfo>> infos_;
   std::vector<ClassInfo*> by_slot_;
   std::unordered_map<std::type_index, ClassInfo*> by_type_;
   std::vector<std::shared_ptr<void>> kept_;
-  std::vector<std::pair<const void*, std::string>> names_;
+  struct NamedKey {
+    const void* key;
+    uint32_t text;
+    uint32_t size;
+  };
+  std::vector<NamedKey> names_;
+  std::string text_;
   std::unordered_map<std::string, std::unique_ptr<OverloadSet>> module_sets_;
 };
 
