@@ -4,15 +4,17 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "kiln/component.h"
 #include "kiln/object.h"
+#include "kiln/transform.h"
 
 namespace kiln {
 
 class Scene;
-class Transform;
 
 class GameObject final : public Object {
  public:
@@ -31,12 +33,20 @@ class GameObject final : public Object {
 
   const std::vector<Component*>& components() const { return components_; }
 
-  // A plain loop: it runs on hot paths (every finished load request).
+  // A plain loop: it runs on hot paths (every finished load request). The
+  // transform (final) is no T unless T is one of its bases, and a component
+  // of exactly T needs no cast search; the rest goes through dynamic_cast.
   template <class T>
   T* GetComponent() const {
-    for (Component* c : components_)
-      if (c->alive())
-        if (T* found = dynamic_cast<T*>(c)) return found;
+    for (Component* c : components_) {
+      if constexpr (!std::is_base_of_v<T, Transform>)
+        if (c == transform_) continue;
+      if (!c->alive()) continue;
+      // Equal names are one type; unequal ones may still be (a second copy
+      // of the type information), which the cast below settles.
+      if (typeid(*c).name() == typeid(T).name()) return static_cast<T*>(c);
+      if (T* found = dynamic_cast<T*>(c)) return found;
+    }
     return nullptr;
   }
   template <class T>
