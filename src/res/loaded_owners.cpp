@@ -25,6 +25,17 @@ void LoadedOwners::SetDirty(const kiln::Object& owner, std::type_index recordCla
   if (AbstractLoaded* pending = Pending(owner.GetInstanceID(), recordClass)) pending->isDirty = true;
 }
 
+void LoadedOwners::Supersede(const kiln::Object& owner, std::type_index recordClass, double now) {
+  RebuildIfDue(now);
+  // The class's table exists afterwards, as after an enlisting; the owner's
+  // empty entry is left out, which nothing can tell from a missing one.
+  Table& table = owner2loaded_[recordClass];
+  auto entry = table.find(owner.GetInstanceID());
+  if (entry == table.end() || !entry->second) return;
+  entry->second->isDirty = true;
+  entry->second = nullptr;
+}
+
 AbstractLoaded* LoadedOwners::Pending(int32_t ownerId, std::type_index recordClass) const {
   const Table* table = owner2loaded_.find(recordClass);
   if (!table) return nullptr;

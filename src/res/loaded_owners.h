@@ -30,6 +30,9 @@ class LoadedOwners {
   // The record's load ended: its entry goes, unless a newer record took it.
   void Finished(const AbstractLoaded& record, const kiln::Object& owner);
   void SetDirty(const kiln::Object& owner, std::type_index recordClass);
+  // What a record of the class enlisted for `owner` and finished at once
+  // leaves behind: an older pending one dirty, and none pending.
+  void Supersede(const kiln::Object& owner, std::type_index recordClass, double now);
   // Drops entries whose record, or owner, moved on or is gone; nothing when
   // there are no tables or the last rebuild is less than the interval ago.
   void RebuildIfDue(double now);

@@ -74,6 +74,11 @@ int32_t LoadedPools::Counter(std::type_index recordClass) const {
   return entry ? entry->created : 0;
 }
 
+const AbstractLoaded* LoadedPools::NextFree(std::type_index recordClass) const {
+  const RecordClass* entry = Find(recordClass);
+  return entry && !entry->free.empty() ? entry->free.back() : nullptr;
+}
+
 size_t LoadedPools::FreeCount(std::type_index recordClass) const {
   const RecordClass* entry = Find(recordClass);
   return entry ? entry->free.size() : 0;

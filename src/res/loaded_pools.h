@@ -32,6 +32,9 @@ class LoadedPools {
   std::string CreatedText() const;
   int32_t Counter(std::type_index recordClass) const;
   size_t FreeCount(std::type_index recordClass) const;
+  // The record the next Take of the class hands out, or null when it would
+  // make one.
+  const AbstractLoaded* NextFree(std::type_index recordClass) const;
 
  private:
   struct RecordClass {

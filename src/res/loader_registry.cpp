@@ -112,11 +112,17 @@ LoaderRegistry::UrlMap& LoaderRegistry::GetTypeDict(Pool pool, std::type_index l
 
 std::shared_ptr<AbstractLoader> LoaderRegistry::Find(Pool pool, std::type_index loaderClass, std::type_index type,
                                                      std::string_view url) const {
+  const std::shared_ptr<AbstractLoader>* entry = FindEntry(pool, loaderClass, type, url);
+  return entry ? *entry : nullptr;
+}
+
+const std::shared_ptr<AbstractLoader>* LoaderRegistry::FindEntry(Pool pool, std::type_index loaderClass,
+                                                                 std::type_index type, std::string_view url) const {
   if (url.empty()) return nullptr;
   const UrlMap* urls = FindTypeDict(pool, loaderClass, type);
   if (!urls) return nullptr;
   auto it = urls->find(url);
-  return it == urls->end() ? nullptr : it->second;
+  return it == urls->end() ? nullptr : &it->second;
 }
 
 void LoaderRegistry::Store(const std::shared_ptr<AbstractLoader>& loader) {

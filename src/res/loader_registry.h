@@ -49,6 +49,10 @@ class LoaderRegistry {
   // None for an empty url.
   std::shared_ptr<AbstractLoader> Find(Pool pool, std::type_index loaderClass, std::type_index type,
                                        std::string_view url) const;
+  // The same without a copy: the pool's own entry, or null. It stays valid
+  // until the pools change.
+  const std::shared_ptr<AbstractLoader>* FindEntry(Pool pool, std::type_index loaderClass, std::type_index type,
+                                                   std::string_view url) const;
   // Under the loader's own pool, class, type and url.
   void Store(const std::shared_ptr<AbstractLoader>& loader);
   // Only when the entry is this loader: a newer one of the same kind stays.

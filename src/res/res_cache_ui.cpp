@@ -6,6 +6,7 @@
 #include "kiln/game_object.h"
 #include "kiln/render_texture.h"
 #include "res/abstract_loaded.h"
+#include "res/cached_sprite_fill.h"
 #include "res/res_cache_requests.h"
 #include "res/texture_loadeds.h"
 #include "res/ui_loadeds.h"
@@ -16,6 +17,7 @@ using res_cache::Get;
 using res_cache::Request;
 
 void ResCache::SetUISprite(quarl::UISprite* uiSprite, const std::string& path, const std::string& spriteName) {
+  if (FillSpriteFromCache(uiSprite, path, spriteName)) return;
   Request<UISpriteLoaded>(path, typeid(kiln::GameObject), nullptr, false, LoaderMode::Sync, [&](UISpriteLoaded& r) {
     r.uiSprite = uiSprite;
     r.spriteName = spriteName;
