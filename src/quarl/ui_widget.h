@@ -5,6 +5,8 @@
 // renderer in the panel's draw order (particles in UI order): such a widget
 // gets a draw call of its own with the renderer and its stencil settings.
 
+#include <cstdint>
+
 #include "kiln/assets/material.h"
 #include "kiln/assets/texture.h"
 #include "kiln/math/color.h"
@@ -70,6 +72,10 @@ class UIWidget : public UIRect {
 
   // Takes touches even without a handler of its own, so they go no further.
   bool raycastTarget = false;
+
+  // The client layer's own note of what it gave the widget to hold (see
+  // the hooks); the toolkit neither reads nor copies it.
+  uint64_t clientMark = 0;
 
   // Its panel (none while it has no panel above it or is disabled).
   UIPanel* panel() const { return panel_.get(); }

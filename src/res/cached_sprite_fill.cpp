@@ -37,7 +37,7 @@ bool FillSpriteFromCache(quarl::UISprite* widget, std::string_view path, const s
   loader->UseDownloadGroup = false;
   registry.owners().Supersede(*widget, typeid(UISpriteLoaded), registry.engine().time().timeAsDouble());
   try {
-    LoadedTargets::Current().Register(widget->gameObject(), loader);
+    LoadedTargets::Current().RegisterOnWidget(*widget, loader);
     widget->set_atlas(prefab->GetComponent<quarl::UIAtlas>());
     widget->set_spriteName(spriteName);
   } catch (const std::exception& e) {

@@ -4,8 +4,8 @@
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
+#include "quarl/ui_widget.h"
 #include "res/abstract_loader.h"
-#include "kiln/engine.h"
 
 namespace vorn {
 namespace {
@@ -23,6 +23,9 @@ void Missing(const char* step) { VornLog::Warning("LoadedTargets", "{0} is not p
 
 void LoadedTargets::Register(kiln::GameObject&, const std::shared_ptr<AbstractLoader>&) {
   Missing("ReleaseOnDestroy.Register");
+}
+void LoadedTargets::RegisterOnWidget(quarl::UIWidget& widget, const std::shared_ptr<AbstractLoader>& loader) {
+  Register(widget.gameObject(), loader);
 }
 void LoadedTargets::RemoveLoadingSprite(quarl::UIWidget&) { Missing("ResCache.RemoveLoadingSprite"); }
 void LoadedTargets::AddChild(kiln::GameObject&, kiln::GameObject&) { Missing("ResCache.AddChild"); }

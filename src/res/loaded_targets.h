@@ -29,6 +29,8 @@ class LoadedTargets {
 
   // `target` holds the loader's reference until it is destroyed.
   virtual void Register(kiln::GameObject& target, const std::shared_ptr<AbstractLoader>& loader);
+  // The same for a widget's object; a refill may know the reference kept.
+  virtual void RegisterOnWidget(quarl::UIWidget& widget, const std::shared_ptr<AbstractLoader>& loader);
   virtual void RemoveLoadingSprite(quarl::UIWidget& widget);
   // Puts `go` under `parent` with the parent's layer and a reset transform.
   virtual void AddChild(kiln::GameObject& parent, kiln::GameObject& go);

@@ -16,9 +16,19 @@ using LoaderTable = std::unordered_map<uint32_t, std::shared_ptr<AbstractLoader>
 // never met again while its entry stands.
 struct UILoaders {
   std::unordered_map<int32_t, LoaderTable> tables;
+  // Counts the times every table was forgotten, so no mark of before holds.
+  uint32_t generation = 1;
 };
 
 UILoaders& Tables() { return kiln::CurrentEngine().instances().GetOrCreate<UILoaders>(); }
+
+// A widget's mark: the loader it was last given, in this generation of the
+// tables of its own engine.
+uint64_t Mark(const UILoaders& all, const AbstractLoader& loader) {
+  return (static_cast<uint64_t>(all.generation) << 32) | loader.UID();
+}
+
+bool OfCurrentEngine(const quarl::UIWidget& widget) { return &widget.engine() == &kiln::CurrentEngine(); }
 
 }  // namespace
 
@@ -26,7 +36,14 @@ bool ReleaseOnDestroy::TryRegisterUIWidget(kiln::GameObject& go, const std::shar
   auto* widget = go.GetComponent<quarl::UIWidget>();
   if (!widget) return false;
   RegisterUIWidget(widget, loader);
+  // The first widget of its object stays the first (components are only
+  // appended), so requests for it keep coming to this table.
+  if (loader && OfCurrentEngine(*widget)) widget->clientMark = Mark(Tables(), *loader);
   return true;
+}
+
+bool ReleaseOnDestroy::KeepsAlready(const quarl::UIWidget& widget, const AbstractLoader& loader) {
+  return widget.clientMark != 0 && OfCurrentEngine(widget) && widget.clientMark == Mark(Tables(), loader);
 }
 
 void ReleaseOnDestroy::RegisterUIWidget(quarl::UIWidget* ui, const std::shared_ptr<AbstractLoader>& loader) {
@@ -37,6 +54,7 @@ void ReleaseOnDestroy::RegisterUIWidget(quarl::UIWidget* ui, const std::shared_p
 }
 
 void ReleaseOnDestroy::OnDestroyUIWidget(quarl::UIWidget& ui) {
+  ui.clientMark = 0;
   UILoaders& all = Tables();
   auto it = all.tables.find(ui.GetInstanceID());
   if (it == all.tables.end()) return;
@@ -47,7 +65,11 @@ void ReleaseOnDestroy::OnDestroyUIWidget(quarl::UIWidget& ui) {
   for (auto& [uid, loader] : table) loader->Release();
 }
 
-void ReleaseOnDestroy::ClearAll() { Tables().tables.clear(); }
+void ReleaseOnDestroy::ClearAll() {
+  UILoaders& all = Tables();
+  all.tables.clear();
+  ++all.generation;
+}
 
 size_t ReleaseOnDestroy::UIWidgetLoaderCount(const quarl::UIWidget& ui) {
   const UILoaders& all = Tables();

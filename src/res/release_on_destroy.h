@@ -37,6 +37,11 @@ class ReleaseOnDestroy : public kiln::Behaviour {
   static void Register(kiln::Component& target, const std::shared_ptr<AbstractLoader>& loader);
 
   static bool TryRegisterUIWidget(kiln::GameObject& go, const std::shared_ptr<AbstractLoader>& loader);
+  // True when a registration of `loader` on the object of `widget` would
+  // find its reference kept already and give the new one back at once:
+  // the widget is its object's first and was last given this loader, and
+  // its table was neither emptied nor forgotten since.
+  static bool KeepsAlready(const quarl::UIWidget& widget, const AbstractLoader& loader);
   static void RegisterUIWidget(quarl::UIWidget* ui, const std::shared_ptr<AbstractLoader>& loader);
   // Gives back every reference the widget keeps; the toolkit calls it when
   // the widget is destroyed.

@@ -5,6 +5,7 @@
 #include "core/service_registry.h"
 #include "kiln/engine.h"
 #include "quarl/ui_hooks.h"
+#include "quarl/ui_widget.h"
 #include "res/abstract_loader.h"
 #include "res/loaded_targets.h"
 #include "res/material_loadeds.h"
@@ -19,6 +20,11 @@ class ResCacheTargets : public LoadedTargets {
  public:
   void Register(kiln::GameObject& target, const std::shared_ptr<AbstractLoader>& loader) override {
     ReleaseOnDestroy::Register<CacheNoClear>(target, loader);
+  }
+  void RegisterOnWidget(quarl::UIWidget& widget, const std::shared_ptr<AbstractLoader>& loader) override {
+    // What the registration would do, without looking the table up.
+    if (loader && ReleaseOnDestroy::KeepsAlready(widget, *loader)) loader->Release();
+    else Register(widget.gameObject(), loader);
   }
   void RemoveLoadingSprite(quarl::UIWidget& widget) override { ResCache::RemoveLoadingSprite(&widget); }
   void AddChild(kiln::GameObject& parent, kiln::GameObject& go) override { ResCache::AddChild(&parent, &go); }

@@ -114,9 +114,35 @@ TEST_P(ResCacheRefillTest, TheObjectsFirstWidgetKeepsTheReference) {
 
   engine.DestroyImmediate(&picture);
   EXPECT_EQ(icons->RefCount(), 1) << "the first widget gave it back";
-  Fill(sprite, kIcons, "star");
-  EXPECT_EQ(ReleaseOnDestroy::UIWidgetLoaderCount(sprite), 1u) << "now the sprite is the first widget";
-  EXPECT_EQ(icons->RefCount(), 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    Fill(sprite, kIcons, "star");
+    EXPECT_EQ(ReleaseOnDestroy::UIWidgetLoaderCount(sprite), 1u) << "now the sprite is the first widget";
+    EXPECT_EQ(icons->RefCount(), 2);
+  }
+}
+
+TEST_P(ResCacheRefillTest, AForgottenOrEmptiedTableTakesTheReferenceAgain) {
+  auto icons = Warm(kIcons);
+  SpareRecord();
+  auto& widget = SpriteWidget();
+  Fill(widget, kIcons, "star");
+  Fill(widget, kIcons, "star");
+  ASSERT_EQ(icons->RefCount(), 2);
+
+  ReleaseOnDestroy::ClearAll();
+  EXPECT_EQ(ReleaseOnDestroy::UIWidgetLoaderCount(widget), 0u);
+  EXPECT_EQ(icons->RefCount(), 2) << "forgotten, not given back";
+  Fill(widget, kIcons, "star");
+  EXPECT_EQ(ReleaseOnDestroy::UIWidgetLoaderCount(widget), 1u);
+  EXPECT_EQ(icons->RefCount(), 3);
+
+  ReleaseOnDestroy::OnDestroyUIWidget(widget);
+  EXPECT_EQ(icons->RefCount(), 2) << "given back";
+  Fill(widget, kIcons, "star");
+  EXPECT_EQ(ReleaseOnDestroy::UIWidgetLoaderCount(widget), 1u);
+  EXPECT_EQ(icons->RefCount(), 3);
+  Fill(widget, kIcons, "star");
+  EXPECT_EQ(icons->RefCount(), 3);
 }
 
 TEST_P(ResCacheRefillTest, AnUnusedTemplateIsTakenBackIntoUse) {
