@@ -75,7 +75,8 @@ class UIWidget : public UIRect {
 
   // The client layer's own note of what it gave the widget to hold (see
   // the hooks); the toolkit neither reads nor copies it.
-  uint64_t clientMark = 0;
+  uint64_t clientMark() const { return client_mark_; }
+  void set_clientMark(uint64_t mark) { client_mark_ = mark; }
 
   // Its panel (none while it has no panel above it or is disabled).
   UIPanel* panel() const { return panel_.get(); }
@@ -110,6 +111,7 @@ class UIWidget : public UIRect {
   ObjectLink<kiln::Material> material_;
   kiln::Ref<UIPanel> panel_;
   bool visible_ = false;
+  uint64_t client_mark_ = 0;
 };
 
 }  // namespace quarl

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <typeinfo>
 
 #include "core/vorn_log.h"
 #include "kiln/engine.h"
@@ -23,8 +24,10 @@ bool FillSpriteFromCache(quarl::UISprite* widget, std::string_view path, const s
   const std::shared_ptr<AbstractLoader>* cached =
       registry.FindEntry(AbstractLoader::Pool::Cache, typeid(AssetLoader), typeid(kiln::GameObject), path);
   if (!cached || !(*cached)->IsCompleted()) return false;
-  auto* prefab = dynamic_cast<kiln::GameObject*>((*cached)->ResultObject().object());
-  if (!prefab) return false;
+  // The class is final: its exact type is the whole test.
+  kiln::Object* result = (*cached)->ResultObject().object();
+  if (!result || typeid(*result) != typeid(kiln::GameObject)) return false;
+  auto* prefab = static_cast<kiln::GameObject*>(result);
   // The record the request would take; a dirty one would not apply.
   const AbstractLoaded* record = LoadedPools::Current().NextFree(typeid(UISpriteLoaded));
   if (!record || record->isDirty) return false;

@@ -38,12 +38,13 @@ bool ReleaseOnDestroy::TryRegisterUIWidget(kiln::GameObject& go, const std::shar
   RegisterUIWidget(widget, loader);
   // The first widget of its object stays the first (components are only
   // appended), so requests for it keep coming to this table.
-  if (loader && OfCurrentEngine(*widget)) widget->clientMark = Mark(Tables(), *loader);
+  if (loader && OfCurrentEngine(*widget)) widget->set_clientMark(Mark(Tables(), *loader));
   return true;
 }
 
 bool ReleaseOnDestroy::KeepsAlready(const quarl::UIWidget& widget, const AbstractLoader& loader) {
-  return widget.clientMark != 0 && OfCurrentEngine(widget) && widget.clientMark == Mark(Tables(), loader);
+  const uint64_t mark = widget.clientMark();
+  return mark != 0 && OfCurrentEngine(widget) && mark == Mark(Tables(), loader);
 }
 
 void ReleaseOnDestroy::RegisterUIWidget(quarl::UIWidget* ui, const std::shared_ptr<AbstractLoader>& loader) {
@@ -54,7 +55,7 @@ void ReleaseOnDestroy::RegisterUIWidget(quarl::UIWidget* ui, const std::shared_p
 }
 
 void ReleaseOnDestroy::OnDestroyUIWidget(quarl::UIWidget& ui) {
-  ui.clientMark = 0;
+  ui.set_clientMark(0);
   UILoaders& all = Tables();
   auto it = all.tables.find(ui.GetInstanceID());
   if (it == all.tables.end()) return;
