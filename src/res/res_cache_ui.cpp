@@ -25,8 +25,11 @@ void ResCache::SetUISprite(quarl::UISprite* uiSprite, const std::string& path, c
 }
 
 void ResCache::SetUISprite(quarl::UISprite* uiSprite, int path, int spriteName) {
-  SetUISprite(uiSprite, std::string(StringMappingData::GetLuaCacheString(path)),
-              std::string(StringMappingData::GetLuaCacheString(spriteName)));
+  const std::string name(StringMappingData::GetLuaCacheString(spriteName));
+  // A cached template needs no copy of the path.
+  const std::string_view url = StringMappingData::GetLuaCacheString(path);
+  if (FillSpriteFromCache(uiSprite, url, name)) return;
+  SetUISprite(uiSprite, std::string(url), name);
 }
 
 void ResCache::SetUISpriteAsync(quarl::UISprite* uiSprite, const std::string& path, const std::string& spriteName,

@@ -1,13 +1,15 @@
 // Refilling sprite widgets from templates already loaded: the synchronous
 // setter answers these without a record round trip, so every case runs
-// through it and through the record's way (the asynchronous form, which a
-// cached loader answers at once) with the same expectations.
+// through it (with strings and with string ids) and through the record's
+// way (the asynchronous form, which a cached loader answers at once) with
+// the same expectations.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <typeindex>
 
+#include "core/string_mapping_data.h"
 #include "kiln/game_object.h"
 #include "quarl/ui_atlas.h"
 #include "quarl/ui_sprite.h"
@@ -29,13 +31,22 @@ using vorn::ResCache;
 
 const std::type_index kSpriteRecord = typeid(vorn::UISpriteLoaded);
 
-enum class Form { Setter, RecordWay };
+enum class Form { Setter, StringIds, RecordWay };
 
 class ResCacheRefillTest : public ResCacheFixture, public testing::WithParamInterface<Form> {
  protected:
   void Fill(quarl::UISprite& widget, const std::string& path, const std::string& name) {
-    if (GetParam() == Form::Setter) ResCache::SetUISprite(&widget, path, name);
-    else ResCache::SetUISpriteAsync(&widget, path, name, nullptr, false, 0, 0, 0, 1, false);
+    switch (GetParam()) {
+      case Form::Setter: ResCache::SetUISprite(&widget, path, name); break;
+      case Form::StringIds: {
+        const int id = static_cast<int>(vorn::StringMappingData::luaCacheStrings().size());
+        vorn::StringMappingData::AddLuaCacheString(path);
+        vorn::StringMappingData::AddLuaCacheString(name);
+        ResCache::SetUISprite(&widget, id, id + 1);
+        break;
+      }
+      case Form::RecordWay: ResCache::SetUISpriteAsync(&widget, path, name, nullptr, false, 0, 0, 0, 1, false); break;
+    }
   }
   // Loads the template of `path`; the test holds the reference returned.
   std::shared_ptr<vorn::AssetLoader> Warm(const std::string& path) {
@@ -222,9 +233,15 @@ TEST_P(ResCacheRefillTest, AFillFromTheCacheCancelsAPendingLoad) {
   EXPECT_EQ(badges->RefCount(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, ResCacheRefillTest, testing::Values(Form::Setter, Form::RecordWay),
+INSTANTIATE_TEST_SUITE_P(EveryForm, ResCacheRefillTest,
+                         testing::Values(Form::Setter, Form::StringIds, Form::RecordWay),
                          [](const testing::TestParamInfo<Form>& info) {
-                           return info.param == Form::Setter ? std::string("Setter") : std::string("RecordWay");
+                           switch (info.param) {
+                             case Form::Setter: return std::string("Setter");
+                             case Form::StringIds: return std::string("StringIds");
+                             case Form::RecordWay: break;
+                           }
+                           return std::string("RecordWay");
                          });
 
 }  // namespace
