@@ -44,7 +44,8 @@ class GameObject final : public Object {
       if (!c->alive()) continue;
       // Equal names are one type; unequal ones may still be (a second copy
       // of the type information), which the cast below settles.
-      if (typeid(*c).name() == typeid(T).name()) return static_cast<T*>(c);
+      if constexpr (std::is_base_of_v<Component, T>)
+        if (typeid(*c).name() == typeid(T).name()) return static_cast<T*>(c);
       if (T* found = dynamic_cast<T*>(c)) return found;
     }
     return nullptr;

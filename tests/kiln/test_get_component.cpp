@@ -11,6 +11,12 @@ class Part : public kiln::Behaviour {};
 class Wheel : public Part {};
 class SpareWheel final : public Wheel {};
 class Engine2 : public kiln::Behaviour {};
+// An interface that is no component.
+class Clickable {
+ public:
+  virtual ~Clickable() = default;
+};
+class Button : public kiln::Behaviour, public Clickable {};
 
 TEST(GetComponent, FindsTheFirstLiveComponentOfTheTypeOrDerivedFromIt) {
   kiln::Engine engine;
@@ -45,6 +51,10 @@ TEST(GetComponent, FindsTheFirstLiveComponentOfTheTypeOrDerivedFromIt) {
   engine.DestroyImmediate(&wheel);
   EXPECT_EQ(car.GetComponent<Part>(), &part);
   EXPECT_EQ(part.GetComponent<Wheel>(), nullptr) << "nothing of the type is left";
+
+  EXPECT_EQ(car.GetComponent<Clickable>(), nullptr);
+  auto& button = car.AddComponent<Button>();
+  EXPECT_EQ(car.GetComponent<Clickable>(), static_cast<Clickable*>(&button)) << "found by its interface";
 }
 
 }  // namespace
