@@ -67,6 +67,8 @@ class AbstractLoaded {
   bool keepActive = false;  // cleared by Reset; nothing reads it
   // Superseded or cancelled: the result must not touch the target.
   bool isDirty = false;
+  // Free in its pool (given back, not taken since).
+  bool inPool() const { return in_pool_; }
   // The loader returns the record after OnLoaded; else the requester does.
   bool autoReturn = true;
   std::string path;

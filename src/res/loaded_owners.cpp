@@ -4,11 +4,25 @@
 #include "res/abstract_loaded.h"
 
 namespace vorn {
+namespace {
+
+// An entry whose load never reported its end stays behind; its record may
+// be back in its pool, or taken since by a request of another owner, and
+// is then no longer the owner's to mark. (An owner that is gone is left to
+// the rebuild.)
+AbstractLoaded* StillPending(AbstractLoaded* record, int32_t ownerId) {
+  if (!record || record->inPool()) return nullptr;
+  const kiln::Object* owner = record->GetOwner();
+  return owner && owner->GetInstanceID() != ownerId ? nullptr : record;
+}
+
+}  // namespace
 
 void LoadedOwners::Enlist(AbstractLoaded& record, const kiln::Object& owner, double now) {
   RebuildIfDue(now);
   AbstractLoaded*& entry = owner2loaded_[record.type()][owner.GetInstanceID()];
-  if (entry && entry != &record) entry->isDirty = true;
+  if (entry != &record)
+    if (AbstractLoaded* older = StillPending(entry, owner.GetInstanceID())) older->isDirty = true;
   entry = &record;
 }
 
@@ -31,8 +45,8 @@ void LoadedOwners::Supersede(const kiln::Object& owner, std::type_index recordCl
   // empty entry is left out, which nothing can tell from a missing one.
   Table& table = owner2loaded_[recordClass];
   auto entry = table.find(owner.GetInstanceID());
-  if (entry == table.end() || !entry->second) return;
-  entry->second->isDirty = true;
+  if (entry == table.end()) return;
+  if (AbstractLoaded* older = StillPending(entry->second, entry->first)) older->isDirty = true;
   entry->second = nullptr;
 }
 
@@ -40,7 +54,7 @@ AbstractLoaded* LoadedOwners::Pending(int32_t ownerId, std::type_index recordCla
   const Table* table = owner2loaded_.find(recordClass);
   if (!table) return nullptr;
   auto entry = table->find(ownerId);
-  return entry == table->end() ? nullptr : entry->second;
+  return entry == table->end() ? nullptr : StillPending(entry->second, ownerId);
 }
 
 void LoadedOwners::RebuildIfDue(double now) {

@@ -284,5 +284,37 @@ TEST_F(OwnerTables, EntriesOfRequestsThatNeverEndGoWithTheirOwnerAfterTheInterva
   EXPECT_NE(owners.Pending(widget.GetInstanceID(), type), nullptr) << "a live owner keeps its entry";
 }
 
+// A record given back while its load had not ended leaves its owner's entry
+// behind; neither a later request of that owner nor its rebuild may mark
+// the record once it is free or serves another owner.
+TEST_F(OwnerTables, AnEntryLeftBehindNoLongerReachesItsRecord) {
+  vorn::LoadedOwners& owners = vorn::LoaderRegistry::Current().owners();
+  const std::type_index type = typeid(UISpriteLoaded);
+  const double now = engine.time().timeAsDouble();
+  auto& first = engine.CreateGameObject("first").AddComponent<quarl::UISprite>();
+  auto& second = engine.CreateGameObject("second").AddComponent<quarl::UISprite>();
+  auto& record = AbstractLoaded::AutoNew<UISpriteLoaded>("ui/a", true, nullptr);
+  record.uiSprite = &first;
+  owners.Enlist(record, first, now);
+  AbstractLoaded::ReturnLoaded(record);  // no end reported: the entry stays
+
+  EXPECT_EQ(owners.Pending(first.GetInstanceID(), type), nullptr);
+  owners.SetDirty(first, type);
+  auto& again = AbstractLoaded::AutoNew<UISpriteLoaded>("ui/b", true, nullptr);
+  ASSERT_EQ(&again, &record);
+  EXPECT_FALSE(again.isDirty) << "a free record was marked";
+
+  again.uiSprite = &second;
+  owners.Enlist(again, second, now);
+  auto& newer = AbstractLoaded::AutoNew<UISpriteLoaded>("ui/c", true, nullptr);
+  newer.uiSprite = &first;
+  owners.Enlist(newer, first, now);
+  EXPECT_FALSE(again.isDirty) << "another owner's record was marked";
+  EXPECT_EQ(owners.Pending(second.GetInstanceID(), type), &again);
+  EXPECT_EQ(owners.Pending(first.GetInstanceID(), type), &newer);
+  owners.Supersede(second, type, now);
+  EXPECT_TRUE(again.isDirty) << "its own owner's newer request still marks it";
+}
+
 }  // namespace
 }  // namespace vorn_test
