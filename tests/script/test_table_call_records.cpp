@@ -231,5 +231,48 @@ TEST_F(TableCallRecordTest, LookupCodeThatFailsUnbindsOrRebindsDuringTheFirstCal
   EXPECT_TRUE(engine_log.Contains("no lookup"));
 }
 
+// The field is looked up at call time through the table's metatables: a
+// chain of __index tables and an __index function find it as Lua does, and
+// an __index that raises (a strict table asked for a name it lacks) is the
+// call's error, never an exception through the host.
+TEST_F(TableCallRecordTest, CallTimeLookupsFollowTheChainAndTheirErrorsAreTheCallsOwn) {
+  Run(R"(
+    Base = {} function Base:update() note('base') end
+    Middle = setmetatable({}, {__index = Base})
+    chained = setmetatable({}, {__index = Middle})
+    computed = setmetatable({}, {__index = function(_, name)
+      if name == 'update' then return function() note('computed') end end
+    end})
+    -- Strict once made: the binding's own lookups pass, the calls' raise.
+    strict = setmetatable({}, {__index = function(_, name) if strict_on then error('no field ' .. name) end end})
+    deep = setmetatable({}, {__index = chained})
+  )");
+  struct Case {
+    const char* table;
+    const char* function;
+    const char* log;
+    int errors;
+  };
+  const Case cases[] = {
+      {"chained", "update", "base", 0},    {"deep", "update", "base", 0},
+      {"chained", "onEnable", "", 0},      {"computed", "update", "computed", 0},
+      {"computed", "onEnable", "", 0},     {"strict", "update", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + "." + c.function);
+    forwarder = &engine.CreateGameObject(c.table).AddComponent<Forwarder>();
+    Run("strict_on = false");
+    Bind(c.table);
+    Run("strict_on = true");
+    Log();  // what binding's own lookups noted
+    Call(c.function);
+    Call(c.function);
+    EXPECT_EQ(Log(), c.log[0] ? std::string(c.log) + " " + c.log : "");
+    EXPECT_EQ(LuaManager::GetErrorTimes(id()), 2 * c.errors);
+  }
+  EXPECT_TRUE(engine_log.Contains("no field update"));
+  Run("top_ok = true");  // the state still runs
+}
+
 }  // namespace
 }  // namespace vorn_test
