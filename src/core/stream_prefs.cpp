@@ -202,7 +202,12 @@ bool StreamPrefs::Save(bool includeOld) {
 }
 
 bool StreamPrefs::WriteFile() const {
-  StreamPrefsEncoder encoder(table_.size());
+  size_t text_bytes = 0;
+  table_.ForEach([&](std::string_view key, const StreamPrefsValueView& value) {
+    text_bytes += key.size();
+    if (const auto* text = std::get_if<std::string_view>(&value)) text_bytes += text->size();
+  });
+  StreamPrefsEncoder encoder(table_.size(), text_bytes);
   table_.ForEach([&](std::string_view key, const StreamPrefsValueView& value) { encoder.Add(key, value); });
   const std::string bytes = encoder.Finish();
 

@@ -1,7 +1,9 @@
 #include "core/stream_prefs_codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
@@ -106,23 +108,45 @@ class PairReader {
 
 // --- writing -------------------------------------------------------------------
 
-void PutU8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
-void PutU8(std::string& out, RecordType t) { PutU8(out, static_cast<uint8_t>(t)); }
-void PutI32(std::string& out, int32_t v) {
-  auto u = static_cast<uint32_t>(v);
-  char bytes[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
-                   static_cast<char>(u >> 24)};
-  out.append(bytes, 4);
+// Writers into room the caller made; each moves `at` past what it wrote.
+void PutU8(char*& at, uint8_t v) { *at++ = static_cast<char>(v); }
+void PutU8(char*& at, RecordType t) { PutU8(at, static_cast<uint8_t>(t)); }
+void PutU8(char*& at, nrbf::BinaryType t) { PutU8(at, static_cast<uint8_t>(t)); }
+void PutU8(char*& at, PrimitiveType t) { PutU8(at, static_cast<uint8_t>(t)); }
+void PutI32(char*& at, int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  at[0] = static_cast<char>(u);
+  at[1] = static_cast<char>(u >> 8);
+  at[2] = static_cast<char>(u >> 16);
+  at[3] = static_cast<char>(u >> 24);
+  at += 4;
 }
-void PutString(std::string& out, std::string_view text) {
+void PutString(char*& at, std::string_view text) {
   auto length = static_cast<uint32_t>(text.size());
   do {
-    uint8_t b = length & 0x7F;
+    const uint8_t b = length & 0x7F;
     length >>= 7;
-    PutU8(out, length ? static_cast<uint8_t>(b | 0x80) : b);
+    PutU8(at, length ? static_cast<uint8_t>(b | 0x80) : b);
   } while (length);
-  out.append(text);
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  at += text.size();
 }
+
+constexpr size_t kMostLengthPrefix = 5;
+// A string record: type, id, length prefix.
+constexpr size_t kMostStringHead = 1 + 4 + kMostLengthPrefix;
+// The first pair's class record, the largest pair head.
+constexpr size_t kMostPairHead =
+    1 + 4 + kMostLengthPrefix + types::kPair.size() + 4 + (1 + 3) + (1 + 5) + 2;
+// Every later pair refers to that record.
+constexpr size_t kLaterPairHead = 1 + 4 + 4;
+// A key record head and a value record head (a primitive value, six bytes,
+// or a reference, five, fits in it too).
+constexpr size_t kMostEntryHeads = 2 * kMostStringHead;
+constexpr size_t kMostHeaderBytes = 256 + types::kDictionary.size() + 2 * types::kComparer.size() +
+                                    types::kPairArray.size() + types::kPair.size();
+// Without the caller's text sizes: what a lazy-download record takes.
+constexpr size_t kGuessedTextBytesPerEntry = 160;
 
 // The bucket count the platform's dictionary reaches after `count` adds
 // from empty; its reader only needs it to be non-zero, but matching it
@@ -195,72 +219,84 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefsGraph(std::string_view bytes)
   return entries;
 }
 
-StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count) : expected_(entry_count) {
-  out_.reserve(1400 + entry_count * 64);
-  shared_.reserve(entry_count);
+StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count, size_t text_bytes)
+    : expected_(entry_count), shared_(entry_count) {
+  if (text_bytes == 0) text_bytes = entry_count * kGuessedTextBytesPerEntry;
+  out_.resize(kMostHeaderBytes + kMostPairHead + entry_count * (kLaterPairHead + kMostEntryHeads) + text_bytes + 1);
+  WriteHeader(entry_count);
+}
 
-  PutU8(out_, RecordType::SerializedStreamHeader);
-  PutI32(out_, 1);   // root id
-  PutI32(out_, -1);  // header id
-  PutI32(out_, 1);   // major version
-  PutI32(out_, 0);   // minor version
+char* StreamPrefsEncoder::Room(size_t bytes) {
+  if (out_.size() - used_ < bytes) out_.resize(std::max(out_.size() * 2, used_ + bytes));
+  return out_.data() + used_;
+}
+
+void StreamPrefsEncoder::WriteHeader(size_t entry_count) {
+  char* const begin = Room(kMostHeaderBytes);
+  char* at = begin;
+  PutU8(at, RecordType::SerializedStreamHeader);
+  PutI32(at, 1);   // root id
+  PutI32(at, -1);  // header id
+  PutI32(at, 1);   // major version
+  PutI32(at, 0);   // minor version
 
   // A dictionary that never held entries has no KeyValuePairs member.
   const bool has_pairs = entry_count > 0;
-  PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
-  PutI32(out_, 1);
-  PutString(out_, types::kDictionary);
-  PutI32(out_, has_pairs ? 4 : 3);
-  PutString(out_, "Version");
-  PutString(out_, "Comparer");
-  PutString(out_, "HashSize");
-  if (has_pairs) PutString(out_, "KeyValuePairs");
-  PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Primitive));
-  PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
-  PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Primitive));
-  if (has_pairs) PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
-  PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
-  PutString(out_, types::kComparer);
-  PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
-  if (has_pairs) PutString(out_, types::kPairArray);
+  PutU8(at, RecordType::SystemClassWithMembersAndTypes);
+  PutI32(at, 1);
+  PutString(at, types::kDictionary);
+  PutI32(at, has_pairs ? 4 : 3);
+  PutString(at, "Version");
+  PutString(at, "Comparer");
+  PutString(at, "HashSize");
+  if (has_pairs) PutString(at, "KeyValuePairs");
+  PutU8(at, nrbf::BinaryType::Primitive);
+  PutU8(at, nrbf::BinaryType::SystemClass);
+  PutU8(at, nrbf::BinaryType::Primitive);
+  if (has_pairs) PutU8(at, nrbf::BinaryType::SystemClass);
+  PutU8(at, PrimitiveType::Int32);
+  PutString(at, types::kComparer);
+  PutU8(at, PrimitiveType::Int32);
+  if (has_pairs) PutString(at, types::kPairArray);
 
-  PutI32(out_, static_cast<int32_t>(entry_count));  // Version: one change per add
-  PutU8(out_, RecordType::MemberReference);
-  PutI32(out_, 2);
-  PutI32(out_, HashSizeFor(entry_count));
+  PutI32(at, static_cast<int32_t>(entry_count));  // Version: one change per add
+  PutU8(at, RecordType::MemberReference);
+  PutI32(at, 2);
+  PutI32(at, HashSizeFor(entry_count));
   if (has_pairs) {
-    PutU8(out_, RecordType::MemberReference);
-    PutI32(out_, 3);
+    PutU8(at, RecordType::MemberReference);
+    PutI32(at, 3);
   }
 
-  PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
-  PutI32(out_, 2);
-  PutString(out_, types::kComparer);
-  PutI32(out_, 0);
+  PutU8(at, RecordType::SystemClassWithMembersAndTypes);
+  PutI32(at, 2);
+  PutString(at, types::kComparer);
+  PutI32(at, 0);
 
   if (has_pairs) {
-    PutU8(out_, RecordType::BinaryArray);
-    PutI32(out_, 3);
-    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryArrayType::Single));
-    PutI32(out_, 1);  // rank
-    PutI32(out_, static_cast<int32_t>(entry_count));
-    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::SystemClass));
-    PutString(out_, types::kPair);
+    PutU8(at, RecordType::BinaryArray);
+    PutI32(at, 3);
+    PutU8(at, static_cast<uint8_t>(nrbf::BinaryArrayType::Single));
+    PutI32(at, 1);  // rank
+    PutI32(at, static_cast<int32_t>(entry_count));
+    PutU8(at, nrbf::BinaryType::SystemClass);
+    PutString(at, types::kPair);
   }
+  used_ += static_cast<size_t>(at - begin);
 }
 
-void StreamPrefsEncoder::WriteString(std::string_view text, bool share) {
+void StreamPrefsEncoder::WriteString(char*& at, std::string_view text, bool share) {
   if (share) {
-    auto [it, added] = shared_.try_emplace(text, next_id_);
-    if (!added) {
-      PutU8(out_, RecordType::MemberReference);
-      PutI32(out_, it->second);
+    const StreamPrefsSharedTexts::Found found = shared_.FindOrAdd(text, next_id_);
+    if (!found.added) {
+      PutU8(at, RecordType::MemberReference);
+      PutI32(at, found.id);
       return;
     }
   }
-  PutU8(out_, RecordType::BinaryObjectString);
-  PutI32(out_, next_id_++);
-  PutString(out_, text);
+  PutU8(at, RecordType::BinaryObjectString);
+  PutI32(at, next_id_++);
+  PutString(at, text);
 }
 
 void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value) {
@@ -273,44 +309,52 @@ void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value
 
 void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValueView& value) {
   if (added_ >= expected_) throw std::logic_error("StreamPrefsEncoder: more entries than declared");
+  const auto* text = std::get_if<std::string_view>(&value);
+  char* const begin = Room((added_ == 0 ? kMostPairHead : kLaterPairHead) + kMostEntryHeads + key.size() +
+                           (text ? text->size() : 0));
+  char* at = begin;
   // Pairs are value types: the platform gives them negative ids.
   const int32_t pair_id = -next_id_++;
   if (added_ == 0) {
-    PutU8(out_, RecordType::SystemClassWithMembersAndTypes);
-    PutI32(out_, pair_id);
-    PutString(out_, types::kPair);
-    PutI32(out_, 2);
-    PutString(out_, "key");
-    PutString(out_, "value");
-    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::String));
-    PutU8(out_, static_cast<uint8_t>(nrbf::BinaryType::Object));
+    PutU8(at, RecordType::SystemClassWithMembersAndTypes);
+    PutI32(at, pair_id);
+    PutString(at, types::kPair);
+    PutI32(at, 2);
+    PutString(at, "key");
+    PutString(at, "value");
+    PutU8(at, nrbf::BinaryType::String);
+    PutU8(at, nrbf::BinaryType::Object);
     first_pair_id_ = pair_id;
   } else {
-    PutU8(out_, RecordType::ClassWithId);
-    PutI32(out_, pair_id);
-    PutI32(out_, first_pair_id_);
+    PutU8(at, RecordType::ClassWithId);
+    PutI32(at, pair_id);
+    PutI32(at, first_pair_id_);
   }
   ++added_;
-  WriteString(key, false);
-  if (const auto* text = std::get_if<std::string_view>(&value)) {
-    WriteString(*text, true);
+  WriteString(at, key, false);
+  if (text) {
+    WriteString(at, *text, true);
   } else if (const auto* number = std::get_if<int32_t>(&value)) {
-    PutU8(out_, RecordType::MemberPrimitiveTyped);
-    PutU8(out_, static_cast<uint8_t>(PrimitiveType::Int32));
-    PutI32(out_, *number);
+    PutU8(at, RecordType::MemberPrimitiveTyped);
+    PutU8(at, PrimitiveType::Int32);
+    PutI32(at, *number);
   } else {
-    float f = std::get<float>(value);
+    const float f = std::get<float>(value);
     uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
-    PutU8(out_, RecordType::MemberPrimitiveTyped);
-    PutU8(out_, static_cast<uint8_t>(PrimitiveType::Single));
-    PutI32(out_, static_cast<int32_t>(bits));
+    PutU8(at, RecordType::MemberPrimitiveTyped);
+    PutU8(at, PrimitiveType::Single);
+    PutI32(at, static_cast<int32_t>(bits));
   }
+  used_ += static_cast<size_t>(at - begin);
 }
 
 std::string StreamPrefsEncoder::Finish() {
   if (added_ != expected_) throw std::logic_error("StreamPrefsEncoder: fewer entries than declared");
-  PutU8(out_, RecordType::MessageEnd);
+  char* at = Room(1);
+  PutU8(at, RecordType::MessageEnd);
+  out_.resize(used_ + 1);
+  used_ = 0;
   return std::move(out_);
 }
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "core/stream_prefs_shared_texts.h"
 
 namespace vorn {
 
@@ -31,27 +32,32 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefs(std::string_view bytes);
 // The same through the record graph alone, whatever the layout.
 std::vector<StreamPrefsEntryView> DecodeStreamPrefsGraph(std::string_view bytes);
 
-// Builds a whole file, one entry after another. The strings given to Add
-// must stay alive until Finish.
+// Builds a whole file, one entry after another, into one buffer. The
+// strings given to Add must stay alive until Finish. `text_bytes`, the
+// sizes of all keys and string values when the caller knows them, sizes
+// the buffer once; without it the buffer grows as entries come.
 class StreamPrefsEncoder {
  public:
-  explicit StreamPrefsEncoder(size_t entry_count);
+  explicit StreamPrefsEncoder(size_t entry_count, size_t text_bytes = 0);
   void Add(std::string_view key, const StreamPrefsValueView& value);
   void Add(std::string_view key, const StreamPrefsValue& value);
   std::string Finish();
 
  private:
-  void WriteString(std::string_view text, bool share);
+  // Where the next `bytes` go; the caller moves used_ past what it wrote.
+  char* Room(size_t bytes);
+  void WriteString(char*& at, std::string_view text, bool share);
+  void WriteHeader(size_t entry_count);
 
   size_t expected_;
   size_t added_ = 0;
   int32_t next_id_ = 4;  // 1 dictionary, 2 comparer, 3 pair array
   int32_t first_pair_id_ = 0;  // its record holds the pair class for the others
-  std::string out_;
+  std::string out_;  // out_.size() is the room; the file is its first used_ bytes
+  size_t used_ = 0;
   // Equal value texts are written once and referenced after, as the
-  // platform does for a shared string object; the views point into the
-  // caller's entries, which outlive the encoder.
-  std::unordered_map<std::string_view, int32_t> shared_;
+  // platform does for a shared string object.
+  StreamPrefsSharedTexts shared_;
 };
 
 }  // namespace vorn

@@ -28,13 +28,6 @@ struct State {
     v1 ^= v2;
     v2 = Rotl(v2, 32);
   }
-
-  void Compress(uint64_t m) {
-    v3 ^= m;
-    Round();
-    Round();
-    v0 ^= m;
-  }
 };
 
 uint64_t LittleEndian64(const unsigned char* p) {
@@ -42,6 +35,27 @@ uint64_t LittleEndian64(const unsigned char* p) {
   std::memcpy(&value, p, sizeof value);
   if constexpr (std::endian::native == std::endian::big) value = __builtin_bswap64(value);
   return value;
+}
+
+template <int kCompressionRounds, int kFinalRounds>
+uint64_t SipHash(const SipHashKey& key, std::string_view data) {
+  State s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+          key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+  const auto compress = [&s](uint64_t m) {
+    s.v3 ^= m;
+    for (int i = 0; i < kCompressionRounds; ++i) s.Round();
+    s.v0 ^= m;
+  };
+  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+  const size_t blocks = data.size() / 8;
+  for (size_t i = 0; i < blocks; ++i) compress(LittleEndian64(p + 8 * i));
+  unsigned char tail[8] = {};
+  if (data.size() % 8) std::memcpy(tail, p + 8 * blocks, data.size() % 8);
+  tail[7] = static_cast<unsigned char>(data.size());
+  compress(LittleEndian64(tail));
+  s.v2 ^= 0xff;
+  for (int i = 0; i < kFinalRounds; ++i) s.Round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
 }  // namespace
@@ -55,19 +69,7 @@ SipHashKey SipHashKey::Random() {
   return key;
 }
 
-uint64_t SipHash24(const SipHashKey& key, std::string_view data) {
-  State s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
-          key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
-  const auto* p = reinterpret_cast<const unsigned char*>(data.data());
-  const size_t blocks = data.size() / 8;
-  for (size_t i = 0; i < blocks; ++i) s.Compress(LittleEndian64(p + 8 * i));
-  unsigned char tail[8] = {};
-  if (data.size() % 8) std::memcpy(tail, p + 8 * blocks, data.size() % 8);
-  tail[7] = static_cast<unsigned char>(data.size());
-  s.Compress(LittleEndian64(tail));
-  s.v2 ^= 0xff;
-  for (int i = 0; i < 4; ++i) s.Round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-}
+uint64_t SipHash24(const SipHashKey& key, std::string_view data) { return SipHash<2, 4>(key, data); }
+uint64_t SipHash13(const SipHashKey& key, std::string_view data) { return SipHash<1, 3>(key, data); }
 
 }  // namespace vorn

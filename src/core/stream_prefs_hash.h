@@ -1,7 +1,8 @@
 #pragma once
-// SipHash-2-4, the keyed hash of the store's key table. Keys come from a
-// stored file and from scripts; with a secret key per table nobody can
-// choose keys that share a slot, which would make every load quadratic.
+// SipHash, the keyed hash of the store's key table and of the encoder's
+// shared texts. Keys and values come from a stored file and from scripts;
+// with a secret key per table nobody can choose texts that share a slot,
+// which would make every load or save quadratic.
 
 #include <cstdint>
 #include <string_view>
@@ -16,5 +17,8 @@ struct SipHashKey {
 };
 
 uint64_t SipHash24(const SipHashKey& key, std::string_view data);
+// Fewer rounds, about twice as fast on short texts and still keyed: for
+// the encoder's index of shared texts, built at every save with a fresh key.
+uint64_t SipHash13(const SipHashKey& key, std::string_view data);
 
 }  // namespace vorn

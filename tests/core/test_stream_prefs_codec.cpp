@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "core/nrbf_format.h"
 #include "nrbf_test_bytes.h"
 #include "stream_prefs_damaged_streams.h"
+#include "stream_prefs_reference_encoder.h"
 #include "support/alloc_meter.h"
 
 namespace vorn {
@@ -176,6 +178,61 @@ TEST(StreamPrefsCodec, RoundTripGivesTheSameEntries) {
     SCOPED_TRACE(c.name);
     const std::string bytes = Encode(c.entries);
     ExpectEntries(Owned(DecodeStreamPrefs(bytes)), c.entries);
+  }
+}
+
+// Texts shared at a distance, between primitives, empty or equal to a key,
+// and lengths whose prefix takes one to three bytes: where a reference id
+// or a size would go wrong.
+std::vector<RoundTripCase> SharingCases() {
+  std::vector<RoundTripCase> cases = {
+      {"one entry of each kind", {{"s", std::string("text")}}},
+      {"one int", {{"i", 7}}},
+      {"one float", {{"f", 1.5f}}},
+      {"shared across primitives",
+       {{"a", std::string("x")}, {"b", 1}, {"c", 2.5f}, {"d", std::string("x")}, {"e", std::string("y")},
+        {"f", -3}, {"g", std::string("y")}, {"h", std::string("x")}}},
+      {"empty texts shared", {{"a", std::string()}, {"b", 0}, {"c", std::string()}, {"d", std::string()}}},
+      {"value equal to a key is not shared with it",
+       {{"k", std::string("k")}, {"v", std::string("k")}, {"k2", std::string("v")}}},
+      {"prefix lengths",
+       {{std::string(127, 'a'), std::string(128, 'b')},
+        {std::string(16383, 'c'), std::string(16384, 'd')},
+        {"again", std::string(16384, 'd')}}},
+  };
+  RoundTripCase lazy{"lazy-download records with repeats", {}};
+  for (int i = 0; i < 10000; ++i) {
+    const std::string key = "__lazy_web_download__ui/atlas_" + std::to_string(i);
+    if (i % 5 == 4) lazy.entries.push_back({key, i});
+    else if (i % 11 == 10) lazy.entries.push_back({key, static_cast<float>(i) / 3.0f});
+    else lazy.entries.push_back({key, std::string("{\"res\":\"ui/atlas_" + std::to_string(i % 997) + "\"}")});
+  }
+  cases.push_back(std::move(lazy));
+  for (auto& c : RoundTripCases()) cases.push_back(std::move(c));
+  return cases;
+}
+
+// The buffer is sized from the caller's text sizes: a size that is unknown,
+// exact, too small or too large must never change a byte.
+TEST(StreamPrefsCodec, WritesTheSameBytesAsTheEncoderBeforeIt) {
+  for (const auto& c : SharingCases()) {
+    SCOPED_TRACE(c.name);
+    reference_encoder::Encoder reference(c.entries.size());
+    size_t text_bytes = 0;
+    for (const auto& e : c.entries) {
+      reference.Add(e.key, e.value);
+      text_bytes += e.key.size() + (e.value.index() == 0 ? std::get<0>(e.value).size() : 0);
+    }
+    const std::string want = reference.Finish();
+    for (const size_t hint : {size_t{0}, text_bytes, size_t{1}, text_bytes / 2, text_bytes * 4 + 1}) {
+      SCOPED_TRACE("text bytes given " + std::to_string(hint));
+      StreamPrefsEncoder encoder(c.entries.size(), hint);
+      for (const auto& e : c.entries) encoder.Add(e.key, e.value);
+      const std::string got = encoder.Finish();
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_TRUE(got == want) << "first difference at byte "
+                               << std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin();
+    }
   }
 }
 
