@@ -207,8 +207,10 @@ bool StreamPrefs::WriteFile() const {
     text_bytes += key.size();
     if (const auto* text = std::get_if<std::string_view>(&value)) text_bytes += text->size();
   });
-  StreamPrefsEncoder encoder(table_.size(), text_bytes);
-  table_.ForEach([&](std::string_view key, const StreamPrefsValueView& value) { encoder.Add(key, value); });
+  StreamPrefsEncoder encoder(table_.size(), text_bytes, table_.text_seed());
+  table_.ForEachWithTextHash([&](std::string_view key, const StreamPrefsValueView& value, uint64_t text_hash) {
+    encoder.Add(key, value, text_hash);
+  });
   const std::string bytes = encoder.Finish();
 
   const kiln::Expected<std::string> name = NameInDataFolder(path_);

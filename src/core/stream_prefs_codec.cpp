@@ -219,8 +219,8 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefsGraph(std::string_view bytes)
   return entries;
 }
 
-StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count, size_t text_bytes)
-    : expected_(entry_count), shared_(entry_count) {
+StreamPrefsEncoder::StreamPrefsEncoder(size_t entry_count, size_t text_bytes, const SipHashKey& text_seed)
+    : expected_(entry_count), shared_(entry_count), text_seed_(text_seed) {
   if (text_bytes == 0) text_bytes = entry_count * kGuessedTextBytesPerEntry;
   out_.resize(kMostHeaderBytes + kMostPairHead + entry_count * (kLaterPairHead + kMostEntryHeads) + text_bytes + 1);
   WriteHeader(entry_count);
@@ -285,18 +285,20 @@ void StreamPrefsEncoder::WriteHeader(size_t entry_count) {
   used_ += static_cast<size_t>(at - begin);
 }
 
-void StreamPrefsEncoder::WriteString(char*& at, std::string_view text, bool share) {
-  if (share) {
-    const StreamPrefsSharedTexts::Found found = shared_.FindOrAdd(text, next_id_);
-    if (!found.added) {
-      PutU8(at, RecordType::MemberReference);
-      PutI32(at, found.id);
-      return;
-    }
-  }
+void StreamPrefsEncoder::WriteStringRecord(char*& at, std::string_view text) {
   PutU8(at, RecordType::BinaryObjectString);
   PutI32(at, next_id_++);
   PutString(at, text);
+}
+
+void StreamPrefsEncoder::WriteValueText(char*& at, std::string_view text, uint64_t hash) {
+  const StreamPrefsSharedTexts::Found found = shared_.FindOrAdd(text, hash, next_id_);
+  if (!found.added) {
+    PutU8(at, RecordType::MemberReference);
+    PutI32(at, found.id);
+    return;
+  }
+  WriteStringRecord(at, text);
 }
 
 void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value) {
@@ -308,6 +310,11 @@ void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValue& value
 }
 
 void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValueView& value) {
+  const auto* text = std::get_if<std::string_view>(&value);
+  Add(key, value, text ? SipHash13(text_seed_, *text) : 0);
+}
+
+void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValueView& value, uint64_t text_hash) {
   if (added_ >= expected_) throw std::logic_error("StreamPrefsEncoder: more entries than declared");
   const auto* text = std::get_if<std::string_view>(&value);
   char* const begin = Room((added_ == 0 ? kMostPairHead : kLaterPairHead) + kMostEntryHeads + key.size() +
@@ -331,9 +338,9 @@ void StreamPrefsEncoder::Add(std::string_view key, const StreamPrefsValueView& v
     PutI32(at, first_pair_id_);
   }
   ++added_;
-  WriteString(at, key, false);
+  WriteStringRecord(at, key);
   if (text) {
-    WriteString(at, *text, true);
+    WriteValueText(at, *text, text_hash);
   } else if (const auto* number = std::get_if<int32_t>(&value)) {
     PutU8(at, RecordType::MemberPrimitiveTyped);
     PutU8(at, PrimitiveType::Int32);

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/stream_prefs_hash.h"
 #include "core/stream_prefs_shared_texts.h"
 
 namespace vorn {
@@ -38,15 +39,20 @@ std::vector<StreamPrefsEntryView> DecodeStreamPrefsGraph(std::string_view bytes)
 // the buffer once; without it the buffer grows as entries come.
 class StreamPrefsEncoder {
  public:
-  explicit StreamPrefsEncoder(size_t entry_count, size_t text_bytes = 0);
+  explicit StreamPrefsEncoder(size_t entry_count, size_t text_bytes = 0,
+                              const SipHashKey& text_seed = SipHashKey::Random());
   void Add(std::string_view key, const StreamPrefsValueView& value);
   void Add(std::string_view key, const StreamPrefsValue& value);
+  // For a caller that keeps its texts' hashes: `text_hash` is SipHash13 of
+  // a string value under `text_seed` (ignored for a number).
+  void Add(std::string_view key, const StreamPrefsValueView& value, uint64_t text_hash);
   std::string Finish();
 
  private:
   // Where the next `bytes` go; the caller moves used_ past what it wrote.
   char* Room(size_t bytes);
-  void WriteString(char*& at, std::string_view text, bool share);
+  void WriteStringRecord(char*& at, std::string_view text);  // with the next id
+  void WriteValueText(char*& at, std::string_view text, uint64_t hash);
   void WriteHeader(size_t entry_count);
 
   size_t expected_;
@@ -58,6 +64,7 @@ class StreamPrefsEncoder {
   // Equal value texts are written once and referenced after, as the
   // platform does for a shared string object.
   StreamPrefsSharedTexts shared_;
+  SipHashKey text_seed_;
 };
 
 }  // namespace vorn

@@ -19,8 +19,7 @@ StreamPrefsSharedTexts::StreamPrefsSharedTexts(size_t most_texts)
   texts_.reserve(most_texts);
 }
 
-StreamPrefsSharedTexts::Found StreamPrefsSharedTexts::FindOrAdd(std::string_view text, int32_t id) {
-  const uint64_t hash = SipHash13(seed_, text);
+StreamPrefsSharedTexts::Found StreamPrefsSharedTexts::FindOrAdd(std::string_view text, uint64_t hash, int32_t id) {
   const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;

@@ -1,15 +1,15 @@
 #pragma once
 // The object ids of the value texts an encoder has written, so that an
 // equal text later is written as a reference to the first. Sized once for
-// the most texts it will hold: no allocation per text. Keyed by SipHash
-// with a fresh secret, so values a script chooses cannot pile into one
-// probe run. The texts must outlive it.
+// the most texts it will hold: no allocation per text. The caller hashes
+// with a secret seed (SipHash13), so values a script chooses cannot pile
+// into one probe run. The texts must outlive it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "core/stream_prefs_hash.h"
 
 namespace vorn {
 
@@ -22,7 +22,8 @@ class StreamPrefsSharedTexts {
     bool added;  // `text` was new and now holds the id given
   };
   // The id of an equal text seen before, or `id` for `text` from now on.
-  Found FindOrAdd(std::string_view text, int32_t id);
+  // `hash` is the text's, under the same seed for every text.
+  Found FindOrAdd(std::string_view text, uint64_t hash, int32_t id);
 
  private:
   struct Text {
@@ -40,7 +41,6 @@ class StreamPrefsSharedTexts {
   std::vector<Slot> slots_;  // open addressing; index into texts_
   std::vector<Text> texts_;
   size_t most_;
-  SipHashKey seed_ = SipHashKey::Random();
 };
 
 }  // namespace vorn

@@ -41,6 +41,16 @@ StreamPrefsTable StreamPrefsTable::Adopt(std::unique_ptr<const char[]> file,
 
 uint64_t StreamPrefsTable::Hash(std::string_view key) const { return SipHash24(seed_, key); }
 
+uint64_t StreamPrefsTable::TextHash(const Entry& entry) const {
+  const auto* text = std::get_if<std::string_view>(&entry.value);
+  if (!text) return 0;
+  if (!entry.text_hashed) {
+    entry.text_hash = SipHash13(text_seed_, *text);
+    entry.text_hashed = true;
+  }
+  return entry.text_hash;
+}
+
 size_t StreamPrefsTable::Probe(std::string_view key, uint64_t hash) const {
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -72,6 +82,7 @@ void StreamPrefsTable::Set(std::string_view key, const StreamPrefsValue& value) 
     entry->hash = hash;
     ++live_;
   }
+  entry->text_hashed = false;
   if (const auto* text = std::get_if<std::string>(&value)) {
     auto owned = std::make_unique<std::string>(*text);
     entry->value = std::string_view(*owned);
@@ -93,6 +104,7 @@ void StreamPrefsTable::Erase(std::string_view key) {
   entry.value = Value();
   entry.own_key.reset();
   entry.own_text.reset();
+  entry.text_hashed = false;
   --live_;
   // Backward-shift deletion: pull later members of the probe run into the
   // hole so every key stays reachable from its home slot.

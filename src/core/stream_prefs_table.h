@@ -41,6 +41,15 @@ class StreamPrefsTable {
     for (const Entry& entry : entries_)
       if (entry.live) fn(entry.key, entry.value);
   }
+  // The same with fn(key, value, text_hash): SipHash13 of a string value
+  // under text_seed(), 0 for a number. A text is hashed at its first visit
+  // and kept until its entry changes, so saving again does not hash again.
+  template <class Fn>
+  void ForEachWithTextHash(Fn&& fn) const {
+    for (const Entry& entry : entries_)
+      if (entry.live) fn(entry.key, entry.value, TextHash(entry));
+  }
+  const SipHashKey& text_seed() const { return text_seed_; }
 
  private:
   struct Entry {
@@ -51,11 +60,15 @@ class StreamPrefsTable {
     std::unique_ptr<std::string> own_key;
     std::unique_ptr<std::string> own_text;
     uint64_t hash = 0;
+    // Of the string value, once asked for; reset whenever the value is set.
+    mutable uint64_t text_hash = 0;
+    mutable bool text_hashed = false;
     bool live = true;
   };
   static constexpr uint32_t kEmpty = UINT32_MAX;
 
   uint64_t Hash(std::string_view key) const;
+  uint64_t TextHash(const Entry& entry) const;
   // The slot holding `key`, or the empty slot where it would go.
   size_t Probe(std::string_view key, uint64_t hash) const;
   void Place(uint32_t entry);
@@ -67,6 +80,7 @@ class StreamPrefsTable {
   std::vector<uint32_t> slots_;  // entry index per slot, open addressing
   size_t live_ = 0;
   SipHashKey seed_ = SipHashKey::Random();
+  SipHashKey text_seed_ = SipHashKey::Random();  // apart from seed_: texts are indexed elsewhere
 };
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "kiln/text.h"
 #include "kiln/engine.h"
 #include "nrbf_test_bytes.h"
+#include "stream_prefs_reference_encoder.h"
 #include "support/alloc_meter.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
@@ -515,6 +517,61 @@ TEST_F(StreamPrefsTest, SavedEntriesLoadBackInOrder) {
   EXPECT_EQ(reader.GetInt(keys[1]), -1);
   EXPECT_EQ(reader.GetFloat(keys[2]), 2 / 3.0f);
   EXPECT_TRUE(std::isnan(reader.GetFloat("nan")));
+}
+
+// A save reuses the text hashes of the save before: after every kind of
+// change the file must still share exactly the texts that are equal, as a
+// fresh encoding of the same entries does.
+TEST_F(StreamPrefsTest, EverySaveSharesExactlyTheEqualTexts) {
+  prefs.SetEnabled(true);
+  prefs.Load();
+  std::vector<std::pair<std::string, StreamPrefsValue>> model;
+  auto set = [&](const std::string& key, const StreamPrefsValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) prefs.SetString(key, *text);
+    else if (const auto* number = std::get_if<int32_t>(&value)) prefs.SetInt(key, *number);
+    else prefs.SetFloat(key, std::get<float>(value));
+    auto it = std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+    if (it != model.end()) it->second = value;
+    else model.emplace_back(key, value);
+  };
+  auto erase = [&](const std::string& key) {
+    prefs.DeleteKey(key);
+    std::erase_if(model, [&](const auto& e) { return e.first == key; });
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"first save",
+       [&] {
+         set("a", std::string("x"));
+         set("b", std::string("y"));
+         set("c", int32_t{1});
+       }},
+      {"a value takes another's text", [&] { set("b", std::string("x")); }},
+      {"and leaves it", [&] { set("b", std::string("z")); }},
+      {"a number becomes a shared text", [&] { set("c", std::string("z")); }},
+      {"the first of the shared becomes a number", [&] { set("b", 2.5f); }},
+      {"deleted and added again", [&] {
+         erase("a");
+         set("a", std::string("z"));
+       }},
+      {"after a reload", [&] {
+         ASSERT_TRUE(prefs.Load(prefs.path(), true));
+         set("d", std::string("x"));
+       }},
+      {"a reloaded text changes", [&] { set("c", std::string("x")); }},
+      {"all deleted", [&] {
+         prefs.DeleteAll();
+         model.clear();
+         set("e", std::string("x"));
+       }},
+  };
+  for (const auto& [name, change] : steps) {
+    SCOPED_TRACE(name);
+    change();
+    ASSERT_TRUE(prefs.Save());
+    reference_encoder::Encoder reference(model.size());
+    for (const auto& [key, value] : model) reference.Add(key, value);
+    EXPECT_TRUE(vorn_test::TempDir::Read(DataFile()) == reference.Finish());
+  }
 }
 
 // Lua strings are bytes, and the platform's reader refuses a whole file for

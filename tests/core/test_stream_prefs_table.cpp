@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/nrbf_format.h"
+#include "core/stream_prefs_hash.h"
 
 namespace vorn {
 namespace {
@@ -104,6 +105,71 @@ TEST(StreamPrefsTable, AdoptedEntriesPointIntoTheFileUntilChanged) {
     ADD_FAILURE() << "a repeated key was adopted";
   } catch (const nrbf::FormatError& e) {
     EXPECT_EQ(e.offset(), 20u);
+  }
+}
+
+// A save takes each text's hash from the table, kept from the save before:
+// a hash left over from an earlier value would split equal texts, and the
+// file would stop sharing them. Every step reads the hashes first, so each
+// change meets hashes already kept.
+TEST(StreamPrefsTable, KeptTextHashesFollowEveryChange) {
+  const std::string text = "aonebtwoc";
+  auto file = std::make_unique<char[]>(text.size());
+  text.copy(file.get(), text.size());
+  const std::string_view bytes(file.get(), text.size());
+  StreamPrefsTable table = StreamPrefsTable::Adopt(
+      std::move(file), {{bytes.substr(0, 1), bytes.substr(1, 3)},
+                        {bytes.substr(4, 1), bytes.substr(5, 3)},
+                        {bytes.substr(8, 1), int32_t{7}}});
+  auto expect_fresh = [](const StreamPrefsTable& t) {
+    size_t seen = 0;
+    t.ForEachWithTextHash([&](std::string_view key, const StreamPrefsTable::Value& value, uint64_t hash) {
+      ++seen;
+      const auto* held = std::get_if<std::string_view>(&value);
+      EXPECT_EQ(hash, held ? SipHash13(t.text_seed(), *held) : 0) << key;
+    });
+    EXPECT_EQ(seen, t.size());
+  };
+  const std::pair<const char*, std::function<void(StreamPrefsTable&)>> steps[] = {
+      {"as adopted", [](StreamPrefsTable&) {}},
+      {"a string over an adopted string", [](StreamPrefsTable& t) { t.Set("a", std::string("uno")); }},
+      {"an int over a string", [](StreamPrefsTable& t) { t.Set("b", int32_t{2}); }},
+      {"a string over an int", [](StreamPrefsTable& t) { t.Set("b", std::string("dos")); }},
+      {"a string over an adopted int", [](StreamPrefsTable& t) { t.Set("c", std::string("tres")); }},
+      {"a float over a string", [](StreamPrefsTable& t) { t.Set("a", 1.5f); }},
+      {"a string over a float", [](StreamPrefsTable& t) { t.Set("a", std::string("one")); }},
+      {"the same string again", [](StreamPrefsTable& t) { t.Set("a", std::string("one")); }},
+      {"erased and set again",
+       [](StreamPrefsTable& t) {
+         t.Erase("b");
+         t.Set("b", std::string("two again"));
+       }},
+      {"growth moves the entries",
+       [](StreamPrefsTable& t) {
+         for (int i = 0; i < 200; ++i) t.Set("g" + std::to_string(i), std::string(i % 7, 'g'));
+       }},
+      {"compaction moves the entries",
+       [](StreamPrefsTable& t) {
+         for (int i = 0; i < 190; ++i) t.Erase("g" + std::to_string(i));
+         t.Set("g195", std::string("after"));
+       }},
+      {"moved to another table and back",
+       [](StreamPrefsTable& t) {
+         StreamPrefsTable moved = std::move(t);
+         moved.Set("c", std::string("moved"));
+         t = std::move(moved);
+       }},
+      {"cleared and set again",
+       [](StreamPrefsTable& t) {
+         t.Clear();
+         t.Set("a", std::string("one"));
+         t.Set("b", int32_t{1});
+       }},
+  };
+  for (const auto& [name, change] : steps) {
+    SCOPED_TRACE(name);
+    change(table);
+    expect_fresh(table);
   }
 }
 
