@@ -6,6 +6,7 @@
 #include <random>
 
 #include <sys/stat.h>
+#include <zip.h>
 
 #include <chrono>
 #include <filesystem>
@@ -84,6 +85,21 @@ TEST(ZipArchiveHostile, LyingArchivesFailWithTheirReasonAndBoundedMemory) {
        "entry \"a.txt\" fails its checksum"},
       {"encrypted entry", Lying([](std::string& z) { SetEncryptedFlag(z, "a.txt"); }), "a.txt",
        "entry \"a.txt\" is encrypted"},
+      // The checksum is taken while the data is decoded, not by libzip.
+      {"stored entry with another checksum", Lying([](std::string& z) { SetCrc(z, "a.txt", 0x12345678); }), "a.txt",
+       "entry \"a.txt\" fails its checksum"},
+      {"deflated entry with another checksum",
+       Lying([](std::string& z) { SetCrc(z, "a.txt", 0x12345678); }, DeflatedText), "a.txt",
+       "entry \"a.txt\" fails its checksum"},
+      {"deflated data of a reserved block type",
+       Lying([](std::string& z) { OverwriteData(z, "a.txt", 0, 0xff); }, DeflatedText), "a.txt",
+       "entry \"a.txt\" holds damaged compressed data"},
+      // Within four times its compressed bytes, so made for up front: the
+      // lie still ends the read.
+      {"deflated entry claims three times its noise",
+       Lying([](std::string& z) { SetDeclaredSize(z, "noise.bin", 3 << 16); },
+             [] { return BuildZip({{"noise.bin", Noise(1 << 16), true}}); }),
+       "noise.bin", "entry \"noise.bin\" ends after 65536 of the 196608 bytes it declares"},
       {"a name asked for with a NUL", TwoEntries, std::string("a.txt\0../x", 10), "no entry \"a.txt\\0../x\""},
   };
   for (const Row& row : rows) {
@@ -128,6 +144,49 @@ TEST(ZipArchive, ReadsWholeEntriesAndCountsWhatTheyDeclare) {
   EXPECT_TRUE(zip->ReadInto("a.txt", exact).has_value());
   EXPECT_EQ(std::string(exact.begin(), exact.end()), kHello);
   EXPECT_FALSE(zip->ReadInto("a.txt", wrong).has_value());
+}
+
+// Stored and deflated entries are decoded from the archive's bytes where
+// libzip found them, other methods through libzip: every size around the
+// decoders' pieces, in an order that never follows the archive's, from
+// memory and from a file, must give back exactly what was put in.
+TEST(ZipArchive, EveryMethodAndSizeReadsBackExactly) {
+  struct Method {
+    const char* name;
+    bool deflate;
+    int32_t method;
+  };
+  const Method methods[] = {{"stored", false, -1}, {"deflated", true, -1}, {"bzip2", false, ZIP_CM_BZIP2}};
+  const size_t sizes[] = {0, 1, 255, 256, 4097, (128 << 10) - 1, 128 << 10, (128 << 10) + 1, (300 << 10) + 7};
+  std::vector<ZipEntry> entries;
+  for (const Method& m : methods)
+    for (size_t size : sizes)
+      for (bool text : {false, true}) {
+        std::string data = text ? std::string() : Noise(size);
+        for (size_t i = 0; text && data.size() < size; ++i) data += "vertex " + std::to_string(i % 97) + ' ';
+        data.resize(size);
+        // Names of several lengths move every entry's data around.
+        entries.push_back({std::string(size % 7 + 1, 'n') + m.name + std::to_string(size) + (text ? "t" : "b"), data,
+                           m.deflate, m.method});
+      }
+  vorn_test::TempDir dir;
+  const std::string bytes = BuildZip(entries);
+  const auto path = dir.Write("all.zip", bytes);
+  auto from_memory = ZipArchive::OpenBytes(AsBytes(bytes));
+  auto from_file = ZipArchive::OpenFile(path);
+  ASSERT_TRUE(from_memory.has_value()) << from_memory.error();
+  ASSERT_TRUE(from_file.has_value()) << from_file.error();
+  for (ZipArchive* zip : {&*from_memory, &*from_file})
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+        SCOPED_TRACE(e->name);
+        auto read = zip->Read(e->name);
+        ASSERT_TRUE(read.has_value()) << read.error();
+        ASSERT_TRUE(std::string(read->begin(), read->end()) == e->data);
+        std::vector<uint8_t> into(e->data.size());
+        ASSERT_TRUE(zip->ReadInto(e->name, into).has_value());
+        ASSERT_TRUE(std::string(into.begin(), into.end()) == e->data);
+      }
 }
 
 TEST(ZipArchive, AMissingFileIsNamedAsSuch) {

@@ -14,10 +14,11 @@ namespace {
 // Header layouts: where the name, its length and the patched fields sit.
 struct Layout {
   std::string_view signature;
-  size_t flags, compressed, uncompressed, name_length, name;
+  size_t flags, crc, compressed, uncompressed, name_length, name;
 };
-constexpr Layout kLocal{std::string_view("PK\x03\x04", 4), 6, 18, 22, 26, 30};
-constexpr Layout kDirectory{std::string_view("PK\x01\x02", 4), 8, 20, 24, 28, 46};
+constexpr Layout kLocal{std::string_view("PK\x03\x04", 4), 6, 14, 18, 22, 26, 30};
+constexpr Layout kDirectory{std::string_view("PK\x01\x02", 4), 8, 16, 20, 24, 28, 46};
+constexpr size_t kLocalExtraLength = 28;
 
 uint16_t Read16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
@@ -55,7 +56,9 @@ std::string BuildZip(const std::vector<ZipEntry>& entries) {
     zip_source_t* source = zip_source_buffer(z, e.data.data(), e.data.size(), 0);
     const zip_int64_t i = zip_file_add(z, e.name.c_str(), source, 0);
     if (i < 0) throw std::runtime_error("zip_file_add failed for " + e.name);
-    zip_set_file_compression(z, static_cast<zip_uint64_t>(i), e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    const int32_t method = e.method >= 0 ? e.method : e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE;
+    if (zip_set_file_compression(z, static_cast<zip_uint64_t>(i), method, 0) != 0)
+      throw std::runtime_error("compression method not supported for " + e.name);
   }
   if (zip_close(z) != 0) throw std::runtime_error("zip_close failed");
   return TempDir::Read(path);
@@ -85,6 +88,18 @@ void RenameEntry(std::string& zip, std::string_view entry, std::string_view to) 
   const std::string name(entry);  // `entry` may view into `zip`
   for (const Layout* layout : {&kLocal, &kDirectory})
     ForEachHeader(zip, *layout, name, [&](size_t at) { zip.replace(at + layout->name, to.size(), to); });
+}
+
+void SetCrc(std::string& zip, std::string_view entry, uint32_t crc) {
+  for (const Layout* layout : {&kLocal, &kDirectory})
+    ForEachHeader(zip, *layout, entry, [&](size_t at) { Write32(zip, at + layout->crc, crc); });
+}
+
+void OverwriteData(std::string& zip, std::string_view entry, size_t offset, uint8_t value) {
+  ForEachHeader(zip, kLocal, entry, [&](size_t at) {
+    const size_t data = at + kLocal.name + Read16(zip, at + kLocal.name_length) + Read16(zip, at + kLocalExtraLength);
+    zip.at(data + offset) = static_cast<char>(value);
+  });
 }
 
 void CorruptFirst(std::string& zip, std::string_view needle) {

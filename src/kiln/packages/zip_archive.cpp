@@ -5,13 +5,18 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <optional>
 #include <unordered_set>
 
 #include "kiln/contained_path.h"
+#include "kiln/crc32.h"
+#include "kiln/packages/zip_byte_source.h"
 #include "kiln/unique_fd.h"
 
 namespace kiln {
@@ -57,7 +62,8 @@ struct ZipArchive::Handle {
   // What the archive is read from: bytes given to OpenBytes, or the file.
   std::vector<uint8_t> bytes;
   FileMapping mapping;
-  std::span<const uint8_t> data;  // of one of the two
+  std::span<const uint8_t> data;          // of one of the two
+  std::unique_ptr<ZipByteSource> source;  // on `data`, for `zip`
   ~Handle() {
     if (zip) zip_discard(zip);
   }
@@ -66,6 +72,8 @@ struct ZipArchive::Handle {
 namespace {
 
 constexpr size_t kReadChunk = size_t{64} << 10;
+// The most a buffer is made for up front, in times the compressed bytes.
+constexpr uint64_t kSizedRatio = 4;
 constexpr const char* kNoDirectory = "no zip directory at its end (not a zip archive, or cut short)";
 
 // Opens the archive with libzip `flags`; null with `code` set on failure.
@@ -100,12 +108,12 @@ std::string ExplainInconsistency(const Opener& open, uint64_t archive_bytes, int
   return "its directory does not match its entries (damaged or cut short)";
 }
 
-// Opens the archive in `data`, which must outlive it.
-Opener BufferOpener(std::span<const uint8_t> data) {
-  return [data](int flags, int& code) -> zip_t* {
+// Opens the archive in `bytes`, which must outlive it.
+Opener SourceOpener(ZipByteSource& bytes) {
+  return [&bytes](int flags, int& code) -> zip_t* {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    zip_source_t* source = bytes.MakeSource(&error);
     zip_t* zip = source ? zip_open_from_source(source, flags, &error) : nullptr;
     if (!zip && source) zip_source_free(source);
     code = zip_error_code_zip(&error);
@@ -149,27 +157,138 @@ std::string ReadFailure(zip_file_t* file, std::string_view entry) {
   }
 }
 
-// Reads the entry to its end; `room(done)` says where the next bytes go.
-// Data ending before or after the declared size is a failure, and reading
-// on to the end makes libzip check the entry's CRC.
+// Where a read stands against the size the entry declares. Data ending
+// before or after it is a failure.
+struct DeclaredSize {
+  std::string_view entry;
+  uint64_t declared;
+  Failure EndsEarly(uint64_t done) const {
+    return Failure{
+        fmt::format("entry {} ends after {} of the {} bytes it declares", QuotedName(entry), done, declared)};
+  }
+  Failure HoldsMore() const {
+    return Failure{fmt::format("entry {} holds more than the {} bytes it declares", QuotedName(entry), declared)};
+  }
+};
+
+// Reads the decoded entry to its end, which makes libzip check its CRC.
 template <class Room>
-Expected<void> Drain(zip_file_t* file, std::string_view entry, uint64_t declared, Room room) {
+Expected<void> DrainThroughLibzip(zip_file_t* file, const DeclaredSize& size, Room room) {
   uint64_t done = 0;
-  while (done < declared) {
+  while (done < size.declared) {
     std::span<uint8_t> into = room(done);
     const zip_int64_t got = zip_fread(file, into.data(), into.size());
-    if (got < 0) return Failure{ReadFailure(file, entry)};
-    if (got == 0)
-      return Failure{
-          fmt::format("entry {} ends after {} of the {} bytes it declares", QuotedName(entry), done, declared)};
+    if (got < 0) return Failure{ReadFailure(file, size.entry)};
+    if (got == 0) return size.EndsEarly(done);
     done += static_cast<uint64_t>(got);
   }
   uint8_t probe = 0;
   const zip_int64_t extra = zip_fread(file, &probe, 1);
-  if (extra < 0) return Failure{ReadFailure(file, entry)};
-  if (extra > 0)
-    return Failure{fmt::format("entry {} holds more than the {} bytes it declares", QuotedName(entry), declared)};
+  if (extra < 0) return Failure{ReadFailure(file, size.entry)};
+  if (extra > 0) return size.HoldsMore();
   return {};
+}
+
+// Pieces small enough that the checksum reads what was just written from
+// the cache.
+constexpr size_t kChecksumPiece = size_t{128} << 10;
+
+Expected<void> CheckCrc(uint32_t got, uint32_t expected, std::string_view entry) {
+  if (got != expected) return Failure{fmt::format("entry {} fails its checksum", QuotedName(entry))};
+  return {};
+}
+
+// A stored entry's raw bytes are its data.
+template <class Room>
+Expected<void> DrainCopy(std::span<const uint8_t> raw, const DeclaredSize& size, uint32_t expected_crc, Room room) {
+  uint64_t done = 0;
+  uint32_t crc = 0;
+  while (done < size.declared && done < raw.size()) {
+    std::span<uint8_t> into = room(done);
+    into = into.first(std::min({into.size(), kChecksumPiece, static_cast<size_t>(raw.size() - done)}));
+    std::memcpy(into.data(), raw.data() + done, into.size());
+    crc = Crc32(crc, into);
+    done += into.size();
+  }
+  if (done < size.declared) return size.EndsEarly(done);
+  if (raw.size() > size.declared) return size.HoldsMore();
+  return CheckCrc(crc, expected_crc, size.entry);
+}
+
+// Raw deflate straight from the archive's bytes. As with libzip, compressed
+// data that runs out ends the data, and what follows the end of the stream
+// is not read.
+class RawInflater {
+ public:
+  explicit RawInflater(std::span<const uint8_t> raw) : raw_(raw) {}
+  RawInflater(const RawInflater&) = delete;
+  RawInflater& operator=(const RawInflater&) = delete;
+  ~RawInflater() {
+    if (started_) inflateEnd(&stream_);
+  }
+
+  // Fills `out` unless the data ends first; how much it filled.
+  Expected<size_t> Fill(std::span<uint8_t> out, std::string_view entry) {
+    if (!started_) {
+      if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
+        return Failure{fmt::format("not enough memory to read entry {}", QuotedName(entry))};
+      started_ = true;
+    }
+    stream_.next_out = out.data();
+    stream_.avail_out = static_cast<uInt>(out.size());
+    while (stream_.avail_out > 0 && !ended_) {
+      if (stream_.avail_in == 0) {
+        if (raw_.empty()) {
+          ended_ = true;
+          break;
+        }
+        const size_t piece = std::min<size_t>(raw_.size(), UINT_MAX);
+        stream_.next_in = const_cast<Bytef*>(raw_.data());  // zlib only reads it
+        stream_.avail_in = static_cast<uInt>(piece);
+        raw_ = raw_.subspan(piece);
+      }
+      switch (inflate(&stream_, Z_NO_FLUSH)) {
+        case Z_OK:
+        case Z_BUF_ERROR:  // needs more input: the loop gives it
+          break;
+        case Z_STREAM_END:
+          ended_ = true;
+          break;
+        case Z_MEM_ERROR:
+          return Failure{fmt::format("not enough memory to read entry {}", QuotedName(entry))};
+        default:
+          return Failure{fmt::format("entry {} holds damaged compressed data", QuotedName(entry))};
+      }
+    }
+    return out.size() - stream_.avail_out;
+  }
+
+ private:
+  std::span<const uint8_t> raw_;  // not yet given to zlib
+  z_stream stream_{};
+  bool started_ = false;
+  bool ended_ = false;
+};
+
+template <class Room>
+Expected<void> DrainInflate(std::span<const uint8_t> raw, const DeclaredSize& size, uint32_t expected_crc, Room room) {
+  RawInflater inflater(raw);
+  uint64_t done = 0;
+  uint32_t crc = 0;
+  while (done < size.declared) {
+    std::span<uint8_t> into = room(done);
+    into = into.first(std::min(into.size(), kChecksumPiece));
+    auto got = inflater.Fill(into, size.entry);
+    if (!got) return Failure{got.error()};
+    if (*got == 0) return size.EndsEarly(done);
+    crc = Crc32(crc, into.first(*got));
+    done += *got;
+  }
+  uint8_t probe = 0;
+  auto extra = inflater.Fill({&probe, 1}, size.entry);
+  if (!extra) return Failure{extra.error()};
+  if (*extra > 0) return size.HoldsMore();
+  return CheckCrc(crc, expected_crc, size.entry);
 }
 
 }  // namespace
@@ -181,7 +300,7 @@ ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits) : handl
     if (const char* name = zip_get_name(handle_->zip, static_cast<zip_uint64_t>(i), 0))
       index_.emplace(name, Entry{static_cast<uint64_t>(i)});
   for (auto& [name, entry] : index_) {
-    auto size = CheckedSize(entry.index, name, &entry.stored);
+    auto size = CheckedSize(entry.index, name, &entry);
     if (!size) continue;
     entry.readable = true;
     entry.size = *size;
@@ -211,7 +330,8 @@ Expected<ZipArchive> ZipArchive::Open(std::unique_ptr<Handle> handle, ZipLimits 
   const std::span<const uint8_t> data = handle->data;
   // libzip takes no bytes as an empty archive; even that has a directory.
   if (data.empty()) return Failure{kNoDirectory};
-  const Opener open = BufferOpener(data);
+  handle->source = std::make_unique<ZipByteSource>(data);
+  const Opener open = SourceOpener(*handle->source);
   int code = 0;
   // Consistency checks catch truncated central directories early.
   handle->zip = open(ZIP_RDONLY | ZIP_CHECKCONS, code);
@@ -233,7 +353,7 @@ Expected<ZipArchive::Entry> ZipArchive::Find(std::string_view entry) const {
   return it->second;
 }
 
-Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entry, bool* stored) const {
+Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entry, Entry* facts) const {
   // Quoted only for a failure: the open checks every entry.
   auto name = [entry] { return QuotedName(entry); };
   zip_stat_t st;
@@ -253,7 +373,16 @@ Expected<uint64_t> ZipArchive::CheckedSize(uint64_t index, std::string_view entr
   if (st.size > limits_.ratio_floor && st.size / std::max<zip_uint64_t>(st.comp_size, 1) > limits_.max_ratio)
     return Failure{fmt::format("entry {} claims {} bytes from {} compressed, more than {} times as many", name(),
                                st.size, st.comp_size, limits_.max_ratio)};
-  if (stored) *stored = st.comp_method == ZIP_CM_STORE && st.comp_size <= handle_->data.size();
+  if (facts) {
+    facts->stored = st.comp_method == ZIP_CM_STORE && st.comp_size <= handle_->data.size();
+    facts->crc = st.crc;
+    using Decoder = Entry::Decoder;
+    facts->decoder = !(st.valid & ZIP_STAT_CRC)         ? Decoder::kLibzip
+                     : st.comp_method == ZIP_CM_STORE   ? Decoder::kCopy
+                     : st.comp_method == ZIP_CM_DEFLATE ? Decoder::kInflate
+                                                        : Decoder::kLibzip;
+    facts->compressed = st.comp_size;
+  }
   return static_cast<uint64_t>(st.size);
 }
 
@@ -269,16 +398,16 @@ Expected<std::vector<uint8_t>> ZipArchive::Read(std::string_view entry, uint64_t
   const uint64_t size = found->size;
   if (size > max_bytes)
     return Failure{fmt::format("entry {} claims {} bytes, over the limit of {}", QuotedName(entry), size, max_bytes)};
-  ZipFile file(zip_fopen_index(handle_->zip, found->index, 0));
-  if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
-  // A stored entry's bytes are in the archive, so its size is no mere claim;
-  // any other buffer grows with the data that arrives.
-  std::vector<uint8_t> data(found->stored ? static_cast<size_t>(size) : 0);
+  // A stored entry's bytes are in the archive, so its size is no mere claim,
+  // and a size within a few times the bytes that are there costs no more
+  // than they do; any other buffer grows with the data that arrives.
+  const bool sized = found->stored || size / kSizedRatio <= found->compressed;
+  std::vector<uint8_t> data(sized ? static_cast<size_t>(size) : 0);
   auto room = [&](uint64_t done) {
     if (data.size() < size) data.resize(static_cast<size_t>(std::min<uint64_t>(size, done + kReadChunk)));
     return std::span<uint8_t>(data).subspan(static_cast<size_t>(done));
   };
-  if (auto drained = Drain(file.get(), entry, size, room); !drained) return Failure{drained.error()};
+  if (auto drained = Drain(*found, entry, room); !drained) return Failure{drained.error()};
   return data;
 }
 
@@ -288,9 +417,46 @@ Expected<void> ZipArchive::ReadInto(std::string_view entry, std::span<uint8_t> o
   if (found->size != out.size())
     return Failure{
         fmt::format("entry {} holds {} bytes, not the {} expected", QuotedName(entry), found->size, out.size())};
-  ZipFile file(zip_fopen_index(handle_->zip, found->index, 0));
+  return Drain(*found, entry, [&](uint64_t done) { return out.subspan(static_cast<size_t>(done)); });
+}
+
+Expected<std::optional<std::span<const uint8_t>>> ZipArchive::RawBytes(const Entry& found,
+                                                                       std::string_view entry) const {
+  using Raw = std::optional<std::span<const uint8_t>>;
+  // Opening the entry checks its local header against the directory.
+  ZipFile file(zip_fopen_index(handle_->zip, found.index, ZIP_FL_COMPRESSED));
   if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
-  return Drain(file.get(), entry, found->size, [&](uint64_t done) { return out.subspan(static_cast<size_t>(done)); });
+  if (found.compressed == 0) return Raw{std::span<const uint8_t>{}};
+  uint8_t first = 0;
+  const zip_int64_t got = zip_fread(file.get(), &first, 1);
+  if (got < 0) return Failure{ReadFailure(file.get(), entry)};
+  if (got == 0) return Raw{std::span<const uint8_t>{}};
+  const ZipByteSource& source = *handle_->source;
+  const std::span<const uint8_t> bytes = source.bytes();
+  const uint64_t at = source.last_read_at();
+  // Trusted only when that one byte was read alone from there.
+  if (source.last_read_size() != 1 || at >= bytes.size() || bytes[at] != first) return Raw{};
+  if (bytes.size() - at < found.compressed) return Failure{fmt::format("entry {} is cut short", QuotedName(entry))};
+  return Raw{bytes.subspan(static_cast<size_t>(at), static_cast<size_t>(found.compressed))};
+}
+
+template <class Room>
+Expected<void> ZipArchive::Drain(const Entry& found, std::string_view entry, Room room) const {
+  using Decoder = Entry::Decoder;
+  const DeclaredSize size{entry, found.size};
+  std::optional<std::span<const uint8_t>> raw;
+  if (found.decoder != Decoder::kLibzip) {
+    auto located = RawBytes(found, entry);
+    if (!located) return Failure{located.error()};
+    raw = *located;
+  }
+  if (!raw) {
+    ZipFile file(zip_fopen_index(handle_->zip, found.index, 0));
+    if (!file) return Failure{fmt::format("entry {} cannot be opened", QuotedName(entry))};
+    return DrainThroughLibzip(file.get(), size, room);
+  }
+  if (found.decoder == Decoder::kCopy) return DrainCopy(*raw, size, found.crc, room);
+  return DrainInflate(*raw, size, found.crc, room);
 }
 
 }  // namespace kiln

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,9 +53,11 @@ class ZipArchive {
   // The sum of what the readable entries declare.
   uint64_t ReadableBytes() const { return readable_bytes_; }
 
-  // The whole entry. The buffer grows as data arrives, never past the
-  // declared size or `max_bytes`; a missing entry, bad data, a checksum
-  // mismatch or data that is shorter or longer than declared fail.
+  // The whole entry. The buffer is made for the declared size when the
+  // archive holds that many bytes, or a quarter of them compressed, and
+  // otherwise grows as data arrives, never past the declared size or
+  // `max_bytes`; a missing entry, bad data, a checksum mismatch or data that
+  // is shorter or longer than declared fail.
   Expected<std::vector<uint8_t>> Read(std::string_view entry, uint64_t max_bytes = UINT64_MAX) const;
   // Fills `out`, which must be exactly the entry's declared size.
   Expected<void> ReadInto(std::string_view entry, std::span<uint8_t> out) const;
@@ -66,16 +69,28 @@ class ZipArchive {
   struct Entry {
     uint64_t index = 0;
     uint64_t size = 0;
+    uint64_t compressed = 0;  // bytes the archive holds for it
+    uint32_t crc = 0;         // the directory's, for an entry decoded here
     bool readable = false;
     bool stored = false;  // uncompressed: its size is bytes the archive holds
+    // Stored or deflated entries are decoded here from their raw bytes, the
+    // checksum taken in the same pass; other methods go through libzip.
+    enum class Decoder : uint8_t { kLibzip, kCopy, kInflate } decoder = Decoder::kLibzip;
   };
   ZipArchive(std::unique_ptr<Handle> handle, ZipLimits limits);
   // Opens the archive in the bytes `handle` holds.
   static Expected<ZipArchive> Open(std::unique_ptr<Handle> handle, ZipLimits limits);
   // A readable entry, or why there is none.
   Expected<Entry> Find(std::string_view entry) const;
-  // `stored` (optional) tells a readable entry is uncompressed.
-  Expected<uint64_t> CheckedSize(uint64_t index, std::string_view entry, bool* stored = nullptr) const;
+  // `facts` (optional) gets how a readable entry is decoded.
+  Expected<uint64_t> CheckedSize(uint64_t index, std::string_view entry, Entry* facts = nullptr) const;
+  // A stored or deflated entry's bytes in the archive, once libzip has
+  // found and checked where they lie; none when libzip's read did not show
+  // the place.
+  Expected<std::optional<std::span<const uint8_t>>> RawBytes(const Entry& found, std::string_view entry) const;
+  // Reads a found entry to its end; `room(done)` says where the next bytes go.
+  template <class Room>
+  Expected<void> Drain(const Entry& found, std::string_view entry, Room room) const;
 
   std::unique_ptr<Handle> handle_;
   ZipLimits limits_;
