@@ -189,6 +189,24 @@ TEST(ZipArchive, EveryMethodAndSizeReadsBackExactly) {
       }
 }
 
+// Deflated entries share one zlib stream per archive: what a damaged entry
+// left in it must never reach the next entry.
+TEST(ZipArchive, ADamagedDeflatedEntryLeavesTheNextReadWhole) {
+  const std::string text(5000, 't');
+  std::string bytes = BuildZip({{"bad.txt", Noise(3000), true}, {"good.txt", text, true}});
+  vorn_test::OverwriteData(bytes, "bad.txt", 0, 0xff);
+  auto zip = ZipArchive::OpenBytes(AsBytes(bytes));
+  ASSERT_TRUE(zip.has_value()) << zip.error();
+  for (int round = 0; round < 2; ++round) {
+    auto bad = zip->Read("bad.txt");
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_NE(bad.error().find("holds damaged compressed data"), std::string::npos) << bad.error();
+    auto good = zip->Read("good.txt");
+    ASSERT_TRUE(good.has_value()) << good.error();
+    EXPECT_TRUE(std::string(good->begin(), good->end()) == text);
+  }
+}
+
 TEST(ZipArchive, AMissingFileIsNamedAsSuch) {
   auto zip = ZipArchive::OpenFile("/nonexistent/vorn/package.zip");
   ASSERT_FALSE(zip.has_value());

@@ -55,6 +55,36 @@ class FileMapping {
   size_t size_ = 0;
 };
 
+// One raw-deflate stream kept for every entry an archive inflates, so that
+// reading an entry costs no allocation of zlib's state and window.
+class InflateState {
+ public:
+  InflateState() = default;
+  InflateState(const InflateState&) = delete;
+  InflateState& operator=(const InflateState&) = delete;
+  ~InflateState() {
+    if (started_) inflateEnd(&stream_);
+  }
+
+  // The stream at the start of new data, or null when zlib has no memory.
+  z_stream* Start() {
+    if (!started_) {
+      if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK) return nullptr;
+      started_ = true;
+    } else if (inflateReset(&stream_) != Z_OK) {
+      return nullptr;
+    }
+    // What an earlier entry left unread is not this one's.
+    stream_.next_in = nullptr;
+    stream_.avail_in = 0;
+    return &stream_;
+  }
+
+ private:
+  z_stream stream_{};
+  bool started_ = false;
+};
+
 }  // namespace
 
 struct ZipArchive::Handle {
@@ -64,6 +94,7 @@ struct ZipArchive::Handle {
   FileMapping mapping;
   std::span<const uint8_t> data;          // of one of the two
   std::unique_ptr<ZipByteSource> source;  // on `data`, for `zip`
+  InflateState inflate;
   ~Handle() {
     if (zip) zip_discard(zip);
   }
@@ -220,34 +251,31 @@ Expected<void> DrainCopy(std::span<const uint8_t> raw, const DeclaredSize& size,
 // is not read.
 class RawInflater {
  public:
-  explicit RawInflater(std::span<const uint8_t> raw) : raw_(raw) {}
+  RawInflater(std::span<const uint8_t> raw, InflateState& state) : raw_(raw), state_(state) {}
   RawInflater(const RawInflater&) = delete;
   RawInflater& operator=(const RawInflater&) = delete;
-  ~RawInflater() {
-    if (started_) inflateEnd(&stream_);
-  }
 
   // Fills `out` unless the data ends first; how much it filled.
   Expected<size_t> Fill(std::span<uint8_t> out, std::string_view entry) {
-    if (!started_) {
-      if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
-        return Failure{fmt::format("not enough memory to read entry {}", QuotedName(entry))};
-      started_ = true;
+    if (!stream_) {
+      stream_ = state_.Start();
+      if (!stream_) return Failure{fmt::format("not enough memory to read entry {}", QuotedName(entry))};
     }
-    stream_.next_out = out.data();
-    stream_.avail_out = static_cast<uInt>(out.size());
-    while (stream_.avail_out > 0 && !ended_) {
-      if (stream_.avail_in == 0) {
+    z_stream& stream = *stream_;
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    while (stream.avail_out > 0 && !ended_) {
+      if (stream.avail_in == 0) {
         if (raw_.empty()) {
           ended_ = true;
           break;
         }
         const size_t piece = std::min<size_t>(raw_.size(), UINT_MAX);
-        stream_.next_in = const_cast<Bytef*>(raw_.data());  // zlib only reads it
-        stream_.avail_in = static_cast<uInt>(piece);
+        stream.next_in = const_cast<Bytef*>(raw_.data());  // zlib only reads it
+        stream.avail_in = static_cast<uInt>(piece);
         raw_ = raw_.subspan(piece);
       }
-      switch (inflate(&stream_, Z_NO_FLUSH)) {
+      switch (inflate(&stream, Z_NO_FLUSH)) {
         case Z_OK:
         case Z_BUF_ERROR:  // needs more input: the loop gives it
           break;
@@ -260,19 +288,20 @@ class RawInflater {
           return Failure{fmt::format("entry {} holds damaged compressed data", QuotedName(entry))};
       }
     }
-    return out.size() - stream_.avail_out;
+    return out.size() - stream.avail_out;
   }
 
  private:
   std::span<const uint8_t> raw_;  // not yet given to zlib
-  z_stream stream_{};
-  bool started_ = false;
+  InflateState& state_;
+  z_stream* stream_ = nullptr;
   bool ended_ = false;
 };
 
 template <class Room>
-Expected<void> DrainInflate(std::span<const uint8_t> raw, const DeclaredSize& size, uint32_t expected_crc, Room room) {
-  RawInflater inflater(raw);
+Expected<void> DrainInflate(std::span<const uint8_t> raw, InflateState& state, const DeclaredSize& size,
+                            uint32_t expected_crc, Room room) {
+  RawInflater inflater(raw, state);
   uint64_t done = 0;
   uint32_t crc = 0;
   while (done < size.declared) {
@@ -456,7 +485,7 @@ Expected<void> ZipArchive::Drain(const Entry& found, std::string_view entry, Roo
     return DrainThroughLibzip(file.get(), size, room);
   }
   if (found.decoder == Decoder::kCopy) return DrainCopy(*raw, size, found.crc, room);
-  return DrainInflate(*raw, size, found.crc, room);
+  return DrainInflate(*raw, handle_->inflate, size, found.crc, room);
 }
 
 }  // namespace kiln
