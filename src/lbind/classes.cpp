@@ -41,6 +41,15 @@ ClassTable::ClassTable() {
   by_type_.reserve(256);
   names_.reserve(4096);
   text_.reserve(64 * 1024);
+  pending_.reserve(2048);
+}
+
+void ClassTable::AddPending(ClassInfo& cls, PendingMember member) {
+  const auto at = static_cast<uint32_t>(pending_.size());
+  pending_.push_back(member);
+  if (cls.last_pending == ClassInfo::kNoMember) cls.first_pending = at;
+  else pending_[cls.last_pending].next = at;
+  cls.last_pending = at;
 }
 
 ClassInfo& ClassTable::Add(std::unique_ptr<ClassInfo> info) {

@@ -421,10 +421,20 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
     ApplyMember(state, cls, qualified, kind, name, entry, true);
   } else {
     NameStub(state, kind, name, entry);
-    if (cls.pending_paths.empty() || cls.pending_paths.back() != qualified) cls.pending_paths.push_back(qualified);
-    if (cls.pending.empty()) cls.pending.reserve(16);  // most classes have about that many members
-    cls.pending.push_back({kind, static_cast<uint32_t>(cls.pending_paths.size() - 1), state.classes().Text(name),
-                           static_cast<uint32_t>(name.size()), entry, {}});
+    ClassTable& classes = state.classes();
+    if (cls.first_pending == ClassInfo::kNoMember ||
+        classes.TextAt(cls.pending_path, cls.pending_path_size) != qualified) {
+      cls.pending_path = classes.Text(qualified);
+      cls.pending_path_size = static_cast<uint32_t>(qualified.size());
+    }
+    ClassTable::PendingMember member;
+    member.kind = kind;
+    member.path = cls.pending_path;
+    member.path_size = cls.pending_path_size;
+    member.name = classes.Text(name);
+    member.name_size = static_cast<uint32_t>(name.size());
+    member.entry = entry;
+    classes.AddPending(cls, member);
   }
   if (kind == MemberKind::Getter || kind == MemberKind::Setter) {
     TopGuard guard(L);
@@ -452,11 +462,20 @@ void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*)
 
 void AddEnum(State& state, ClassInfo& cls, std::string_view name,
              std::initializer_list<std::pair<const char*, long long>> values) {
-  ClassInfo::PendingMember member{MemberKind::Enum, 0, state.classes().Text(name), static_cast<uint32_t>(name.size()),
-                                  {}, {}};
-  for (const auto& [key, value] : values) member.values.emplace_back(key, value);
-  if (cls.built) ApplyEnum(state, cls, name, member.values);
-  else cls.pending.push_back(std::move(member));
+  ClassTable::EnumValues list;
+  list.reserve(values.size());
+  for (const auto& [key, value] : values) list.emplace_back(key, value);
+  if (cls.built) {
+    ApplyEnum(state, cls, name, list);
+  } else {
+    ClassTable& classes = state.classes();
+    ClassTable::PendingMember member;
+    member.kind = MemberKind::Enum;
+    member.name = classes.Text(name);
+    member.name_size = static_cast<uint32_t>(name.size());
+    member.path = classes.KeepEnumValues(std::move(list));
+    classes.AddPending(cls, member);
+  }
   ApiRecordOf(state).AddClassMember(cls, EnumMember(name, values), ApiRecord::Join::Replace);
 }
 
@@ -622,15 +641,22 @@ void BuildClass(State& state, ClassInfo& cls) {
   MakeInstanceMetatable(L, cls);
   MakeClassMetatable(L, cls);
   if (!cls.bases.empty()) LinkMethods(L, cls, *cls.bases.front().base);
-  std::vector<ClassInfo::PendingMember> pending = std::move(cls.pending);
-  std::vector<std::string> paths = std::move(cls.pending_paths);
-  cls.pending.clear();
-  cls.pending_paths.clear();
-  for (const auto& member : pending) {
-    // A copy: applying adds names to the text the view points into.
-    const std::string name(state.classes().TextAt(member.name, member.name_size));
-    if (member.kind == MemberKind::Enum) ApplyEnum(state, cls, name, member.values);
-    else ApplyMember(state, cls, paths[member.path], member.kind, name, member.entry, false);
+  ClassTable& classes = state.classes();
+  uint32_t at = cls.first_pending;
+  cls.first_pending = cls.last_pending = ClassInfo::kNoMember;
+  std::string path;
+  while (at != ClassInfo::kNoMember) {
+    // Copies: applying adds names to the text (and may grow the list).
+    const ClassTable::PendingMember member = classes.Pending(at);
+    at = member.next;
+    const std::string name(classes.TextAt(member.name, member.name_size));
+    if (member.kind == MemberKind::Enum) {
+      ApplyEnum(state, cls, name, classes.EnumValuesAt(member.path));
+      continue;
+    }
+    const std::string_view member_path = classes.TextAt(member.path, member.path_size);
+    if (member_path != path) path.assign(member_path);
+    ApplyMember(state, cls, path, member.kind, name, member.entry, false);
   }
 }
 

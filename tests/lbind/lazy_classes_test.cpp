@@ -188,6 +188,54 @@ TEST_F(LazyClassesTest, AClassTableUsedFromCppIsBuilt) {
   EXPECT_EQ(Eval<bool>("rawget(vorn.Animal, 'Legs') ~= nil"), true);
 }
 
+struct Cat {
+  int lives = 9;
+};
+int Lives(const Cat& c) { return c.lives; }
+int PickNumber(const Animal&, int n) { return n + 1; }
+std::string PickText(const Animal&, std::string s) { return s + "!"; }
+int OtherNumber(const Animal&, int n) { return n * 2; }
+std::string OtherText(const Animal&, std::string s) { return s + "?"; }
+
+// Waiting members of every class share one list: each class gets back its
+// own members in order, each under the path it was added under (overload
+// errors name it), whichever class is built first.
+TEST_F(LazyClassesTest, WaitingMembersOfInterleavedClassesAndPaths) {
+  for (const bool cat_first : {false, true}) {
+    SCOPED_TRACE(cat_first);
+    lbind::State state;
+    lbind::Module a = state.ModuleAt("a");
+    lbind::Module b = state.ModuleAt("b");
+    a.Class<Animal>("Animal").Constructor<>().Method<&PickNumber>("Pick");
+    a.Class<Cat>("Cat").Constructor<>().Method<&Lives>("Lives");
+    b.Class<Animal>("Beast").Method<&PickText>("Pick").Method<&OtherNumber>("Other");
+    a.Class<Cat>("Cat").Enum("Mood", {{"Calm", 1}, {"Cross", 2}});
+    a.Class<Animal>("Animal").Method<&OtherText>("Other").Enum("Diet", {{"Meat", 3}});
+    std::string error;
+    state.SetErrorHandler([&error](const lbind::ErrorEvent& e) {
+      error = std::string(e.message);
+      return e.requested;
+    });
+    const char* cat = "ok = a.Cat():Lives() == 9 and a.Cat.Mood.Cross == 2";
+    if (cat_first) {
+      ASSERT_TRUE(state.DoString(cat, "=test"));
+    }
+    ASSERT_TRUE(state.DoString("x = a.Animal()", "=test"));
+    ASSERT_TRUE(state.DoString("ok2 = x:Pick(1) == 2 and x:Pick('a') == 'a!' and x:Other(4) == 8 and "
+                               "x:Other('b') == 'b?' and b.Beast.Diet.Meat == 3 and rawequal(a.Animal, b.Beast)",
+                               "=test"));
+    EXPECT_EQ(state.GetGlobal<bool>("ok2"), true);
+    EXPECT_FALSE(state.DoString("x:Pick(true)", "=test"));
+    EXPECT_NE(error.find("no overload of a.Animal.Pick takes (boolean)"), std::string::npos) << error;
+    EXPECT_FALSE(state.DoString("x:Other(true)", "=test"));
+    EXPECT_NE(error.find("no overload of b.Beast.Other takes (boolean)"), std::string::npos) << error;
+    if (!cat_first) {
+      ASSERT_TRUE(state.DoString(cat, "=test"));
+    }
+    EXPECT_EQ(state.GetGlobal<bool>("ok"), true);
+  }
+}
+
 // Each state builds its own tables: one state's first use leaves the other's
 // classes as they were.
 TEST_F(LazyClassesTest, EachStateBuildsItsOwnClasses) {

@@ -62,7 +62,7 @@ struct Entry {
 };
 
 // Enum: a class's nested constant table (ClassBuilder::Enum).
-enum class MemberKind { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Meta, Enum };
+enum class MemberKind : uint8_t { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Meta, Enum };
 
 struct ClassInfo {
   std::string name;
@@ -80,18 +80,16 @@ struct ClassInfo {
   bool has_properties = false;  // own or inherited getters/setters
   // The class table exists from the declaration on; the other tables, and
   // the members, only once a script or C++ first reaches the class
-  // (BuildClass). Until then members wait here, in registration order.
+  // (BuildClass). Until then members wait in the class table's list
+  // (ClassTable::Pending), chained in registration order.
   bool built = false;
-  struct PendingMember {
-    MemberKind kind = MemberKind::Method;
-    uint32_t path = 0;  // in pending_paths: the qualified name it was added under
-    uint32_t name = 0;  // in the class table's text (ClassTable::Text)
-    uint32_t name_size = 0;
-    Entry entry;
-    std::vector<std::pair<std::string, long long>> values;  // enums
-  };
-  std::vector<PendingMember> pending;
-  std::vector<std::string> pending_paths;
+  static constexpr uint32_t kNoMember = UINT32_MAX;
+  uint32_t first_pending = kNoMember;
+  uint32_t last_pending = kNoMember;
+  // The qualified name the last waiting member was added under, in the
+  // class table's text: most members of a class share it.
+  uint32_t pending_path = 0;
+  uint32_t pending_path_size = 0;
   // Registry slots of the class's tables.
   int metatable_ref = LUA_NOREF;
   int methods_ref = LUA_NOREF;  // methods, chained to the bases' methods
@@ -169,6 +167,29 @@ class ClassTable {
   }
   std::string_view TextAt(uint32_t at, uint32_t size) const { return std::string_view(text_).substr(at, size); }
 
+  // A member of a class not built yet. Every class's waiting members share
+  // one list, so registering allocates nothing per class or member.
+  struct PendingMember {
+    MemberKind kind = MemberKind::Method;
+    uint32_t next = ClassInfo::kNoMember;  // the class's next waiting member
+    // In the text: the qualified name it was added under. Enums: their
+    // values instead (EnumValuesAt(path)).
+    uint32_t path = 0;
+    uint32_t path_size = 0;
+    uint32_t name = 0;  // in the text
+    uint32_t name_size = 0;
+    Entry entry;
+  };
+  using EnumValues = std::vector<std::pair<std::string, long long>>;
+  // Appends to the waiting members of `cls` (not built).
+  void AddPending(ClassInfo& cls, PendingMember member);
+  const PendingMember& Pending(uint32_t at) const { return pending_[at]; }
+  uint32_t KeepEnumValues(EnumValues values) {
+    enum_values_.push_back(std::move(values));
+    return static_cast<uint32_t>(enum_values_.size() - 1);
+  }
+  const EnumValues& EnumValuesAt(uint32_t at) const { return enum_values_[at]; }
+
  private:
   std::vector<std::unique_ptr<ClassInfo>> infos_;
   std::vector<ClassInfo*> by_slot_;
@@ -181,6 +202,8 @@ class ClassTable {
   };
   std::vector<NamedKey> names_;
   std::string text_;
+  std::vector<PendingMember> pending_;
+  std::vector<EnumValues> enum_values_;
   std::unordered_map<std::string, std::unique_ptr<OverloadSet>> module_sets_;
 };
 
