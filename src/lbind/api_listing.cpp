@@ -158,7 +158,7 @@ void ApiRecord::AddModuleMember(const std::string& path, ApiMember member, Join 
 }
 
 void ApiRecord::NoteClassMember(const ClassInfo& cls, std::string_view name, ApiKind kind, Join join,
-                                std::optional<ApiMember::Overload> overload, DescribeFn setter) {
+                                const ApiMember::Overload* overload, DescribeFn setter) {
   Note note;
   note.op = Note::Op::ClassMember;
   note.kind = kind;
@@ -166,7 +166,7 @@ void ApiRecord::NoteClassMember(const ClassInfo& cls, std::string_view name, Api
   note.cls = &cls;
   note.text = Text(name);
   note.text_size = static_cast<uint32_t>(name.size());
-  note.has_overload = overload.has_value();
+  note.has_overload = overload != nullptr;
   if (overload) note.overload = *overload;
   note.setter = setter;
   notes_.push_back(note);

@@ -44,12 +44,13 @@ ClassTable::ClassTable() {
   pending_.reserve(2048);
 }
 
-void ClassTable::AddPending(ClassInfo& cls, PendingMember member) {
+ClassTable::PendingMember& ClassTable::AddPending(ClassInfo& cls) {
   const auto at = static_cast<uint32_t>(pending_.size());
-  pending_.push_back(member);
+  PendingMember& member = pending_.emplace_back();
   if (cls.last_pending == ClassInfo::kNoMember) cls.first_pending = at;
   else pending_[cls.last_pending].next = at;
   cls.last_pending = at;
+  return member;
 }
 
 ClassInfo& ClassTable::Add(std::unique_ptr<ClassInfo> info) {

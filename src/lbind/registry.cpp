@@ -269,8 +269,8 @@ void RecordMember(State& state, const ClassInfo& cls, MemberKind kind, std::stri
   using Join = ApiRecord::Join;
   ApiRecord& record = ApiRecordOf(state);
   const ApiMember::Overload overload{entry.describe, entry.defaults};
-  auto bound = [&](ApiKind api_kind, Join join) { record.NoteClassMember(cls, name, api_kind, join, overload, nullptr); };
-  auto setter = [&](ApiKind api_kind) { record.NoteClassMember(cls, name, api_kind, Join::Setter, std::nullopt, entry.describe); };
+  auto bound = [&](ApiKind api_kind, Join join) { record.NoteClassMember(cls, name, api_kind, join, &overload, nullptr); };
+  auto setter = [&](ApiKind api_kind) { record.NoteClassMember(cls, name, api_kind, Join::Setter, nullptr, entry.describe); };
   switch (kind) {
     case MemberKind::Method:
       return bound(ApiKind::Method, Join::Overload);
@@ -412,7 +412,7 @@ void NameStub(State& state, MemberKind kind, std::string_view name, const Entry&
 }  // namespace
 
 void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind, std::string_view name,
-               Entry entry) {
+               const Entry& entry) {
   lua_State* L = OpenLua(state);
   if (kind == MemberKind::Meta &&
       (name == "__index" || name == "__newindex" || name == "__gc" || name.rfind("__", 0) != 0))
@@ -427,14 +427,13 @@ void AddMember(State& state, ClassInfo& cls, const std::string& qualified, Membe
       cls.pending_path = classes.Text(qualified);
       cls.pending_path_size = static_cast<uint32_t>(qualified.size());
     }
-    ClassTable::PendingMember member;
+    ClassTable::PendingMember& member = classes.AddPending(cls);
     member.kind = kind;
     member.path = cls.pending_path;
     member.path_size = cls.pending_path_size;
     member.name = classes.Text(name);
     member.name_size = static_cast<uint32_t>(name.size());
     member.entry = entry;
-    classes.AddPending(cls, member);
   }
   if (kind == MemberKind::Getter || kind == MemberKind::Setter) {
     TopGuard guard(L);
@@ -469,12 +468,12 @@ void AddEnum(State& state, ClassInfo& cls, std::string_view name,
     ApplyEnum(state, cls, name, list);
   } else {
     ClassTable& classes = state.classes();
-    ClassTable::PendingMember member;
+    const uint32_t values = classes.KeepEnumValues(std::move(list));
+    ClassTable::PendingMember& member = classes.AddPending(cls);
     member.kind = MemberKind::Enum;
     member.name = classes.Text(name);
     member.name_size = static_cast<uint32_t>(name.size());
-    member.path = classes.KeepEnumValues(std::move(list));
-    classes.AddPending(cls, member);
+    member.path = values;
   }
   ApiRecordOf(state).AddClassMember(cls, EnumMember(name, values), ApiRecord::Join::Replace);
 }

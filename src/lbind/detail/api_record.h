@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -75,9 +74,9 @@ class ApiRecord {
   void AddModuleMember(const std::string& path, ApiMember member, Join join);
   // The same for a member with one overload (or a setter): no entry is
   // built until the listing asks.
-  // `overload` none: a setter (`setter` its half of the property).
+  // `overload` null: a setter (`setter` its half of the property).
   void NoteClassMember(const ClassInfo& cls, std::string_view name, ApiKind kind, Join join,
-                       std::optional<ApiMember::Overload> overload, DescribeFn setter);
+                       const ApiMember::Overload* overload, DescribeFn setter);
   void NoteModuleMember(const std::string& path, std::string_view name, ApiKind kind, Join join,
                         ApiMember::Overload overload);
 

@@ -181,8 +181,9 @@ class ClassTable {
     Entry entry;
   };
   using EnumValues = std::vector<std::pair<std::string, long long>>;
-  // Appends to the waiting members of `cls` (not built).
-  void AddPending(ClassInfo& cls, PendingMember member);
+  // A new last waiting member of `cls` (not built), to fill in; valid
+  // until the next one is added.
+  PendingMember& AddPending(ClassInfo& cls);
   const PendingMember& Pending(uint32_t at) const { return pending_[at]; }
   uint32_t KeepEnumValues(EnumValues values) {
     enum_values_.push_back(std::move(values));

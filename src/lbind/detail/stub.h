@@ -555,7 +555,7 @@ Entry StaticSetterEntry() {
 void AddFunction(State& state, const TableRef& table, const std::string& path, std::string_view name,
                  Entry entry);
 void AddMember(State& state, ClassInfo& cls, const std::string& qualified, MemberKind kind,
-               std::string_view name, Entry entry);
+               std::string_view name, const Entry& entry);
 void AddBase(State& state, ClassInfo& cls, int base_slot, void* (*upcast)(void*));
 void AddEnum(State& state, ClassInfo& cls, std::string_view name,
              std::initializer_list<std::pair<const char*, long long>> values);
