@@ -25,6 +25,23 @@
 namespace vorn {
 namespace {
 
+// A state being filled holds almost nothing to collect, yet a young heap
+// starts cycle after cycle over everything registered so far. The collector
+// waits while the state is opened and then carries on as if a cycle had
+// just ended (the threshold at twice the heap, as after any cycle).
+class CollectorPause {
+ public:
+  explicit CollectorPause(lbind::State& state) : state_(state) { lua_gc(state_.lua(), LUA_GCSTOP, 0); }
+  ~CollectorPause() {
+    if (state_.is_open()) lua_gc(state_.lua(), LUA_GCRESTART, -1);
+  }
+  CollectorPause(const CollectorPause&) = delete;
+  CollectorPause& operator=(const CollectorPause&) = delete;
+
+ private:
+  lbind::State& state_;
+};
+
 lbind::ErrorAction ToReporter(const lbind::ErrorEvent& event) {
   bool raise = VornReporter::ERROR(
       VornReporter::LuaError{event.message, event.traceback, event.requested == lbind::ErrorAction::Raise});
@@ -128,6 +145,7 @@ void LuaManager::StartInit() {
 void LuaManager::OpenState() {
   if (state_) ClearLua();
   state_ = std::make_unique<lbind::State>();
+  CollectorPause pause(*state_);
   state_->SetErrorHandler(&ToReporter);
   state_->SetReader(MakeScriptSource());
   OpenNativeLibraries();

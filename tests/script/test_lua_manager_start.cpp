@@ -50,6 +50,25 @@ TEST_F(LuaManagerStart, FreshStartOpensLibrariesPublishesGlobalsAndCallsMainOnce
   for (const auto& [name, value] : switches) EXPECT_EQ(Global<bool>(name), value) << name;
 }
 
+// Opening a state holds the collector; it must run again afterwards, on a
+// state opened first and on one opened again in its place.
+TEST_F(LuaManagerStart, TheCollectorRunsAfterAStateIsOpened) {
+  WriteMain("function main() end");
+  Start();
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened);
+    if (reopened) host->OpenState();
+    // About 2.5 MB of garbage; a held collector would keep all of it.
+    Run(R"(
+      local before = collectgarbage("count")
+      for i = 1, 40000 do sink = { i, i } end
+      sink = nil
+      grew_kb = collectgarbage("count") - before
+    )");
+    EXPECT_LT(Global<double>("grew_kb"), 1024.0);
+  }
+}
+
 TEST_F(LuaManagerStart, BeatsReachLuaEveryFrame) {
   WriteMain(R"(
     updates = 0
