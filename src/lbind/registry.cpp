@@ -358,20 +358,20 @@ void ApplyMember(State& state, ClassInfo& cls, const std::string& qualified, Mem
                  const Entry& entry, bool name_direct) {
   lua_State* L = OpenLua(state);
   TopGuard guard(L);
-  std::string key(name);
-  std::string display = qualified + "." + key;
+  // Overload sets are keyed by kind and name; accessors have none.
+  auto set = [&](const char* prefix, bool method) -> OverloadSet& {
+    std::string key = std::string(prefix).append(name);
+    return SetOf(cls.overloads, key, std::string(qualified).append(".").append(name), method).Add(entry);
+  };
   switch (kind) {
     case MemberKind::Method:
-      AddToSet(L, cls.methods_ref, true, SetOf(cls.overloads, "m:" + key, display, true).Add(entry), name,
-               name_direct);
+      AddToSet(L, cls.methods_ref, true, set("m:", true), name, name_direct);
       break;
     case MemberKind::Static:
-      AddToSet(L, cls.static_ref, true, SetOf(cls.overloads, "s:" + key, display, false).Add(entry), name,
-               name_direct);
+      AddToSet(L, cls.static_ref, true, set("s:", false), name, name_direct);
       break;
     case MemberKind::Meta:
-      AddToSet(L, cls.metatable_ref, true, SetOf(cls.overloads, "x:" + key, display, false).Add(entry), name,
-               name_direct);
+      AddToSet(L, cls.metatable_ref, true, set("x:", false), name, name_direct);
       break;
     case MemberKind::Getter:
     case MemberKind::Setter:
