@@ -131,6 +131,9 @@ class Engine {
     return all.empty() ? nullptr : all.front();
   }
   size_t object_count() const { return objects_.size(); }
+  // How many objects have been destroyed so far: raw pointers taken from
+  // handles stay good while it does not move.
+  uint64_t destroyed_count() const { return destroyed_count_; }
 
   // Calls user code of `target` as the frame loop calls its callbacks:
   // what the call destroys stays allocated until the outermost such call
@@ -213,6 +216,7 @@ class Engine {
   SceneManager scenes_{*this};
 
   int32_t next_id_ = 1;
+  uint64_t destroyed_count_ = 0;
   std::unordered_map<int32_t, std::unique_ptr<Object>> objects_;
   std::vector<std::unique_ptr<Object>> graveyard_;  // freed at a safe point
   std::vector<std::unique_ptr<Object>> frame_graveyard_;  // freed at the end of the frame

@@ -203,6 +203,7 @@ void Engine::DestroyComponent(Component& c) {
 void Engine::Kill(Object& object) {
   if (!object.alive()) return;
   object.life_->alive = false;
+  ++destroyed_count_;
   object.destroy_pending_ = false;
   auto it = objects_.find(object.id_);
   if (it == objects_.end()) return;

@@ -35,14 +35,6 @@ void UIPanel::set_clipOffset(const kiln::Vector2& offset) {
   if (auto handler = onClipMove) handler(this);
 }
 
-kiln::Vector4 UIPanel::finalClipRegion() const {
-  return {baseClipRegion.x + clip_offset_.x, baseClipRegion.y + clip_offset_.y, baseClipRegion.z, baseClipRegion.w};
-}
-
-bool UIPanel::hasRegion() const {
-  return clipping != Clipping::None || baseClipRegion.z > 0 || baseClipRegion.w > 0;
-}
-
 Corners UIPanel::worldCorners() const {
   if (!hasRegion()) {
     if (const UIRoot* root = UIRoot::Find(transform())) return root->worldCorners();
@@ -54,20 +46,14 @@ Corners UIPanel::worldCorners() const {
   return WorldCornersOf(transform(), r.x - hw, r.y - hh, r.x + hw, r.y + hh);
 }
 
-Corners UIPanel::localCorners() const {
-  if (!hasRegion()) {
-    Corners c = worldCorners();
-    const kiln::Matrix4x4 to_local = transform().worldToLocalMatrix();
-    for (kiln::Vector3& corner : c) corner = to_local.MultiplyPoint3x4(corner);
-    return c;
-  }
-  const kiln::Vector4 r = finalClipRegion();
-  const float l = r.x - r.z * 0.5f, b = r.y - r.w * 0.5f, rt = r.x + r.z * 0.5f, t = r.y + r.w * 0.5f;
-  return {kiln::Vector3(l, b, 0), kiln::Vector3(l, t, 0), kiln::Vector3(rt, t, 0), kiln::Vector3(rt, b, 0)};
+Corners UIPanel::ScreenCornersInPanel() const {
+  Corners c = worldCorners();
+  const kiln::Matrix4x4 to_local = transform().worldToLocalMatrix();
+  for (kiln::Vector3& corner : c) corner = to_local.MultiplyPoint3x4(corner);
+  return c;
 }
 
-kiln::Vector2 UIPanel::GetViewSize() const {
-  if (hasRegion()) return {baseClipRegion.z, baseClipRegion.w};
+kiln::Vector2 UIPanel::ScreenViewSize() const {
   if (const UIRoot* root = UIRoot::Find(transform())) return {root->activeWidth(), static_cast<float>(root->activeHeight())};
   return {};
 }

@@ -43,13 +43,24 @@ class UIPanel : public UIRect {
 
   bool clips() const { return clipping == Clipping::SoftClip; }
   // The clip region with the offset applied, in the panel's space.
-  kiln::Vector4 finalClipRegion() const;
+  kiln::Vector4 finalClipRegion() const {
+    return {baseClipRegion.x + clip_offset_.x, baseClipRegion.y + clip_offset_.y, baseClipRegion.z, baseClipRegion.w};
+  }
   // The clip region's corners, or the screen's for a panel without one.
   Corners worldCorners() const override;
-  // The same corners in the panel's own space.
-  Corners localCorners() const;
+  // The same corners in the panel's own space. Inline for a panel with a
+  // region: recycling lists ask on every scrolling frame.
+  Corners localCorners() const {
+    if (!hasRegion()) return ScreenCornersInPanel();
+    const kiln::Vector4 r = finalClipRegion();
+    const float l = r.x - r.z * 0.5f, b = r.y - r.w * 0.5f, rt = r.x + r.z * 0.5f, t = r.y + r.w * 0.5f;
+    return {kiln::Vector3(l, b, 0), kiln::Vector3(l, t, 0), kiln::Vector3(rt, t, 0), kiln::Vector3(rt, b, 0)};
+  }
   // The size of what the panel shows.
-  kiln::Vector2 GetViewSize() const;
+  kiln::Vector2 GetViewSize() const {
+    if (hasRegion()) return {baseClipRegion.z, baseClipRegion.w};
+    return ScreenViewSize();
+  }
   // Inside the clip region (always, for a panel that does not clip).
   bool IsVisible(const kiln::Vector3& worldPosition) const;
   bool IsVisible(const UIWidget& widget) const;
@@ -82,7 +93,9 @@ class UIPanel : public UIRect {
   void ReleaseMaterials();
   void Rehome();
   UIDrawCall NewDrawCall(const UIWidget& widget, kiln::Material* material, kiln::Texture* texture);
-  bool hasRegion() const;
+  bool hasRegion() const { return clipping != Clipping::None || baseClipRegion.z > 0 || baseClipRegion.w > 0; }
+  Corners ScreenCornersInPanel() const;
+  kiln::Vector2 ScreenViewSize() const;
 
   int depth_ = 0;
   kiln::Vector2 clip_offset_;

@@ -8,10 +8,7 @@
 
 namespace quarl {
 
-kiln::Vector2 PivotOffset(Pivot pivot) {
-  const int i = static_cast<int>(pivot);
-  return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
-}
+UIWidgetShapes& UIWidgetShapes::Of(kiln::Engine& engine) { return engine.instances().GetOrCreate<UIWidgetShapes>(); }
 
 void UIWidget::set_width(int width) { SetDimensions(width, height_); }
 void UIWidget::set_height(int height) { SetDimensions(width_, height); }
@@ -22,6 +19,7 @@ void UIWidget::SetDimensions(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
+  UIWidgetShapes::Of(engine()).Changed();
   OnResize();
 }
 
@@ -29,6 +27,7 @@ void UIWidget::set_pivot(Pivot pivot) {
   if (pivot == pivot_) return;
   const kiln::Vector2 before = pivotOffset(), after = PivotOffset(pivot);
   pivot_ = pivot;
+  UIWidgetShapes::Of(engine()).Changed();
   const kiln::Vector3 scale = transform().localScale();
   kiln::Vector3 p = transform().localPosition();
   p.x += (after.x - before.x) * static_cast<float>(width_) * scale.x;
@@ -115,9 +114,12 @@ void UIWidget::VisitProperties(PropertyVisitor& v) {
   int w = width_, h = height_;
   v.Field("width", w);
   v.Field("height", h);
+  const int old_width = width_, old_height = height_;
+  const Pivot old_pivot = pivot_;
   width_ = std::max(w, kMinSize);
   height_ = std::max(h, kMinSize);
   v.Enum("pivot", pivot_, kPivotCount);
+  if (width_ != old_width || height_ != old_height || pivot_ != old_pivot) UIWidgetShapes::Of(engine()).Changed();
   v.Field("color", color);
   v.Field("material", material_);
   v.Field("raycastTarget", raycastTarget);

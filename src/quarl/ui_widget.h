@@ -21,14 +21,30 @@ class UIPanel;
 // The widget's anchor point among nine.
 enum class Pivot : int { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 constexpr int kPivotCount = 9;
-// x: 0 left to 1 right; y: 0 bottom to 1 top.
-kiln::Vector2 PivotOffset(Pivot pivot);
+// x: 0 left to 1 right; y: 0 bottom to 1 top. Inline: recycling lists ask
+// for it on every scrolling frame.
+inline kiln::Vector2 PivotOffset(Pivot pivot) {
+  const int i = static_cast<int>(pivot);
+  return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};
+}
 
 // Stencil settings in the engine's numbering; Unset leaves the material's own.
 enum class StencilCompare : int { Unset = -1, Disabled = 0, Never = 1, Less = 2, Equal = 3, LessEqual = 4,
                                   Greater = 5, NotEqual = 6, GreaterEqual = 7, Always = 8 };
 enum class StencilOp : int { Unset = -1, Keep = 0, Zero = 1, Replace = 2, IncrementSaturate = 3,
                              DecrementSaturate = 4, Invert = 5, IncrementWrap = 6, DecrementWrap = 7 };
+
+// Counts the changes of widget sizes and pivots in one engine, so what is
+// laid out from them can keep its measures until the count moves.
+class UIWidgetShapes {
+ public:
+  static UIWidgetShapes& Of(kiln::Engine& engine);
+  uint64_t changes() const { return changes_; }
+  void Changed() { ++changes_; }
+
+ private:
+  uint64_t changes_ = 0;
+};
 
 class UIWidget : public UIRect {
  public:

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "kiln/engine.h"
 #include "kiln/game_object.h"
 #include "kiln/transform.h"
 #include "quarl/ui_panel.h"
@@ -22,6 +23,7 @@ bool FlexibleWrapContent::CacheScrollView() {
 }
 
 void FlexibleWrapContent::Collect() {
+  slotsStale_ = true;
   mChildren.clear();
   for (kiln::Transform* child : transform().children())
     if (!hideInactive || child->gameObject().activeInHierarchy()) mChildren.emplace_back(child);
@@ -31,6 +33,52 @@ void FlexibleWrapContent::FindWidgets() {
   widgets_.clear();
   for (const auto& child : mChildren)
     widgets_.emplace_back(child ? child->gameObject().GetComponent<quarl::UIWidget>() : nullptr);
+  slotsStale_ = true;
+}
+
+bool FlexibleWrapContent::SlotsCurrent() const {
+  return !slotsStale_ && engine().destroyed_count() == slotsDestroyedCount_ &&
+         shapes_->changes() == slotsShapeChanges_;
+}
+
+void FlexibleWrapContent::RefreshSlots() {
+  slots_.resize(mChildren.size());
+  // Items without a widget (or gone) have no height and take no part.
+  // Summed as integers: below 2^24 every partial float sum is exact, so
+  // the integer sum is the float sum.
+  int64_t exact = 0;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    const quarl::UIWidget* widget = i < widgets_.size() ? widgets_[i].get() : nullptr;
+    slots_[i] = {mChildren[i].get(), widget, widget ? static_cast<float>(widget->height()) : 0,
+                 widget ? widget->pivotOffset().y : 0};
+    if (widget) exact += widget->height();
+  }
+  constexpr int64_t kExactFloat = int64_t{1} << 24;
+  if (exact >= 0 && exact < kExactFloat) {
+    slotsTotal_ = static_cast<float>(exact);
+  } else {
+    slotsTotal_ = 0;
+    for (const Slot& slot : slots_)
+      if (slot.widget) slotsTotal_ += slot.height;
+  }
+  kiln::Engine& e = engine();
+  shapes_ = &quarl::UIWidgetShapes::Of(e);
+  slotsDestroyedCount_ = e.destroyed_count();
+  slotsShapeChanges_ = shapes_->changes();
+  slotsStale_ = false;
+  linesStale_ = true;
+}
+
+void FlexibleWrapContent::MeasureLines(float total, float view) {
+  const float half = total * 0.5f;
+  for (Slot& slot : slots_) {
+    const float h = slot.height, py = slot.pivotY;
+    slot.leaveForward = std::max(view * 0.5f + py * h, half - (1 - py) * h);
+    slot.leaveBackward = std::min(-view * 0.5f - (1 - py) * h, py * h - half);
+  }
+  linesTotal_ = total;
+  linesView_ = view;
+  linesStale_ = false;
 }
 
 void FlexibleWrapContent::SortBasedOnScrollMovement(bool update) {
@@ -56,6 +104,7 @@ void FlexibleWrapContent::Arrange(bool update) {
 }
 
 void FlexibleWrapContent::ResetRealIndexList() {
+  slotsStale_ = true;
   const int n = static_cast<int>(mChildren.size());
   realIndexList_.resize(n);
   sortedIndex_.resize(n);
@@ -152,73 +201,77 @@ FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
       widgets_.size() != n)
     return Pass::Stopped;
 
-  // Items without a widget (or gone) have no height and take no part.
-  float total = 0;
-  for (size_t i = 0; i < n; ++i)
-    if (const quarl::UIWidget* w = widgets_[i].get()) total += static_cast<float>(w->height());
+  if (!SlotsCurrent()) RefreshSlots();
+  const float total = slotsTotal_;
   if (total <= 0) return Pass::Stopped;
-  const float half = total * 0.5f;
   const auto [bottom, top] = PanelEdgesInList(*panel, *mTrans);
   const float centre = bottom + (top - bottom) * 0.5f;
   const float view = panel->GetViewSize().y;
-
+  if (linesStale_ || total != linesTotal_ || view != linesView_) MeasureLines(total, view);
   const bool forward = mClipOffset.y - panel->clipOffset().y >= 0;
-  const auto at = [&](size_t k) { return static_cast<size_t>(sortedIndex_[forward ? k : n - 1 - k]); };
-  kiln::Transform* far = mChildren[at(n - 1)].get();
+  const Pass pass = forward ? Walk<true>(total, centre, view) : Walk<false>(total, centre, view);
+  if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
+  return pass;
+}
+
+// One direction's walk, from the item nearest the side the content moves
+// to: items past their edge wrap to the other end until one stays.
+template <bool Forward>
+FlexibleWrapContent::Pass FlexibleWrapContent::Walk(float total, float centre, float view) {
+  const size_t n = mChildren.size();
+  const auto position_of = [n](size_t k) { return Forward ? k : n - 1 - k; };
+  const auto at = [&](size_t k) { return static_cast<size_t>(sortedIndex_[position_of(k)]); };
+  kiln::Transform* far = slots_[at(n - 1)].item;
   const bool lastActive = far && far->gameObject().activeSelf();
 
-  // The ends of the real indexes (sortedIndex_ is kept ordered, highest
-  // first); a wrapped item becomes the new end.
-  int64_t lowest = realIndexList_[static_cast<size_t>(sortedIndex_[n - 1])];
-  int64_t highest = realIndexList_[static_cast<size_t>(sortedIndex_[0])];
+  // The end of the real indexes the walk extends (sortedIndex_ is kept
+  // ordered, highest first); a wrapped item becomes the new end.
+  int64_t end = realIndexList_[static_cast<size_t>(sortedIndex_[Forward ? n - 1 : 0])];
   size_t wrapped = 0;
   bool skipped = false;
   bool stopped = false;
-  for (size_t k = 0; k < n && !stopped; ++k) {
+  for (size_t k = 0; k < n; ++k) {
     const size_t item = at(k);
-    const int position = static_cast<int>(forward ? k : n - 1 - k);
-    kiln::Transform* t = mChildren[item].get();
-    const quarl::UIWidget* widget = widgets_[item].get();
+    const Slot& slot = slots_[item];
+    kiln::Transform* t = slot.item;
+    const quarl::UIWidget* widget = slot.widget;
     if (!t || !widget) {
       skipped = true;
       continue;
     }
-    const float h = static_cast<float>(widget->height());
-    const float py = widget->pivotOffset().y;
     kiln::Vector3 p = t->localPosition();
     const float dist = p.y - centre;
-    bool leaves = false;
-    int64_t candidate = 0;  // past the int range it is never allowed
-    float new_y = p.y;
-    if (forward) {
-      leaves = dist >= std::max(view * 0.5f + py * h, half - (1 - py) * h);
-      candidate = lowest - 1;
-      new_y = p.y - total;
-    } else {
-      leaves = dist <= std::min(-view * 0.5f - (1 - py) * h, py * h - half);
-      candidate = highest + 1;
-      new_y = p.y + total;
-    }
-    const bool in_range = candidate >= std::numeric_limits<int>::min() && candidate <= std::numeric_limits<int>::max();
+    const bool leaves = Forward ? dist >= slot.leaveForward : dist <= slot.leaveBackward;
     if (!leaves) {
       const int real = realIndexList_[item];
       flag_ = (k == 0 && (real == minIndex || real == maxIndex)) ? false : lastActive;
       stopped = true;
-    } else if (in_range && (minIndex == maxIndex || (candidate >= minIndex && candidate <= maxIndex))) {
-      p.y = new_y;
-      t->set_localPosition(p);
-      realIndexList_[item] = static_cast<int>(candidate);
-      (forward ? lowest : highest) = candidate;
-      ++wrapped;
-      UpdateItem(t, position, static_cast<int>(candidate));
-    } else {
+      break;
+    }
+    const int64_t candidate = Forward ? end - 1 : end + 1;  // past the int range it is never allowed
+    const bool in_range = candidate >= std::numeric_limits<int>::min() && candidate <= std::numeric_limits<int>::max();
+    if (!in_range || (minIndex != maxIndex && (candidate < minIndex || candidate > maxIndex))) {
       flag_ = false;
       stopped = true;
+      break;
+    }
+    p.y = Forward ? p.y - total : p.y + total;
+    t->set_localPosition(p);
+    realIndexList_[item] = static_cast<int>(candidate);
+    end = candidate;
+    ++wrapped;
+    UpdateItem(t, static_cast<int>(position_of(k)), static_cast<int>(candidate));
+    // The script may have destroyed items or set the list up again.
+    if (!SlotsCurrent()) {
+      if (mChildren.size() != n || realIndexList_.size() != n || sortedIndex_.size() != n || widgets_.size() != n)
+        return Pass::Stopped;
+      // The rest of the pass keeps its total, as the items it moved did.
+      RefreshSlots();
+      MeasureLines(total, view);
     }
   }
   if (!stopped) flag_ = lastActive;
-  if (wrapped > 0) ReorderAfterWrap(wrapped, forward, skipped);
-  if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
+  if (wrapped > 0) ReorderAfterWrap(wrapped, Forward, skipped);
   return !stopped && wrapped > 0 ? Pass::AllWrapped : Pass::Stopped;
 }
 
@@ -228,6 +281,21 @@ void FlexibleWrapContent::ReorderAfterWrap(size_t wrapped, bool forward, bool sk
   // among them keeps its index and needs the full sort.
   if (skipped || wrapped > sortedIndex_.size()) {
     SortByRealIndex(sortedIndex_, realIndexList_);
+    return;
+  }
+  if (wrapped == 1) {
+    // One item a frame while scrolling: a shift by one, without rotate's cycles.
+    int* const first = sortedIndex_.data();
+    int* const last = first + sortedIndex_.size() - 1;
+    if (forward) {
+      const int item = *first;
+      std::copy(first + 1, last + 1, first);
+      *last = item;
+    } else {
+      const int item = *last;
+      std::copy_backward(first, last, last + 1);
+      *first = item;
+    }
     return;
   }
   const auto split = forward ? sortedIndex_.begin() + static_cast<std::ptrdiff_t>(wrapped)

@@ -10,6 +10,7 @@
 // widgets (whose heights count) are found then. Main thread.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -64,6 +65,14 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
  private:
   enum class Pass { Stopped, AllWrapped };
   Pass WrapOnce();
+  template <bool Forward>
+  Pass Walk(float total, float centre, float view);
+  // False once an object was destroyed, a widget changed its size or pivot
+  // or the items were set up again since the slots were taken.
+  bool SlotsCurrent() const;
+  void RefreshSlots();
+  // Where each item leaves the view, for the pass's total height and view.
+  void MeasureLines(float total, float view);
   void ReorderAfterWrap(size_t wrapped, bool forward, bool skipped);
   void Collect();
   void FindWidgets();
@@ -81,6 +90,30 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
   bool flag_ = true;
   // The items' widgets, found when the items are collected.
   std::vector<kiln::Ref<quarl::UIWidget>> widgets_;
+  // The live items and widgets as plain pointers (null when gone), taken
+  // from the handles above with the widgets' measures; good while no object
+  // has been destroyed and no widget reshaped since, which scrolling frames
+  // check instead of reading every item.
+  struct Slot {
+    kiln::Transform* item = nullptr;
+    const quarl::UIWidget* widget = nullptr;
+    float height = 0;
+    float pivotY = 0;
+    // The distance from the view's centre past which the item wraps.
+    float leaveForward = 0;
+    float leaveBackward = 0;
+  };
+  std::vector<Slot> slots_;
+  float slotsTotal_ = 0;
+  uint64_t slotsDestroyedCount_ = 0;
+  uint64_t slotsShapeChanges_ = 0;
+  // The engine's count of widget changes; it lives as long as the engine's
+  // instances, which outlive every component.
+  const quarl::UIWidgetShapes* shapes_ = nullptr;
+  bool slotsStale_ = true;
+  float linesTotal_ = 0;
+  float linesView_ = 0;
+  bool linesStale_ = true;
   // The panel whose clip-move handler is ours, to clear it when we go.
   kiln::Ref<quarl::UIPanel> watched_;
 };

@@ -1,8 +1,11 @@
 #include "ui/flexible_wrap_content.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -300,6 +303,95 @@ TEST_F(FlexibleList, TenThousandRowsScrolledOnTheClockUseOnlyTheirItems) {
   for (size_t i = 0; i < reports.size(); ++i) ASSERT_EQ(reports[i].realIndex, -(kItems + 1) - static_cast<int>(i));
   EXPECT_EQ(reports.back().realIndex, -kRows) << "the list reached its end";
   EXPECT_TRUE(view->restrictWithinPanel);
+}
+
+}  // namespace
+}  // namespace vorn_test
+
+namespace vorn_test {
+namespace {
+
+// What scrolling did: every report by step, then where each item ended and what it shows.
+struct Outcome {
+  std::vector<std::string> reports;
+  std::vector<float> positions;
+  std::vector<int> reals;
+  bool operator==(const Outcome&) const = default;
+  friend void PrintTo(const Outcome& o, std::ostream* os) {
+    for (const auto& r : o.reports) *os << r << "; ";
+    *os << "| y";
+    for (float y : o.positions) *os << " " << y;
+    *os << " | real";
+    for (int r : o.reals) *os << " " << r;
+  }
+};
+
+// The list keeps the measures of its items between frames; every change
+// that moves where items wrap must reach the next frame. Each change made
+// after a frame that wrapped nothing (measures taken) must end as when made
+// before it (measures taken afresh), and differ from no change at all, so
+// the case shows something.
+TEST_F(FlexibleList, EveryChangeToTheItemsOrViewReachesTheNextWrap) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const auto widget_of = [this](size_t i) {
+    return list->children()[i]->gameObject().GetComponent<quarl::UIWidget>();
+  };
+  const std::vector<Case> cases = {
+      {"an item grows", [&] { widget_of(1)->SetDimensions(900, 260); }},
+      {"every item shrinks",
+       [&] {
+         for (size_t i = 0; i < 5; ++i) widget_of(i)->set_height(40);
+       }},
+      {"a pivot moves (the item stays where it was)",
+       [&] {
+         kiln::Transform& item = list->children()[0]->transform();
+         const kiln::Vector3 at = item.localPosition();
+         widget_of(0)->set_pivot(quarl::Pivot::Bottom);
+         item.set_localPosition(at);
+       }},
+      {"a height read from properties", [&] { widget_of(3)->ReadProperties({{"height", 330}}); }},
+      {"a widget is destroyed", [&] { engine.DestroyImmediate(widget_of(2)); }},
+      {"the widget of an item never shown is destroyed",
+       [&] { engine.DestroyImmediate(widget_of(5)); }},
+      {"an item is destroyed", [&] { engine.DestroyImmediate(&list->children()[4]->gameObject()); }},
+      {"the view grows", [&] { panel->baseClipRegion.w = 700; }},
+  };
+  const std::vector<float> steps = {60, 60, 60, 260, -60, -400, 700, -1300};
+  // when: 0 no change, 1 before the first frame, 2 after it.
+  const auto run = [&](const Case& c, int when) {
+    reports.clear();
+    Build(5, 100, 300);
+    // An item whose widget never woke: it is destroyed without callbacks.
+    kiln::GameObject& sleeper = Child(list->gameObject(), "sleeper");
+    sleeper.SetActive(false);
+    sleeper.AddComponent<quarl::UIWidget>().SetDimensions(900, 120);
+    list->SortBasedOnScrollMovement(false);
+    if (when == 1) c.change();
+    view->MoveRelative({0, 1, 0});  // measures taken, nothing wraps
+    if (when == 2) c.change();
+    Outcome out;
+    for (size_t s = 0; s < steps.size(); ++s) {
+      reports.clear();
+      view->MoveRelative({0, steps[s], 0});
+      for (const Report& r : reports) out.reports.push_back(fmt::format("{}: {} {}", s, r.item, r.realIndex));
+    }
+    for (const auto& child : list->children()) out.positions.push_back(child ? child->localPosition().y : -1e9f);
+    out.reals = list->realIndexList();
+    engine.DestroyImmediate(&quarl::UIRoot::list().front()->gameObject());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome unchanged = run(c, 0);
+    const Outcome fresh = run(c, 1);
+    const Outcome late = run(c, 2);
+    ASSERT_FALSE(fresh.reports.empty());
+    EXPECT_NE(fresh, unchanged) << "the change moves where items wrap";
+    EXPECT_EQ(late, fresh);
+  }
 }
 
 }  // namespace
