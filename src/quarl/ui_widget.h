@@ -21,8 +21,8 @@ class UIPanel;
 // The widget's anchor point among nine.
 enum class Pivot : int { TopLeft = 0, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 constexpr int kPivotCount = 9;
-// x: 0 left to 1 right; y: 0 bottom to 1 top. Inline: recycling lists ask
-// for it on every scrolling frame.
+// x: 0 left to 1 right; y: 0 bottom to 1 top. Inline: layouts ask for it
+// item by item.
 inline kiln::Vector2 PivotOffset(Pivot pivot) {
   const int i = static_cast<int>(pivot);
   return {static_cast<float>(i % 3) * 0.5f, 1.0f - static_cast<float>(i / 3) * 0.5f};

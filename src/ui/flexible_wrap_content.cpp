@@ -16,8 +16,10 @@
 namespace vorn {
 
 bool FlexibleWrapContent::CacheScrollView() {
+  slotsStale_ = true;
   mTrans = &transform();
   mPanel = quarl::UIPanel::Find(*mTrans);
+  panelTransform_ = mPanel ? &mPanel->transform() : nullptr;
   mScroll = mPanel ? mPanel->gameObject().GetComponent<quarl::UIScrollView>() : nullptr;
   return mScroll && mScroll->movement != quarl::UIScrollView::Movement::Horizontal;
 }
@@ -65,6 +67,9 @@ void FlexibleWrapContent::RefreshSlots() {
   shapes_ = &quarl::UIWidgetShapes::Of(e);
   slotsDestroyedCount_ = e.destroyed_count();
   slotsShapeChanges_ = shapes_->changes();
+  const size_t n = mChildren.size();
+  slotsUsable_ = mTrans && panelTransform_ && n > 0 && realIndexList_.size() == n && sortedIndex_.size() == n &&
+                 widgets_.size() == n;
   slotsStale_ = false;
   linesStale_ = true;
 }
@@ -129,17 +134,17 @@ namespace {
 // usually hangs below its panel through plain moves (no rotation, no
 // scale): the edges are then the panel's own less those moves, with no
 // matrices (this runs on every scrolling frame).
-std::pair<float, float> PanelEdgesInList(const quarl::UIPanel& panel, const kiln::Transform& list) {
+inline std::pair<float, float> PanelEdgesInList(const quarl::UIPanel& panel, const kiln::Transform& panel_transform,
+                                                const kiln::Transform& list) {
   float moved = 0;
   const kiln::Transform* t = &list;
-  const kiln::Transform* const panel_transform = &panel.transform();
-  for (; t && t != panel_transform; t = t->parent()) {
+  for (; t && t != &panel_transform; t = t->parent()) {
     const kiln::Quaternion& q = t->localRotation();
     const kiln::Vector3& s = t->localScale();
     if (q.x != 0 || q.y != 0 || q.z != 0 || s.x != 1 || s.y != 1 || s.z != 1) break;
     moved += t->localPosition().y;
   }
-  if (t == panel_transform) {
+  if (t == &panel_transform) {
     const quarl::Corners local = panel.localCorners();
     return {local[0].y - moved, local[2].y - moved};
   }
@@ -196,29 +201,24 @@ void FlexibleWrapContent::WrapContent() {
 FlexibleWrapContent::Pass FlexibleWrapContent::WrapOnce() {
   flag_ = true;
   quarl::UIPanel* panel = mPanel.get();
-  const size_t n = mChildren.size();
-  if (!panel || !mTrans || n == 0 || realIndexList_.size() != n || sortedIndex_.size() != n ||
-      widgets_.size() != n)
-    return Pass::Stopped;
-
-  if (!SlotsCurrent()) RefreshSlots();
-  const float total = slotsTotal_;
-  if (total <= 0) return Pass::Stopped;
-  const auto [bottom, top] = PanelEdgesInList(*panel, *mTrans);
-  const float centre = bottom + (top - bottom) * 0.5f;
-  const float view = panel->GetViewSize().y;
-  if (linesStale_ || total != linesTotal_ || view != linesView_) MeasureLines(total, view);
-  const bool forward = mClipOffset.y - panel->clipOffset().y >= 0;
-  const Pass pass = forward ? Walk<true>(total, centre, view) : Walk<false>(total, centre, view);
-  if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
-  return pass;
+  if (!panel) return Pass::Stopped;
+  return mClipOffset.y - panel->clipOffset().y >= 0 ? WrapTowards<true>(*panel) : WrapTowards<false>(*panel);
 }
 
-// One direction's walk, from the item nearest the side the content moves
-// to: items past their edge wrap to the other end until one stays.
+// One direction's pass, from the item nearest the side the content moves
+// to: items past their line wrap to the other end until one stays.
 template <bool Forward>
-FlexibleWrapContent::Pass FlexibleWrapContent::Walk(float total, float centre, float view) {
-  const size_t n = mChildren.size();
+FlexibleWrapContent::Pass FlexibleWrapContent::WrapTowards(quarl::UIPanel& panel) {
+  if (!SlotsCurrent()) RefreshSlots();
+  if (!slotsUsable_) return Pass::Stopped;
+  const float total = slotsTotal_;
+  if (total <= 0) return Pass::Stopped;
+  const auto [bottom, top] = PanelEdgesInList(panel, *panelTransform_, *mTrans);
+  const float centre = bottom + (top - bottom) * 0.5f;
+  const float view = panel.GetViewSize().y;
+  if (linesStale_ || total != linesTotal_ || view != linesView_) MeasureLines(total, view);
+
+  const size_t n = slots_.size();
   const auto position_of = [n](size_t k) { return Forward ? k : n - 1 - k; };
   const auto at = [&](size_t k) { return static_cast<size_t>(sortedIndex_[position_of(k)]); };
   kiln::Transform* far = slots_[at(n - 1)].item;
@@ -234,8 +234,7 @@ FlexibleWrapContent::Pass FlexibleWrapContent::Walk(float total, float centre, f
     const size_t item = at(k);
     const Slot& slot = slots_[item];
     kiln::Transform* t = slot.item;
-    const quarl::UIWidget* widget = slot.widget;
-    if (!t || !widget) {
+    if (!t || !slot.widget) {
       skipped = true;
       continue;
     }
@@ -260,18 +259,41 @@ FlexibleWrapContent::Pass FlexibleWrapContent::Walk(float total, float centre, f
     realIndexList_[item] = static_cast<int>(candidate);
     end = candidate;
     ++wrapped;
-    UpdateItem(t, static_cast<int>(position_of(k)), static_cast<int>(candidate));
+    if (onInitializeItem) {
+      // UpdateItem's call, inline on the scrolling path; that one index
+      // means "the item's own" there.
+      if (candidate == kOwnRealIndex) {
+        UpdateItem(t, static_cast<int>(position_of(k)), static_cast<int>(candidate));
+      } else {
+        const OnInitializeItem callback = onInitializeItem;  // it may replace itself
+        callback(&t->gameObject(), static_cast<int>(position_of(k)), static_cast<int>(candidate));
+      }
+    }
     // The script may have destroyed items or set the list up again.
     if (!SlotsCurrent()) {
-      if (mChildren.size() != n || realIndexList_.size() != n || sortedIndex_.size() != n || widgets_.size() != n)
-        return Pass::Stopped;
-      // The rest of the pass keeps its total, as the items it moved did.
       RefreshSlots();
+      if (!slotsUsable_ || slots_.size() != n) return Pass::Stopped;
+      // The rest of the pass keeps its total, as the items it moved did.
       MeasureLines(total, view);
     }
   }
   if (!stopped) flag_ = lastActive;
-  if (wrapped > 0) ReorderAfterWrap(wrapped, Forward, skipped);
+  if (wrapped == 1 && !skipped) {
+    // One item a frame while scrolling: it moves from the walk's first place to the last.
+    int* const order = sortedIndex_.data();
+    if (Forward) {
+      const int first = order[0];
+      for (size_t i = 1; i < n; ++i) order[i - 1] = order[i];
+      order[n - 1] = first;
+    } else {
+      const int first = order[n - 1];
+      for (size_t i = n - 1; i > 0; --i) order[i] = order[i - 1];
+      order[0] = first;
+    }
+  } else if (wrapped > 0) {
+    ReorderAfterWrap(wrapped, Forward, skipped);
+  }
+  if (quarl::UIScrollView* scroll = mScroll.get()) scroll->InvalidateBounds();
   return !stopped && wrapped > 0 ? Pass::AllWrapped : Pass::Stopped;
 }
 
@@ -281,21 +303,6 @@ void FlexibleWrapContent::ReorderAfterWrap(size_t wrapped, bool forward, bool sk
   // among them keeps its index and needs the full sort.
   if (skipped || wrapped > sortedIndex_.size()) {
     SortByRealIndex(sortedIndex_, realIndexList_);
-    return;
-  }
-  if (wrapped == 1) {
-    // One item a frame while scrolling: a shift by one, without rotate's cycles.
-    int* const first = sortedIndex_.data();
-    int* const last = first + sortedIndex_.size() - 1;
-    if (forward) {
-      const int item = *first;
-      std::copy(first + 1, last + 1, first);
-      *last = item;
-    } else {
-      const int item = *last;
-      std::copy_backward(first, last, last + 1);
-      *first = item;
-    }
     return;
   }
   const auto split = forward ? sortedIndex_.begin() + static_cast<std::ptrdiff_t>(wrapped)

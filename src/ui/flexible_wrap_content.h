@@ -66,7 +66,7 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
   enum class Pass { Stopped, AllWrapped };
   Pass WrapOnce();
   template <bool Forward>
-  Pass Walk(float total, float centre, float view);
+  Pass WrapTowards(quarl::UIPanel& panel);
   // False once an object was destroyed, a widget changed its size or pivot
   // or the items were set up again since the slots were taken.
   bool SlotsCurrent() const;
@@ -111,6 +111,10 @@ class FlexibleWrapContent : public quarl::UIBehaviour {
   // instances, which outlive every component.
   const quarl::UIWidgetShapes* shapes_ = nullptr;
   bool slotsStale_ = true;
+  // The items, their order and the list's transform agree: a pass can run.
+  bool slotsUsable_ = false;
+  // The panel's transform, good while the panel lives.
+  const kiln::Transform* panelTransform_ = nullptr;
   float linesTotal_ = 0;
   float linesView_ = 0;
   bool linesStale_ = true;
