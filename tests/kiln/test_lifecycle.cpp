@@ -236,6 +236,31 @@ TEST(EngineObjects, HandlesReadNullAfterDestruction) {
   EXPECT_EQ(engine.FindObjectFromInstanceID(id), nullptr);
 }
 
+// Caches of raw pointers trust the count: every object whose handles turn
+// null moves it, once, when they turn null.
+TEST(EngineObjects, TheDestroyedCountMovesOnceForEveryObjectThatDies) {
+  kiln::Engine engine;
+  Log log;
+  kiln::GameObject& parent = engine.CreateGameObject("parent");
+  kiln::GameObject& child = engine.CreateGameObject("child");
+  child.transform().SetParent(&parent.transform(), false);
+  kiln::GameObject& other = engine.CreateGameObject("other");
+  auto& recorder = other.AddComponent<Recorder>(log);
+  const uint64_t start = engine.destroyed_count();
+
+  engine.DestroyImmediate(&recorder);
+  EXPECT_EQ(engine.destroyed_count(), start + 1) << "a component alone";
+
+  engine.Destroy(&parent);
+  engine.Destroy(&parent);
+  EXPECT_EQ(engine.destroyed_count(), start + 1) << "deferred: nothing died yet";
+  engine.step(0.016);
+  EXPECT_EQ(engine.destroyed_count(), start + 5) << "two objects and their transforms, each once";
+  kiln::Engine second;
+  second.CreateGameObject("elsewhere");
+  EXPECT_EQ(second.destroyed_count(), 0u);
+}
+
 TEST(EngineObjects, InstanceIdsAreNeverReused) {
   kiln::Engine engine;
   std::set<int32_t> seen;
