@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 
@@ -16,6 +17,47 @@ std::tm LocalTm(std::time_t t) {
   localtime_r(&t, &tm);
   return tm;
 }
+
+void PutTwoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10 % 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+// Every log line asks for its time twice and many lines share a second, so
+// each thread keeps the local "HH:mm:ss" of the last second it formatted.
+// The zone's identity is part of the key: after a tzset() to another zone
+// the same second reads differently.
+class SecondText {
+ public:
+  const char* For(std::time_t second) {
+    const Zone zone{::timezone, ::daylight, ::tzname[0], ::tzname[1]};
+    if (!valid_ || second != second_ || zone != zone_) {
+      std::tm tm = LocalTm(second);
+      PutTwoDigits(text_, tm.tm_hour);
+      text_[2] = ':';
+      PutTwoDigits(text_ + 3, tm.tm_min);
+      text_[5] = ':';
+      PutTwoDigits(text_ + 6, tm.tm_sec);
+      second_ = second;
+      zone_ = zone;
+      valid_ = true;
+    }
+    return text_;
+  }
+
+ private:
+  struct Zone {
+    long offset;
+    int daylight;
+    const char* standard_name;
+    const char* daylight_name;
+    bool operator==(const Zone&) const = default;
+  };
+  bool valid_ = false;
+  std::time_t second_ = 0;
+  Zone zone_{};
+  char text_[8] = {};
+};
 
 std::string LocationText(const std::source_location& where) {
   return fmt::format("{}:{}\t{}", where.file_name(), where.line(), where.function_name());
@@ -111,9 +153,13 @@ std::string VornLog::FormatOrKeep(std::string_view text, std::span<const std::st
 std::string VornLog::FormatTime(std::chrono::system_clock::time_point when) {
   using namespace std::chrono;
   auto seconds = floor<std::chrono::seconds>(when);
-  auto tenth_ms = duration_cast<microseconds>(when - seconds).count() / 100;
-  std::tm tm = LocalTm(system_clock::to_time_t(seconds));
-  return fmt::format("{:02}:{:02}:{:02}.{:04}", tm.tm_hour, tm.tm_min, tm.tm_sec, tenth_ms);
+  auto tenth_ms = static_cast<int>(duration_cast<microseconds>(when - seconds).count() / 100);
+  thread_local SecondText second_text;
+  std::string text(13, '.');
+  std::memcpy(text.data(), second_text.For(system_clock::to_time_t(seconds)), 8);
+  PutTwoDigits(text.data() + 9, tenth_ms / 100);
+  PutTwoDigits(text.data() + 11, tenth_ms % 100);
+  return text;
 }
 
 int64_t VornLog::DayNumber(std::chrono::system_clock::time_point when) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <cstdio>
 #include <time.h>
 
 #include <atomic>
@@ -74,6 +75,69 @@ TEST_F(VornLogTest, TimeHasFourFractionDigits) {
   EXPECT_EQ(text.substr(8), ".3456");
   EXPECT_EQ(text[2], ':');
   EXPECT_EQ(text[5], ':');
+}
+
+// What the time stamp must read, worked out afresh for every call.
+std::string ExpectedTime(system_clock::time_point when) {
+  auto seconds = floor<std::chrono::seconds>(when);
+  std::time_t t = system_clock::to_time_t(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  auto tenth_ms = duration_cast<microseconds>(when - seconds).count() / 100;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%04d", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<int>(tenth_ms));
+  return text;
+}
+
+// Lines within one second share the formatted second: it must follow the
+// clock forwards, backwards and across days, and a change of time zone.
+TEST(VornLogTime, StampFollowsEverySecondAndZoneChange) {
+  const char* old = getenv("TZ");
+  std::string saved = old ? old : "";
+  const auto base = sys_days{2026y / 12 / 30} + 23h + 59min + 58s;
+  struct Case {
+    const char* zone;
+    system_clock::time_point when;
+  };
+  const std::vector<Case> cases = {
+      {"UTC0", base},
+      {"UTC0", base + 999900us},        // same second, last tenth of a millisecond
+      {"UTC0", base + 1s},              // the next second
+      {"UTC0", base + 2s + 50us},       // past midnight: a new day
+      {"UTC0", base + 1s + 1234us},     // the clock went back
+      {"UTC0", base - 24h},             // a day earlier, same time of day
+      {"XST-8", base - 24h},            // same instant, another zone
+      {"XST-8", base - 24h + 5000us},
+      {"YST+3", base - 24h + 5000us},   // and another, same second
+      {"UTC0", base},
+      {"UTC0", sys_days{1969y / 12 / 31} + 23h + 59min + 59s + 500ms},  // before 1970
+  };
+  for (const auto& c : cases) {
+    setenv("TZ", c.zone, 1);
+    tzset();
+    EXPECT_EQ(VornLog::FormatTime(c.when), ExpectedTime(c.when)) << c.zone;
+  }
+  if (old) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
+}
+
+// Each thread keeps its own second: threads stamping different seconds at
+// once never see each other's.
+TEST(VornLogTime, ThreadsStampTheirOwnSeconds) {
+  const auto base = sys_days{2026y / 12 / 30} + 10h;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 2000; ++i) {
+        auto when = base + seconds{t * 7 + i % 3} + microseconds{i * 37 % 1000000};
+        if (VornLog::FormatTime(when) != ExpectedTime(when)) ++wrong;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(VornLogTest, LevelsBelowWarningAreDropped) {
