@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "core/vorn_utils.h"
 #include "kiln/debug.h"
 #include "kiln/engine.h"
@@ -179,15 +181,39 @@ std::string MaskIdentifier(std::string_view id) {
   return masked;
 }
 
+namespace {
+
+std::string Dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string WithMaskedIdentifier(const Json& record, const std::string& text, std::string_view id) {
+  const std::string value = Dump(Json(id));
+  const std::string masked_value = Dump(Json(MaskIdentifier(id)));
+  // A quote inside a dumped string is always escaped, so '"' right after ','
+  // or '{' starts a member name: the first such match is the member itself.
+  const std::string name = fmt::format("\"{}\":", kIdMember);
+  for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+    if (at == 0 || (text[at - 1] != ',' && text[at - 1] != '{')) continue;
+    const size_t value_at = at + name.size();
+    if (text.compare(value_at, value.size(), value) != 0) break;
+    std::string masked = text;
+    masked.replace(value_at, value.size(), masked_value);
+    return masked;
+  }
+  Json masked = record;
+  masked[kIdMember] = MaskIdentifier(id);
+  return Dump(masked);
+}
+
 void RecordDeviceInfo() {
   kiln::Engine& engine = kiln::CurrentEngine();
   auto& debug = engine.debug();
   debug.Log(std::string(kBanner));
-  Json record = BuildDeviceRecord(engine.systemInfo(), engine.screen());
-  const auto dump = [](const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); };
-  const std::string text = dump(record);
-  record[kIdMember] = MaskIdentifier(engine.systemInfo().deviceUniqueIdentifier);
-  debug.Log(dump(record));
+  const Json record = BuildDeviceRecord(engine.systemInfo(), engine.screen());
+  // One dump serves both: the log's copy differs only in the identifier.
+  const std::string text = Dump(record);
+  debug.Log(WithMaskedIdentifier(record, text, engine.systemInfo().deviceUniqueIdentifier));
   debug.Log(std::string(kBanner));
   VornUtils::SetDeviceInfo(text);
 }

@@ -26,6 +26,11 @@ bool SupportsAllAstc(const kiln::SystemInfo& info);
 // (a short one wholly).
 std::string MaskIdentifier(std::string_view id);
 
+// What dumping `record` with its identifier member set to the masked `id`
+// gives; `text` is the dump of `record` itself.
+std::string WithMaskedIdentifier(const nlohmann::ordered_json& record, const std::string& text,
+                                 std::string_view id);
+
 // Logs the record (masked) between two banner lines and hands it to the
 // utilities as the device information.
 void RecordDeviceInfo();

@@ -100,4 +100,60 @@ TEST(DeviceRecord, LogIsMaskedAndScriptsGetTheWholeRecord) {
   EXPECT_EQ(scripts.size(), kMembers.size());
 }
 
+// The log's copy is spliced from the scripts' dump; it must read exactly as
+// dumping the record with the masked identifier, whatever the device reports
+// (quotes, escapes, bytes that are not UTF-8, the member's own name).
+TEST(DeviceRecord, MaskedLogCopyIsTheMaskedRecordsDump) {
+  const auto dump = [](const ordered_json& j) { return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace); };
+  const std::string injected = R"(x","deviceUniqueIdentifier":"x)";
+  struct Case {
+    std::string id, model, name;
+  } cases[] = {
+      {"secret-device-id-9876", "Pixel", "phone"},
+      {"", "Pixel", "phone"},
+      {"ab", "Pixel", "phone"},
+      {"quote\"in\"the\"middle", "Pixel", "phone"},
+      {"back\\slash\\", "Pixel", "phone"},
+      {"ends with a backslash\\", "ends\\", "\\"},
+      {std::string("nul\0and\x01" "control\n", 16), "Pixel", "phone"},
+      {"\xff\xfe not utf-8 \xc3", "Pixel", "phone"},
+      {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac", "Pixel", "phone"},
+      {injected, injected, injected},
+      {"deviceUniqueIdentifier", R"(,"deviceUniqueIdentifier":)", R"({"deviceUniqueIdentifier":"deviceUniqueIdentifier")"},
+      {std::string(5000, 'z'), "Pixel", "phone"},
+  };
+  for (const auto& c : cases) {
+    kiln::Engine engine;
+    engine.MakeCurrent();
+    auto& info = engine.systemInfo();
+    info.deviceUniqueIdentifier = c.id;
+    info.deviceModel = c.model;
+    info.deviceName = c.name;
+    const ordered_json record = vorn::BuildDeviceRecord(info, engine.screen());
+    ordered_json masked = record;
+    masked["deviceUniqueIdentifier"] = vorn::MaskIdentifier(c.id);
+    EXPECT_EQ(vorn::WithMaskedIdentifier(record, dump(record), c.id), dump(masked)) << c.id;
+
+    vorn_test::LogCapture log(engine);
+    vorn::RecordDeviceInfo();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[1], dump(masked)) << c.id;
+    EXPECT_EQ(vorn::VornUtils::DeviceInfo(), dump(record)) << c.id;
+  }
+}
+
+// Whatever text it is given, a copy it cannot splice is dumped afresh.
+TEST(DeviceRecord, MaskedCopyOfTextWithoutTheMemberIsDumpedAfresh) {
+  kiln::Engine engine;
+  const ordered_json record = vorn::BuildDeviceRecord(engine.systemInfo(), engine.screen());
+  ordered_json masked = record;
+  const std::string id = engine.systemInfo().deviceUniqueIdentifier;
+  masked["deviceUniqueIdentifier"] = vorn::MaskIdentifier(id);
+  const std::string expected = masked.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  for (const std::string& text : {std::string(), std::string("{}"), std::string(R"({"deviceUniqueIdentifier":1})"),
+                                 std::string(R"({"a":"\"deviceUniqueIdentifier\":"})")}) {
+    EXPECT_EQ(vorn::WithMaskedIdentifier(record, text, id), expected) << text;
+  }
+}
+
 }  // namespace
