@@ -1,5 +1,8 @@
 #include "kiln/debug.h"
 
+#include <cstdio>
+#include <string>
+
 #include "kiln/guarded_call.h"
 
 namespace kiln {
@@ -25,8 +28,14 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
   {
     std::lock_guard lock(mutex_);
     if (console_) {
-      std::fprintf(console_, "[%s] %.*s\n", Label(type), static_cast<int>(message.size()),
-                   message.data());
+      // One prepared write: the console sees the text up to a NUL, as a C
+      // string would print.
+      const std::string_view text = message.substr(0, message.find('\0'));
+      const std::string_view label = Label(type);
+      std::string line;
+      line.reserve(label.size() + text.size() + 4);
+      line.append("[").append(label).append("] ").append(text).append("\n");
+      std::fwrite(line.data(), 1, line.size(), console_);
       std::fflush(console_);
     }
     if (hook_depth > 0) return;

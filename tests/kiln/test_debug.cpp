@@ -47,3 +47,36 @@ TEST(Debug, AHookThatLogsIsNotFedBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The console line is "[kind] text", the text ending at a NUL as a C string
+// would, whatever its length or bytes.
+TEST(Debug, ConsoleLinesByKindAndText) {
+  struct Case {
+    kiln::LogType type;
+    std::string message;
+    std::string line;
+  };
+  const std::string big(20000, 'x');
+  const std::vector<Case> cases = {
+      {kiln::LogType::Log, "plain", "[log] plain\n"},
+      {kiln::LogType::Warning, "", "[warning] \n"},
+      {kiln::LogType::Error, "two\nlines", "[error] two\nlines\n"},
+      {kiln::LogType::Assert, std::string("cut\0here", 8), "[assert] cut\n"},
+      {kiln::LogType::Exception, std::string("\0", 1), "[exception] \n"},
+      {kiln::LogType::Log, "%s %d %n", "[log] %s %d %n\n"},
+      {kiln::LogType::Log, "\xff\xfe bytes", "[log] \xff\xfe bytes\n"},
+      {kiln::LogType::Log, big, "[log] " + big + "\n"},
+  };
+  for (const auto& c : cases) {
+    kiln::Debug debug;
+    std::unique_ptr<std::FILE, decltype(&std::fclose)> console(std::tmpfile(), &std::fclose);
+    ASSERT_TRUE(console);
+    debug.set_console(console.get());
+    debug.Write(c.type, c.message, "stack");
+    EXPECT_EQ(Contents(console.get()), c.line) << c.message.substr(0, 40);
+  }
+}
+
+}  // namespace
