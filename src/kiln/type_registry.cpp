@@ -22,6 +22,11 @@
 namespace kiln {
 
 TypeRegistry::TypeRegistry() {
+  // The engine's own types and every layer's: no growing while they go in.
+  constexpr size_t kExpectedTypes = 128;
+  infos_.reserve(kExpectedTypes);
+  by_name_.reserve(kExpectedTypes);
+  by_type_.reserve(kExpectedTypes);
   Register<Object>("Object");
   Register<GameObject>("GameObject");
   Register<Component>("Component");
