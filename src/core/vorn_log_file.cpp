@@ -71,9 +71,8 @@ std::error_code VornLogFile::OpenLocked(std::chrono::system_clock::time_point no
   ClearOldLogs(files_, folder_, day);
   kiln::FileWriter writer;
   if (auto open_ec = files_.Open(path, kiln::FileSystem::Mode::Append, writer)) return open_ec;
-  std::error_code size_ec;
-  auto size = std::filesystem::file_size(path, size_ec);
-  size_at_open_ = size_ec ? 0 : size;
+  // An append writer starts at the file's size, taken from the open file.
+  size_at_open_ = writer.size();
   writer_ = std::move(writer);
   full_path_ = std::move(path);
   return {};
