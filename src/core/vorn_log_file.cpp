@@ -71,15 +71,14 @@ std::error_code VornLogFile::OpenLocked(std::chrono::system_clock::time_point no
   ClearOldLogs(files_, folder_, day);
   kiln::FileWriter writer;
   if (auto open_ec = files_.Open(path, kiln::FileSystem::Mode::Append, writer)) return open_ec;
-  // An append writer starts at the file's size, taken from the open file.
-  size_at_open_ = writer.size();
   writer_ = std::move(writer);
   full_path_ = std::move(path);
   return {};
 }
 
 void VornLogFile::DropIfOverCapLocked(bool write_failed) {
-  uint64_t size = size_at_open_ + writer_.size();
+  // An append writer counts from the file's size at the open.
+  uint64_t size = writer_.size();
   if (write_failed) {
     std::error_code ec;
     auto on_disk = std::filesystem::file_size(full_path_, ec);

@@ -40,7 +40,6 @@ class VornLogFile {
   const std::filesystem::path folder_;
   mutable std::mutex mutex_;  // guards everything below
   kiln::FileWriter writer_;
-  uint64_t size_at_open_ = 0;
   std::filesystem::path full_path_;
 };
 

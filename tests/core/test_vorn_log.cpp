@@ -399,6 +399,19 @@ TEST_F(VornLogTest, FileOverTheCapIsDeletedAfterTheWriteAndStartsAfresh) {
   EXPECT_EQ(ReadFile(TodayFile()), "[" + VornLog::FormatTime(now) + "] -- fresh\n\n");
 }
 
+// The size at the open counts once: a file over half the cap is appended to.
+TEST_F(VornLogTest, FileOverHalfTheCapAtTheOpenIsKept) {
+  std::filesystem::create_directories(LogFolder());
+  dir.Write("Logs/" + TodayFile().filename().string(), "");
+  const auto before = static_cast<uintmax_t>(VornLog::MAX_FILE_LENGTH / 2 + 1024);
+  std::filesystem::resize_file(TodayFile(), before);
+  VornLog::SetIsLogFile(true);
+  engine.debug().Log("still here");
+  ASSERT_TRUE(std::filesystem::exists(TodayFile()));
+  const std::string entry = "[" + VornLog::FormatTime(now) + "] -- still here\n\n";
+  EXPECT_EQ(std::filesystem::file_size(TodayFile()), before + entry.size());
+}
+
 TEST_F(VornLogTest, FailedWriteIsRecordedAsLogFileError) {
   VornLog::SetIsLogFile(true);
   engine.debug().Log("first");
