@@ -4,6 +4,7 @@
 // with a secret key per table nobody can choose texts that share a slot,
 // which would make every load or save quadratic.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,5 +21,13 @@ uint64_t SipHash24(const SipHashKey& key, std::string_view data);
 // Fewer rounds, about twice as fast on short texts and still keyed: for
 // the encoder's index of shared texts, built at every save with a fresh key.
 uint64_t SipHash13(const SipHashKey& key, std::string_view data);
+
+// Slots of an open-addressed table for `count` items: a power of two, at
+// most half full, so probe runs stay short.
+inline size_t HalfFullSlots(size_t count) {
+  size_t slots = 16;
+  while (slots < count * 2) slots *= 2;
+  return slots;
+}
 
 }  // namespace vorn

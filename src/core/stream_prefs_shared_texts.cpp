@@ -2,20 +2,12 @@
 
 #include <stdexcept>
 
+#include "core/stream_prefs_hash.h"
+
 namespace vorn {
-namespace {
-
-// At most half full, so probe runs stay short.
-size_t SlotsFor(size_t texts) {
-  size_t slots = 16;
-  while (slots < texts * 2) slots *= 2;
-  return slots;
-}
-
-}  // namespace
 
 StreamPrefsSharedTexts::StreamPrefsSharedTexts(size_t most_texts)
-    : slots_(SlotsFor(most_texts), Slot{0, kEmpty}), most_(most_texts) {
+    : slots_(HalfFullSlots(most_texts), Slot{0, kEmpty}), most_(most_texts) {
   texts_.reserve(most_texts);
 }
 

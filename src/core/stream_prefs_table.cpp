@@ -8,22 +8,13 @@
 #include "kiln/text.h"
 
 namespace vorn {
-namespace {
-
-size_t CapacityFor(size_t count) {
-  size_t capacity = 16;
-  while (capacity < count * 2) capacity *= 2;
-  return capacity;
-}
-
-}  // namespace
 
 StreamPrefsTable StreamPrefsTable::Adopt(std::unique_ptr<const char[]> file,
                                          const std::vector<StreamPrefsEntryView>& entries) {
   StreamPrefsTable table;
   table.file_ = std::move(file);
   table.entries_.reserve(entries.size());
-  table.slots_.assign(CapacityFor(entries.size()), kEmpty);
+  table.slots_.assign(HalfFullSlots(entries.size()), kEmpty);
   for (const StreamPrefsEntryView& view : entries) {
     const uint64_t hash = table.Hash(view.key);
     const size_t slot = table.Probe(view.key, hash);
@@ -128,13 +119,13 @@ void StreamPrefsTable::Clear() {
 }
 
 void StreamPrefsTable::Grow() {
-  slots_.assign(CapacityFor(std::max<size_t>(live_ + 1, slots_.size())), kEmpty);
+  slots_.assign(HalfFullSlots(std::max<size_t>(live_ + 1, slots_.size())), kEmpty);
   Rebuild();
 }
 
 void StreamPrefsTable::Rebuild() {
   std::erase_if(entries_, [](const Entry& entry) { return !entry.live; });
-  if (slots_.size() < CapacityFor(entries_.size())) slots_.resize(CapacityFor(entries_.size()));
+  if (slots_.size() < HalfFullSlots(entries_.size())) slots_.resize(HalfFullSlots(entries_.size()));
   std::fill(slots_.begin(), slots_.end(), kEmpty);
   for (uint32_t i = 0; i < entries_.size(); ++i) Place(i);
 }
