@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "kiln/web/web_request_service.h"
 #include "support/http_server.h"
 #include "support/raw_peer.h"
+#include "support/refusing_port.h"
 #include "web_frames.h"
 
 namespace {
@@ -23,19 +19,6 @@ using kiln::WebRequestService;
 using kiln::WebRequestState;
 using web_test::StepFor;
 using web_test::StepUntil;
-
-// A port on 127.0.0.1 that nothing listens on.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class WebFaults : public ::testing::Test {
  protected:
@@ -62,6 +45,7 @@ TEST_F(WebFaults, BrokenPeersEndWithoutAResponse) {
   vorn_test::RawPeer garbage("this is not http\r\n\r\n");
   vorn_test::RawPeer silent_close("");
   vorn_test::RawPeer bad_status("HTTP/1.1 abc\r\n\r\n");
+  const vorn_test::RefusingPort refusing;
   struct Case {
     const char* name;
     std::string url;
@@ -70,7 +54,7 @@ TEST_F(WebFaults, BrokenPeersEndWithoutAResponse) {
       {"garbage", garbage.url("/")},
       {"closed without a reply", silent_close.url("/")},
       {"malformed status line", bad_status.url("/")},
-      {"refused", "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/"},
+      {"refused", vorn_test::LoopbackUrl(refusing.port(), "/")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

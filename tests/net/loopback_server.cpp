@@ -153,12 +153,6 @@ std::unique_ptr<ServerPeer> LoopbackServer::Accept(milliseconds limit) {
   return std::make_unique<ServerPeer>(std::move(peer));
 }
 
-uint16_t UnusedPort() {
-  asio::io_context io;
-  tcp::acceptor acceptor(io, Loopback(false, 0));
-  return acceptor.local_endpoint().port();
-}
-
 std::unique_ptr<ServerPeer> ConnectPlainClient(uint16_t port, milliseconds limit) {
   auto client = std::make_unique<ServerPeer::Impl>();
   std::error_code error;

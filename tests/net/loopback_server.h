@@ -67,8 +67,6 @@ class LoopbackServer {
   bool ipv6_ = false;
 };
 
-// A port on 127.0.0.1 where nothing listens (bound, then released).
-uint16_t UnusedPort();
 // A plain client connection to 127.0.0.1:`port` (to fill a listener's
 // backlog, say); null when it did not connect within the limit.
 std::unique_ptr<ServerPeer> ConnectPlainClient(uint16_t port,

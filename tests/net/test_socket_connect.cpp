@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "socket_test_fixture.h"
+#include "support/refusing_port.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST_F(SocketTest, FirstConnectAppliesTheDefaultTimeouts) {
 }
 
 TEST_F(SocketTest, RefusedConnectIsAnErrorWithoutDisconnect) {
-  conn->Connect("127.0.0.1", UnusedPort());
+  const RefusingPort refusing;
+  conn->Connect("127.0.0.1", refusing.port());
   ASSERT_TRUE(PumpUntilEvent("Error"));
   Settle();
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"Error"}));

@@ -16,6 +16,7 @@
 #include "res/res_wiring.h"
 #include "support/alloc_meter.h"
 #include "support/raw_peer.h"
+#include "support/refusing_port.h"
 #include "support/tls_server.h"
 
 namespace vorn_test {
@@ -141,17 +142,13 @@ TEST_F(HttpResponses, PeersThatLieOrRefuseGiveNoResponse) {
   RawPeer bad_length("HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\nhello");
   RawPeer not_http("SSH-2.0-OpenSSH_9.2\r\n\r\n");
   RawPeer too_big(RawPeer::Answer{fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", past_cap), 4 * kMiB});
-  int closed_port = 0;
-  {
-    RawPeer gone("");
-    closed_port = gone.port();
-  }
+  RefusingPort refusing;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"body short of its length", short_body.url("/")},
       {"length that does not parse", bad_length.url("/")},
       {"not HTTP at all", not_http.url("/")},
       {"announced past the cap", too_big.url("/")},
-      {"connection refused", LoopbackUrl(closed_port, "/")},
+      {"connection refused", LoopbackUrl(refusing.port(), "/")},
   };
   std::vector<std::shared_ptr<HttpRequest>> requests;
   std::vector<std::vector<Response>> got(cases.size());
