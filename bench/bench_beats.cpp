@@ -91,7 +91,7 @@ BENCHMARK(BM_PcallLoop)->Arg(100)->Arg(1000)->Arg(10000);
 
 int main(int argc, char** argv) {
   vorn_bench::RatioReporter reporter;
-  vorn_bench::RunInterleaved(argc, argv, 5, reporter);
+  vorn_bench::RunInterleaved(argc, argv, vorn_bench::kScriptCallRepetitions, reporter);
   for (int n : kSizes) {
     const std::string subject = fmt::format("BM_UpdateBeat/{}", n);
     const std::string reference = fmt::format("BM_PcallLoop/{}", n);

@@ -119,7 +119,7 @@ BENCHMARK(BM_PlainBehaviours);
 
 int main(int argc, char** argv) {
   vorn_bench::RatioReporter reporter;
-  vorn_bench::RunInterleaved(argc, argv, 5, reporter);
+  vorn_bench::RunInterleaved(argc, argv, vorn_bench::kScriptCallRepetitions, reporter);
   vorn_bench::PrintRatio("BM_ForwarderFrame", "BM_PlainPcall", reporter.Ratio("BM_ForwarderFrame", "BM_PlainPcall"),
                          1.5);
   vorn_bench::PrintRatio("BM_ForwarderFrame", "BM_RawForwardingFloor",

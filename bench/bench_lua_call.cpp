@@ -159,7 +159,7 @@ BENCHMARK(BM_d_FunctionRef);
 
 int main(int argc, char** argv) {
   vorn_bench::RatioReporter reporter;
-  vorn_bench::RunInterleaved(argc, argv, 5, reporter);
+  vorn_bench::RunInterleaved(argc, argv, vorn_bench::kScriptCallRepetitions, reporter);
   // luaL_checknumber also takes numeric strings, so (a) checks less than
   // the layer does: its ratio is for scale only.
   std::printf("(b)/(a) bound function / raw lua_CFunction, for scale: %.2fx\n",

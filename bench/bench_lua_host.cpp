@@ -75,7 +75,7 @@ BENCHMARK(BM_RawLookupPcall);
 
 int main(int argc, char** argv) {
   vorn_bench::RatioReporter reporter;
-  vorn_bench::RunInterleaved(argc, argv, 5, reporter);
+  vorn_bench::RunInterleaved(argc, argv, vorn_bench::kScriptCallRepetitions, reporter);
   vorn_bench::PrintRatio("BM_HostTables", "BM_PlainPcall", reporter.Ratio("BM_HostTables", "BM_PlainPcall"), 1.5);
   vorn_bench::PrintRatio("BM_HostTables", "BM_RawLookupPcall", reporter.BestRatio("BM_HostTables", "BM_RawLookupPcall"),
                          1.5);

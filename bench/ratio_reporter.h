@@ -104,6 +104,12 @@ class InterleavedArgs {
   int count_ = 0;
 };
 
+// For the script layer's per-call benchmarks: a repetition that builds a new
+// state moves by up to half with that state's memory layout, and the others
+// with the machine; the fastest of five still swung across a target from run
+// to run, the fastest of eleven settles.
+inline constexpr int kScriptCallRepetitions = 11;
+
 // Runs the registered benchmarks, repeated and interleaved (see above),
 // into `reporter`.
 inline void RunInterleaved(int argc, char** argv, int repetitions, RatioReporter& reporter) {

@@ -142,7 +142,7 @@ TEST_F(HttpResponses, PeersThatLieOrRefuseGiveNoResponse) {
   RawPeer bad_length("HTTP/1.1 200 OK\r\nContent-Length: 12x\r\n\r\nhello");
   RawPeer not_http("SSH-2.0-OpenSSH_9.2\r\n\r\n");
   RawPeer too_big(RawPeer::Answer{fmt::format("HTTP/1.1 200 OK\r\nContent-Length: {}\r\n\r\n", past_cap), 4 * kMiB});
-  RefusingPort refusing;
+  const RefusingPort refusing;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"body short of its length", short_body.url("/")},
       {"length that does not parse", bad_length.url("/")},
