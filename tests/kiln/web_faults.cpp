@@ -69,17 +69,31 @@ TEST_F(WebFaults, BrokenPeersEndWithoutAResponse) {
   }
 }
 
+// A server that takes the request and never answers: a time-out after the
+// connect, also on a kept-alive connection taken again (curl reports no
+// connect time for one), where a game's requests mostly go.
 TEST_F(WebFaults, StalledServerTimesOut) {
   server.Stall("/stuck");
-  auto request = Watched(server.url("/stuck"));
-  request->SetTimeout(300ms);
-  ASSERT_TRUE(RunToEnd(request));
-  EXPECT_EQ(request->state(), WebRequestState::TimedOut);
-  EXPECT_EQ(kiln::ToString(request->state()), "TimedOut");
-  EXPECT_FALSE(request->response());
-  EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
-  EXPECT_EQ(log.finished, 1);
-  EXPECT_EQ(server.hits("/stuck"), 1);
+  server.Serve("/ok", "fine");
+  for (const bool reused : {false, true}) {
+    SCOPED_TRACE(reused ? "kept-alive connection" : "new connection");
+    if (reused) {
+      auto first = web.Create(server.url("/ok"));
+      first->Send();
+      ASSERT_TRUE(StepUntil(engine, [&] { return first->isDone(); }));
+      ASSERT_TRUE(first->succeeded()) << first->error();
+    }
+    const int before = log.finished;
+    auto request = Watched(server.url("/stuck"));
+    request->SetTimeout(300ms);
+    ASSERT_TRUE(RunToEnd(request));
+    EXPECT_EQ(request->state(), WebRequestState::TimedOut);
+    EXPECT_EQ(kiln::ToString(request->state()), "TimedOut");
+    EXPECT_FALSE(request->response());
+    EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+    EXPECT_EQ(log.finished, before + 1);
+  }
+  EXPECT_EQ(server.hits("/stuck"), 2);
 }
 
 TEST_F(WebFaults, StallMidBodyTimesOutWithoutIsLast) {

@@ -156,9 +156,13 @@ std::pair<int64_t, int64_t> WebTransfer::upload_progress() const {
 
 void WebTransfer::NoteCurlInfo() {
   if (!connect_seen_) {
+    // A kept-alive connection taken again reports no connect time at all;
+    // the request having been sent on it says it was connected.
     curl_off_t connect_time = 0;
+    curl_off_t pretransfer_time = 0;
     curl_easy_getinfo(easy_.get(), CURLINFO_CONNECT_TIME_T, &connect_time);
-    connect_seen_ = connect_time > 0;
+    curl_easy_getinfo(easy_.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer_time);
+    connect_seen_ = connect_time > 0 || pretransfer_time > 0;
   }
   if (header_seen_) {
     curl_off_t length = -1;
