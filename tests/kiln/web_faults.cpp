@@ -79,8 +79,7 @@ TEST_F(WebFaults, StalledServerTimesOut) {
     SCOPED_TRACE(reused ? "kept-alive connection" : "new connection");
     if (reused) {
       auto first = web.Create(server.url("/ok"));
-      first->Send();
-      ASSERT_TRUE(StepUntil(engine, [&] { return first->isDone(); }));
+      ASSERT_TRUE(RunToEnd(first));
       ASSERT_TRUE(first->succeeded()) << first->error();
     }
     const int before = log.finished;
