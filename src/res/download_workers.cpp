@@ -44,7 +44,8 @@ void DownloadWorkers::SetThreadCounts(int minThreads, int maxThreads) {
     std::lock_guard lock(mutex_);
     min_threads_ = std::clamp(minThreads, 1, kMostThreads);
     max_threads_ = std::clamp(maxThreads, min_threads_, kMostThreads);
-    while (live_ < min_threads_) StartThreadLocked();
+    if (started_)
+      while (live_ < min_threads_) StartThreadLocked();
   }
   // Idle threads above a lowered maximum end.
   work_ready_.notify_all();
@@ -74,6 +75,10 @@ void DownloadWorkers::Submit(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
+    if (!started_) {
+      started_ = true;
+      while (live_ < min_threads_) StartThreadLocked();
+    }
     const int threads = live_;
     const int waiting = threads - busy_;
     if (threads < min_threads_ || (waiting < static_cast<int>(jobs_.size()) && threads < max_threads_))

@@ -50,8 +50,10 @@ class DownloadWorkers {
   std::shared_ptr<Chain> MakeChain() { return std::make_shared<Chain>(*this); }
 
   // Values are clamped to 1..kMostThreads, and the maximum to at least the
-  // minimum. The minimum is started at once; more threads start while
-  // every thread is busy, up to the maximum. Threads above a lowered
+  // minimum. No thread starts before the first task: most starts never
+  // download, and a thread made then would only slow them. From the first
+  // task on the minimum runs (a raised one at once); more threads start
+  // while every thread is busy, up to the maximum. Threads above a lowered
   // maximum end once no work is queued.
   void SetThreadCounts(int minThreads, int maxThreads);
   int minThreads() const;
@@ -83,6 +85,7 @@ class DownloadWorkers {
   int max_threads_ = kDefaultMaxThreads;
   int busy_ = 0;
   bool stopping_ = false;
+  bool started_ = false;  // a task has been submitted
 };
 
 }  // namespace vorn

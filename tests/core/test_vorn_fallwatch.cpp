@@ -16,10 +16,13 @@ namespace {
 using ext::crash::CrashReporter;
 using ext::crash::DependencyStatus;
 
-class VornFallwatchTest : public ::testing::Test {
+// The reporter's check may complete on a worker or at once on the caller's
+// thread; either way its result reaches the main thread a frame later.
+class VornFallwatchTest : public ::testing::TestWithParam<bool> {
  protected:
   VornFallwatchTest() {
     engine.MakeCurrent();
+    CrashReporter::Of(engine).set_complete_on_worker(GetParam());
   }
   void StartFallwatch() {
     struct DeviceBridge final : vorn::BridgeCalls {
@@ -35,9 +38,9 @@ class VornFallwatchTest : public ::testing::Test {
   vorn_test::LogCapture errors{engine, {kiln::LogType::Error}};
 };
 
-TEST_F(VornFallwatchTest, AnAvailableReporterIsSetUpOnTheMainThread) {
+TEST_P(VornFallwatchTest, AnAvailableReporterIsSetUpOnTheMainThread) {
   StartFallwatch();
-  // The worker finished; its result waits for the main thread.
+  // The check finished; its result waits for the main thread.
   EXPECT_FALSE(vorn::VornFallwatch::CrashReporterInited());
   EXPECT_FALSE(CrashReporter::Of(engine).default_app_inited());
   engine.step(1.0 / 30);
@@ -47,7 +50,7 @@ TEST_F(VornFallwatchTest, AnAvailableReporterIsSetUpOnTheMainThread) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(VornFallwatchTest, AnUnavailableReporterIsLoggedAndLeftAlone) {
+TEST_P(VornFallwatchTest, AnUnavailableReporterIsLoggedAndLeftAlone) {
   CrashReporter::Of(engine).set_status(DependencyStatus::UnavailableMissing);
   StartFallwatch();
   engine.step(1.0 / 30);
@@ -57,5 +60,10 @@ TEST_F(VornFallwatchTest, AnUnavailableReporterIsLoggedAndLeftAlone) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("UnavailableMissing"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(WorkerOrInline, VornFallwatchTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "OnAWorker" : "AtOnce";
+                         });
 
 }  // namespace

@@ -18,6 +18,7 @@ TEST(CrashReporterStandIn, TheCheckCompletesOnAWorkerOrInline) {
   auto& reporter = CrashReporter::Of(engine);
   std::atomic<bool> on_other_thread{false};
   const auto caller = std::this_thread::get_id();
+  reporter.set_complete_on_worker(true);
   reporter.CheckAndFixDependenciesAsync([&](DependencyStatus status) {
     on_other_thread = std::this_thread::get_id() != caller;
     EXPECT_EQ(status, DependencyStatus::Available);

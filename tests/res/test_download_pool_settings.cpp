@@ -18,6 +18,7 @@
 #include "lbind/lbind.h"
 #include "res/download_workers.h"
 #include "res/wrap_res_cache.h"
+#include "start_workers.h"
 
 namespace vorn_test {
 namespace {
@@ -54,7 +55,9 @@ TEST_F(DownloadPoolSettings, TheWorkersTakeTheBoundsScriptsSet) {
   )"));
   EXPECT_EQ(workers.minThreads(), 3);
   EXPECT_EQ(workers.maxThreads(), 6);
-  EXPECT_EQ(workers.threadCount(), 3) << "the minimum runs at once";
+  EXPECT_EQ(workers.threadCount(), 0) << "no thread before the first task";
+  RunOneTask(workers);
+  EXPECT_EQ(workers.threadCount(), 3) << "the minimum runs from the first task on";
 
   // Refused bounds leave the pool as it was.
   for (const char* call : {"ResCache.SetThreadPoolMinNum(7, 2)", "ResCache.SetThreadPoolMinNum(0, 2)",
@@ -91,6 +94,7 @@ TEST_F(DownloadPoolSettings, ALaterQueueStartsFromTheSettings) {
   vorn::ResDownloadQueue later(engine);
   EXPECT_EQ(later.workers().minThreads(), 2);
   EXPECT_EQ(later.workers().maxThreads(), 5);
+  RunOneTask(later.workers());
   EXPECT_EQ(later.workers().threadCount(), 2);
 }
 

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "start_workers.h"
+
 namespace vorn_test {
 namespace {
 
@@ -54,7 +56,9 @@ TEST(DownloadWorkers, ThreadCountsAreClampedAndTheDestructorFinishesQueuedWork) 
     workers.SetThreadCounts(c.min, c.max);
     EXPECT_EQ(workers.minThreads(), c.wantMin);
     EXPECT_EQ(workers.maxThreads(), c.wantMax);
-    EXPECT_EQ(workers.threadCount(), c.wantMin);
+    EXPECT_EQ(workers.threadCount(), 0) << "no thread before the first task";
+    RunOneTask(workers);
+    EXPECT_EQ(workers.threadCount(), c.wantMin) << "the minimum runs from the first task on";
   }
   std::atomic<int> ran{0};
   {
@@ -70,6 +74,7 @@ TEST(DownloadWorkers, ThreadCountsAreClampedAndTheDestructorFinishesQueuedWork) 
 TEST(DownloadWorkers, ALoweredMaximumEndsTheThreadsAboveIt) {
   DownloadWorkers workers;
   workers.SetThreadCounts(6, 8);
+  RunOneTask(workers);
   ASSERT_EQ(workers.threadCount(), 6);
   workers.SetThreadCounts(1, 2);
   const auto deadline = std::chrono::steady_clock::now() + 5s;
@@ -87,7 +92,7 @@ TEST(DownloadWorkers, ALoweredMaximumEndsTheThreadsAboveIt) {
   EXPECT_LE(workers.threadCount(), 2);
 
   workers.SetThreadCounts(3, 4);
-  EXPECT_EQ(workers.threadCount(), 3);
+  EXPECT_EQ(workers.threadCount(), 3) << "a raised minimum starts at once once work has begun";
 }
 
 }  // namespace

@@ -44,8 +44,10 @@ class CrashReporter {
   // Joins a check still running.
   ~CrashReporter();
 
-  // Calls `done` once with the configured status, on a worker thread unless
-  // set_complete_on_worker(false) (then at once, on the caller's thread).
+  // Calls `done` once with the configured status: at once, on the caller's
+  // thread, as a reporter whose dependencies were checked on an earlier
+  // launch does, or on a worker thread after set_complete_on_worker(true).
+  // Callers must take either; a thread made at every start-up would slow it.
   void CheckAndFixDependenciesAsync(CheckDone done);
   void InitDefaultApp();
   void SetCustomKey(std::string key, std::string value);
@@ -67,7 +69,7 @@ class CrashReporter {
  private:
   mutable std::mutex mutex_;  // guards everything below
   DependencyStatus status_ = DependencyStatus::Available;
-  bool complete_on_worker_ = true;
+  bool complete_on_worker_ = false;
   bool default_app_inited_ = false;
   std::map<std::string, std::string> custom_keys_;
   std::string user_id_;
