@@ -4,6 +4,8 @@
 #include <cstring>
 #include <random>
 
+#include <sys/random.h>
+
 namespace vorn {
 namespace {
 
@@ -61,12 +63,14 @@ uint64_t SipHash(const SipHashKey& key, std::string_view data) {
 }  // namespace
 
 SipHashKey SipHashKey::Random() {
-  std::random_device device;
-  auto word = [&] { return static_cast<uint64_t>(device()) << 32 | device(); };
-  SipHashKey key;
-  key.k0 = word();
-  key.k1 = word();
-  return key;
+  // One system call: a std::random_device here would ask the CPU's generator
+  // word by word, several microseconds each time a table is made.
+  uint64_t words[2];
+  if (::getrandom(words, sizeof words, 0) != static_cast<ssize_t>(sizeof words)) {
+    std::random_device device;
+    for (uint64_t& word : words) word = static_cast<uint64_t>(device()) << 32 | device();
+  }
+  return SipHashKey{words[0], words[1]};
 }
 
 uint64_t SipHash24(const SipHashKey& key, std::string_view data) { return SipHash<2, 4>(key, data); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "core/file_utils.h"
 #include "core/script_apis.h"
@@ -159,8 +160,10 @@ void LuaManager::OpenState() {
 
 void LuaManager::OpenNativeLibraries() {
   lbind::NativeLibraries libraries = lbind::OpenNativeLibraries(*state_);
-  for (const auto& missing : libraries.missing)
-    engine().debug().Log(fmt::format("[LuaManager] native library '{}' is not in this build", missing));
+  // One line for all: each log line is a write to the day's file.
+  if (!libraries.missing.empty())
+    engine().debug().Log(
+        fmt::format("[LuaManager] native libraries not in this build: {}", fmt::join(libraries.missing, ", ")));
   if (LuaConst::openLuaDebugger) OpenDebugger();
 }
 
