@@ -63,8 +63,8 @@ uint64_t SipHash(const SipHashKey& key, std::string_view data) {
 }  // namespace
 
 SipHashKey SipHashKey::Random() {
-  // One system call: a std::random_device here would ask the CPU's generator
-  // word by word, several microseconds each time a table is made.
+  // One system call: a random device opened and read word by word cost
+  // microseconds each time a table was made, at every start-up.
   uint64_t words[2];
   if (::getrandom(words, sizeof words, 0) != static_cast<ssize_t>(sizeof words)) {
     std::random_device device;
