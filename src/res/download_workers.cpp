@@ -44,7 +44,8 @@ void DownloadWorkers::SetThreadCounts(int minThreads, int maxThreads) {
     std::lock_guard lock(mutex_);
     min_threads_ = std::clamp(minThreads, 1, kMostThreads);
     max_threads_ = std::clamp(maxThreads, min_threads_, kMostThreads);
-    if (started_)
+    // No thread runs before the first task; from it on at least one always does.
+    if (live_ > 0)
       while (live_ < min_threads_) StartThreadLocked();
   }
   // Idle threads above a lowered maximum end.
@@ -75,14 +76,10 @@ void DownloadWorkers::Submit(std::function<void()> job) {
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
-    if (!started_) {
-      started_ = true;
-      while (live_ < min_threads_) StartThreadLocked();
-    }
-    const int threads = live_;
-    const int waiting = threads - busy_;
-    if (threads < min_threads_ || (waiting < static_cast<int>(jobs_.size()) && threads < max_threads_))
-      StartThreadLocked();
+    // The first task starts the minimum, which runs from then on.
+    while (live_ < min_threads_) StartThreadLocked();
+    const int waiting = live_ - busy_;
+    if (waiting < static_cast<int>(jobs_.size()) && live_ < max_threads_) StartThreadLocked();
   }
   work_ready_.notify_one();
 }

@@ -85,7 +85,6 @@ class DownloadWorkers {
   int max_threads_ = kDefaultMaxThreads;
   int busy_ = 0;
   bool stopping_ = false;
-  bool started_ = false;  // a task has been submitted
 };
 
 }  // namespace vorn
