@@ -8,8 +8,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 #include <vector>
+
+#include "kiln/random_secret.h"
 
 namespace vorn::nrbf {
 
@@ -103,7 +104,7 @@ class IdMap {
 
   std::vector<uint32_t> dense_;
   std::vector<Slot> hashed_;
-  uint64_t seed_ = std::random_device{}();
+  uint64_t seed_ = kiln::RandomSecret();
   size_t mask_ = 0;
   size_t hashed_size_ = 0;
   size_t size_ = 0;

@@ -2,9 +2,8 @@
 
 #include <bit>
 #include <cstring>
-#include <random>
 
-#include <sys/random.h>
+#include "kiln/random_secret.h"
 
 namespace vorn {
 namespace {
@@ -63,13 +62,8 @@ uint64_t SipHash(const SipHashKey& key, std::string_view data) {
 }  // namespace
 
 SipHashKey SipHashKey::Random() {
-  // One system call: a random device opened and read word by word cost
-  // microseconds each time a table was made, at every start-up.
   uint64_t words[2];
-  if (::getrandom(words, sizeof words, 0) != static_cast<ssize_t>(sizeof words)) {
-    std::random_device device;
-    for (uint64_t& word : words) word = static_cast<uint64_t>(device()) << 32 | device();
-  }
+  kiln::FillRandomSecret(words);
   return SipHashKey{words[0], words[1]};
 }
 

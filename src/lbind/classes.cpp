@@ -2,7 +2,6 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
-#include <random>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "kiln/object.h"
+#include "kiln/random_secret.h"
 #include "lbind/convert.h"
 #include "lbind/detail/class_info.h"
 #include "lbind/detail/keys.h"
@@ -78,11 +78,7 @@ ClassInfo& ClassOf(lua_State* L, int slot, const char* cpp_name) {
 ClassInfo* FindClass(State& state, int slot) { return state.classes().Find(slot); }
 
 uintptr_t MakeBoxSecret() {
-  std::random_device device;
-  uintptr_t secret = 0;
-  for (size_t i = 0; i < sizeof(secret) / sizeof(unsigned); ++i)
-    secret = (secret << (8 * sizeof(unsigned))) ^ device();
-  return secret | 1;  // never zero, so a zeroed box never passes
+  return static_cast<uintptr_t>(kiln::RandomSecret()) | 1;  // never zero, so a zeroed box never passes
 }
 
 void* NewInstance(lua_State* L, ClassInfo& cls) {
